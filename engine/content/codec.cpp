@@ -1,0 +1,149 @@
+#include "engine/content/codec.h"
+
+#include "engine/scene/trace.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace eng {
+
+const char* jsonTypeName(const json& j) {
+    switch (j.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::object: return "an object";
+    case json::value_t::array: return "an array";
+    case json::value_t::string: return "a string";
+    case json::value_t::boolean: return "a boolean";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned: return "an integer";
+    case json::value_t::number_float: return "a number";
+    default: return "something else";
+    }
+}
+
+bool readFloats(const json& j, float* out, size_t n, LoadContext& c) {
+    if (!j.is_array() || j.size() != n) {
+        c.error(fmt::format("expected an array of {} numbers, found {}", n, jsonTypeName(j)));
+        return false;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (!j[i].is_number()) {
+            auto s = c.at(i);
+            c.error(fmt::format("expected a number, found {}", jsonTypeName(j[i])));
+            return false;
+        }
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+
+void Codec<Quat>::read(const json& j, Quat& v, LoadContext& c) {
+    if (j.is_array() && j.size() == 3) {
+        float e[3];
+        if (readFloats(j, e, 3, c)) v = Quat(glm::radians(Vec3(e[0], e[1], e[2])));
+        return;
+    }
+    float q[4];
+    if (j.is_array() && j.size() == 4) {
+        if (!readFloats(j, q, 4, c)) return;
+        Quat r(q[3], q[0], q[1], q[2]);
+        float len = glm::length(r);
+        if (len < 1e-6f) {
+            c.error("a rotation quaternion of length zero");
+            return;
+        }
+        v = r / len;
+        return;
+    }
+    c.error(fmt::format("expected Euler degrees [x, y, z] or a quaternion [x, y, z, w], found {}", jsonTypeName(j)));
+}
+
+void Codec<Color>::read(const json& j, Color& v, LoadContext& c) {
+    if (j.is_string()) {
+        auto s = j.get<std::string>();
+        auto hex = [](char ch) -> int {
+            if (ch >= '0' && ch <= '9') return ch - '0';
+            if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+            if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+            return -1;
+        };
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+            float comps[4] = {1, 1, 1, 1};
+            for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+                int hi = hex(s[1 + i * 2]), lo = hex(s[2 + i * 2]);
+                if (hi < 0 || lo < 0) {
+                    c.error(fmt::format("bad colour \"{}\"", s));
+                    return;
+                }
+                comps[i] = static_cast<float>(hi * 16 + lo) / 255.f;
+            }
+            v = {comps[0], comps[1], comps[2], comps[3]};
+            return;
+        }
+        c.error(fmt::format("bad colour \"{}\"", s));
+        return;
+    }
+    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+        float comps[4] = {1, 1, 1, 1};
+        if (readFloats(j, comps, j.size(), c)) v = {comps[0], comps[1], comps[2], comps[3]};
+        return;
+    }
+    c.error(fmt::format("expected a colour, found {}", jsonTypeName(j)));
+}
+
+bool readRefSpec(const json& j, LoadContext& c, std::string& path, std::string& component) {
+    if (j.is_null()) return false;
+    if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string()) {
+        c.error(fmt::format("expected {{\"ref\": path}}, found {}", jsonTypeName(j)));
+        return false;
+    }
+    for (auto& [k, _] : j.items())
+        if (k != "ref" && k != "component") {
+            auto s = c.at(k);
+            c.error("unknown key in a reference");
+            return false;
+        }
+    path = j["ref"].get<std::string>();
+    if (j.contains("component")) {
+        if (!j["component"].is_string()) {
+            auto s = c.at("component");
+            c.error("expected a component type name");
+            return false;
+        }
+        component = j["component"].get<std::string>();
+    }
+    return true;
+}
+
+bool readAssetSpec(const json& j, LoadContext& c, std::string& path) {
+    if (j.is_null()) return false;
+    if (!j.is_object() || j.size() != 1 || !j.contains("asset") || !j["asset"].is_string()) {
+        c.error(fmt::format("expected {{\"asset\": path}}, found {}", jsonTypeName(j)));
+        return false;
+    }
+    path = j["asset"].get<std::string>();
+    return true;
+}
+
+void readFields(const std::vector<FieldInfo>& fields, void* self, const json& j, LoadContext& c,
+                std::initializer_list<std::string_view> reserved) {
+    if (!j.is_object()) {
+        c.error(fmt::format("expected an object, found {}", jsonTypeName(j)));
+        return;
+    }
+    for (auto& [key, value] : j.items()) {
+        bool skip = false;
+        for (auto r : reserved) skip |= (key == r);
+        if (skip) continue;
+        auto s = c.at(key);
+        const FieldInfo* f = nullptr;
+        for (auto& fi : fields)
+            if (fi.name == key) f = &fi;
+        if (!f) {
+            c.error(fmt::format("unknown field \"{}\"", key));
+            continue;
+        }
+        f->read(self, value, c);
+    }
+}
+
+} // namespace eng

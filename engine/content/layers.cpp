@@ -1,0 +1,86 @@
+#include "engine/content/layers.h"
+
+#include "engine/content/reflect.h"
+#include "engine/content/resources.h"
+#include "engine/scene/trace.h"
+
+#include <array>
+#include <nlohmann/json.hpp>
+
+namespace eng {
+namespace {
+struct LayerTable {
+    std::array<std::string, 32> names;
+};
+
+AssetKind<LayerTable> layerKind("Layers", [](const nlohmann::json& j, LoadContext& c) {
+    auto t = std::make_shared<LayerTable>();
+    auto s = c.at("layers");
+    if (!j.contains("layers") || !j["layers"].is_object()) {
+        c.error("expected an object of slot numbers to names");
+        return t;
+    }
+    for (auto& [k, v] : j["layers"].items()) {
+        auto s2 = c.at(k);
+        int slot = -1;
+        try {
+            slot = std::stoi(k);
+        } catch (...) {
+        }
+        if (slot < 0 || slot > 31 || std::to_string(slot) != k) {
+            c.error("a layer slot is a number from 0 to 31");
+            continue;
+        }
+        if (!v.is_string()) {
+            c.error("a layer name is a string");
+            continue;
+        }
+        t->names[slot] = v.get<std::string>();
+    }
+    for (auto& [k, v] : j.items())
+        if (k != "kind" && k != "layers") {
+            auto s3 = c.at(k);
+            c.error("unknown key");
+        }
+    return t;
+});
+
+std::shared_ptr<LayerTable> t;
+std::filesystem::path loadedFor;
+
+const LayerTable& table() {
+    if (!t || loadedFor != Resources::contentRoot()) {
+        loadedFor = Resources::contentRoot();
+        t = Resources::load<LayerTable>("Settings/Layers");
+        if (!t) {
+            t = std::make_shared<LayerTable>();
+            t->names[0] = "Default";
+        }
+    }
+    return *t;
+}
+} // namespace
+
+int Layers::byName(std::string_view name) {
+    if (name.empty()) return -1;
+    auto& t = table();
+    for (int i = 0; i < 32; ++i)
+        if (t.names[i] == name) return i;
+    return -1;
+}
+
+std::string Layers::name(int layer) { return layer >= 0 && layer < 32 ? table().names[layer] : std::string(); }
+
+unsigned Layers::mask(std::initializer_list<std::string_view> names) {
+    unsigned m = 0;
+    for (auto n : names) {
+        int l = byName(n);
+        if (l >= 0) m |= 1u << l;
+        else traceWarning("no layer named {}", std::string(n));
+    }
+    return m;
+}
+
+void Layers::reload() { t.reset(); }
+
+} // namespace eng

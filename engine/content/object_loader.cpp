@@ -1,0 +1,143 @@
+#include "engine/content/object_loader.h"
+
+#include "engine/content/codec.h"
+#include "engine/content/layers.h"
+#include "engine/content/resources.h"
+#include "engine/scene/template.h"
+#include "engine/scene/trace.h"
+
+namespace eng {
+
+std::unique_ptr<Component> buildComponent(const json& j, LoadContext& c) {
+    if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+        c.error("a component needs a \"type\"");
+        return nullptr;
+    }
+    auto typeName = j["type"].get<std::string>();
+    const TypeInfo* t = Registry::byName(typeName);
+    if (!t || !t->create) {
+        auto s = c.at("type");
+        c.error(fmt::format("unknown component type \"{}\"", typeName));
+        return nullptr;
+    }
+    auto comp = t->create();
+    if (j.contains("enabled")) {
+        auto s = c.at("enabled");
+        bool e = true;
+        Codec<bool>::read(j["enabled"], e, c);
+        comp->setEnabled(e);
+    }
+    readFields(t->fields, t->self(*comp), j, c, {"type", "enabled"});
+    return comp;
+}
+
+std::unique_ptr<SceneObject> buildObject(const json& j, LoadContext& c, std::initializer_list<std::string_view> extraKeys) {
+    if (!j.is_object()) {
+        c.error(fmt::format("expected an object, found {}", jsonTypeName(j)));
+        return nullptr;
+    }
+    std::unique_ptr<SceneObject> o;
+    // A copy of another template as the starting point, then this description on top.
+    if (j.contains("copyOf")) {
+        auto s = c.at("copyOf");
+        std::string path;
+        if (!j["copyOf"].is_string()) {
+            c.error("expected a template path");
+        } else {
+            auto base = loadAssetFor<Template>(j["copyOf"].get<std::string>(), c);
+            if (base && base->root) o = cloneTree(*base->root);
+        }
+    }
+    if (!o) o = std::make_unique<SceneObject>("Object");
+
+    static const std::initializer_list<std::string_view> known = {
+        "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children", "copyOf"};
+    for (auto& [key, value] : j.items()) {
+        bool isKnown = false;
+        for (auto k : known) isKnown |= key == k;
+        for (auto k : extraKeys) isKnown |= key == k;
+        if (!isKnown) {
+            auto s = c.at(key);
+            c.error(fmt::format("unknown key \"{}\"", key));
+        }
+    }
+    if (j.contains("name")) {
+        auto s = c.at("name");
+        Codec<std::string>::read(j["name"], o->name, c);
+    }
+    if (j.contains("tag")) {
+        auto s = c.at("tag");
+        Codec<std::string>::read(j["tag"], o->tag, c);
+    }
+    if (j.contains("layer")) {
+        auto s = c.at("layer");
+        auto& l = j["layer"];
+        if (l.is_string()) {
+            int n = Layers::byName(l.get<std::string>());
+            if (n < 0) c.error(fmt::format("unknown layer \"{}\"", l.get<std::string>()));
+            else o->setLayer(n);
+        } else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) {
+            o->setLayer(l.get<int>());
+        } else {
+            c.error("a layer is a name or a slot number from 0 to 31");
+        }
+    }
+    if (j.contains("position")) {
+        auto s = c.at("position");
+        Vec3 p = o->transform().localPosition();
+        Codec<Vec3>::read(j["position"], p, c);
+        o->transform().setLocalPosition(p);
+    }
+    if (j.contains("rotation")) {
+        auto s = c.at("rotation");
+        Quat q = o->transform().localRotation();
+        Codec<Quat>::read(j["rotation"], q, c);
+        o->transform().setLocalRotation(q);
+    }
+    if (j.contains("scale")) {
+        auto s = c.at("scale");
+        Vec3 v = o->transform().localScale();
+        if (j["scale"].is_number()) v = Vec3(j["scale"].get<float>());
+        else Codec<Vec3>::read(j["scale"], v, c);
+        o->transform().setLocalScale(v);
+    }
+    if (j.contains("components")) {
+        auto s = c.at("components");
+        auto& list = j["components"];
+        if (!list.is_array()) c.error("expected an array of components");
+        else
+            for (size_t i = 0; i < list.size(); ++i) {
+                auto s2 = c.at(i);
+                if (auto comp = buildComponent(list[i], c)) o->addComponent(std::move(comp));
+            }
+    }
+    if (j.contains("children")) {
+        auto s = c.at("children");
+        auto& list = j["children"];
+        if (!list.is_array()) c.error("expected an array of objects");
+        else
+            for (size_t i = 0; i < list.size(); ++i) {
+                auto s2 = c.at(i);
+                if (auto child = buildObject(list[i], c)) o->adoptDetachedChild(std::move(child));
+            }
+    }
+    if (j.contains("active")) {
+        auto s = c.at("active");
+        bool a = true;
+        Codec<bool>::read(j["active"], a, c);
+        o->setActive(a);
+    }
+    return o;
+}
+
+namespace {
+AssetKind<Template> templateKind("template", [](const json& j, LoadContext& c) -> std::shared_ptr<Template> {
+    auto root = buildObject(j, c, {"kind"});
+    if (!root) return nullptr;
+    c.resolve(root.get());
+    if (!c.ok()) return nullptr;
+    return std::make_shared<Template>(c.file(), std::move(root));
+});
+} // namespace
+
+} // namespace eng

@@ -1,0 +1,191 @@
+#include "engine/content/resources.h"
+
+#include "engine/scene/trace.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace eng {
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+struct State {
+    fs::path root =
+#ifdef FISTLINE_CONTENT_DIR
+        FISTLINE_CONTENT_DIR;
+#else
+        "content";
+#endif
+    std::vector<Resources::Kind> kinds;
+    std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> cache;
+};
+State& state() {
+    static State s;
+    return s;
+}
+
+// A resource path is plain: relative, no "..", no empty or dot segments, no backslashes.
+bool plainPath(std::string_view p) {
+    if (p.empty() || p.front() == '/' || p.find('\\') != std::string_view::npos ||
+        p.find('\0') != std::string_view::npos || p.find(':') != std::string_view::npos)
+        return false;
+    size_t start = 0;
+    while (start <= p.size()) {
+        size_t slash = p.find('/', start);
+        std::string_view seg = p.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (seg.empty() || seg == "." || seg == "..") return false;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+} // namespace
+
+void Resources::setContentRoot(fs::path root) {
+    state().root = std::move(root);
+    state().cache.clear();
+}
+
+const fs::path& Resources::contentRoot() { return state().root; }
+
+std::optional<fs::path> Resources::resolve(std::string_view path, std::string_view extension, std::string_view folder) {
+    if (!plainPath(path)) {
+        traceWarning("resource path rejected: \"{}\" is not a plain relative path", std::string(path));
+        return std::nullopt;
+    }
+    fs::path base = state().root / folder;
+    fs::path file = base / (std::string(path) + std::string(extension));
+    // Symbolic links must not lead outside the content folder either.
+    std::error_code ec;
+    fs::path canonBase = fs::weakly_canonical(base, ec);
+    fs::path canonFile = fs::weakly_canonical(file, ec);
+    auto rel = canonFile.lexically_relative(canonBase);
+    if (ec || rel.empty() || *rel.begin() == "..") {
+        traceWarning("resource path rejected: \"{}\" leads outside the content folder", std::string(path));
+        return std::nullopt;
+    }
+    return file;
+}
+
+std::optional<std::string> Resources::loadText(std::string_view path) {
+    auto file = resolve(path, ".txt");
+    if (!file) return std::nullopt;
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) {
+        trace("text resource \"{}\" not found", std::string(path));
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void Resources::clearCache() { state().cache.clear(); }
+
+void Resources::addKind(Kind kind) {
+    for (auto& k : state().kinds)
+        if (k.name == kind.name) {
+            traceError("content kind {} registered twice", kind.name);
+            return;
+        }
+    state().kinds.push_back(std::move(kind));
+}
+
+const Resources::Kind* Resources::kindByName(std::string_view name) {
+    for (auto& k : state().kinds)
+        if (k.name == name) return &k;
+    return nullptr;
+}
+
+const Resources::Kind* Resources::kindByType(std::type_index type) {
+    for (auto& k : state().kinds)
+        if (k.type == type) return &k;
+    return nullptr;
+}
+
+std::vector<std::string> Resources::kindNames() {
+    std::vector<std::string> out;
+    for (auto& k : state().kinds) out.push_back(k.name);
+    return out;
+}
+
+std::optional<json> Resources::readJson(const fs::path& file, LoadContext& c) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        c.error("cannot read the file");
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return json::parse(ss.str());
+    } catch (const json::parse_error& e) {
+        c.error(fmt::format("malformed JSON: {}", e.what()));
+        return std::nullopt;
+    }
+}
+
+std::shared_ptr<void> Resources::loadDocument(const json& doc, LoadContext& c, const Kind** kindOut) {
+    if (!doc.is_object() || !doc.contains("kind") || !doc["kind"].is_string()) {
+        c.error("the document has no \"kind\"");
+        return nullptr;
+    }
+    auto name = doc["kind"].get<std::string>();
+    const Kind* k = kindByName(name);
+    if (!k) {
+        auto s = c.at("kind");
+        c.error(fmt::format("unknown kind \"{}\"", name));
+        return nullptr;
+    }
+    if (kindOut) *kindOut = k;
+    auto result = k->load(doc, c);
+    return c.ok() ? result : nullptr;
+}
+
+std::shared_ptr<void> Resources::loadErased(std::string_view path, std::type_index type, LoadContext* outer) {
+    auto key = std::make_pair(std::string(path), type);
+    auto& cache = state().cache;
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+
+    const Kind* want = kindByType(type);
+    auto file = resolve(path, ".json");
+    if (!want || !file) {
+        if (outer) outer->error(fmt::format("cannot load \"{}\"", std::string(path)));
+        return nullptr;
+    }
+    std::string fileName = file->string();
+    LoadContext c(fileName);
+    std::shared_ptr<void> result;
+    if (!fs::exists(*file)) {
+        trace("resource \"{}\" not found", std::string(path));
+        if (outer) outer->error(fmt::format("missing resource \"{}\"", std::string(path)));
+        return nullptr;
+    }
+    if (!LoadContext::enter(fileName)) {
+        c.error("the resource refers to itself");
+    } else {
+        if (auto doc = readJson(*file, c)) {
+            const Kind* got = nullptr;
+            result = loadDocument(*doc, c, &got);
+            if (got && got != want && c.ok()) {
+                c.error(fmt::format("is a {}, not a {}", got->name, want->name));
+                result = nullptr;
+            }
+        }
+        LoadContext::leave(fileName);
+    }
+    if (!c.ok()) {
+        c.traceErrors();
+        if (outer) outer->error(fmt::format("cannot load \"{}\"", std::string(path)));
+        return nullptr;
+    }
+    cache[key] = result;
+    return result;
+}
+
+} // namespace eng

@@ -1,0 +1,76 @@
+#pragma once
+// Scene loading by name: synchronous (finished at the start of the next frame) or asynchronous
+// (built over several frames, activation held back until allowed).
+#include "engine/scene/world.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace eng {
+
+class LoadContext;
+
+class SceneLoad {
+public:
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+    bool failed() const { return failed_; }
+    const std::string& sceneName() const { return name_; }
+    // While false the load stops at 0.9 with everything built but nothing active.
+    bool allowActivation = true;
+
+private:
+    friend class SceneManager;
+    std::string name_;
+    float progress_ = 0;
+    bool done_ = false;
+    bool failed_ = false;
+};
+
+// Scene-wide settings written in a scene file under "properties" (the sky, for instance). The
+// reader checks the value at load time and returns what to apply when the scene activates.
+using ScenePropertyReader = std::function<std::function<void(World&)>(const nlohmann::json&, LoadContext&)>;
+
+class SceneManager : public System {
+public:
+    explicit SceneManager(World& w);
+    ~SceneManager() override;
+    int priority() const override { return -100; }
+    void frameStart() override;
+
+    static SceneManager& of(World& w) { return w.system<SceneManager>(); }
+
+    // False (traced) when no such scene exists; the current scene then stays.
+    bool loadScene(const std::string& name);
+    std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& name);
+    // Loads now, in the middle of a frame (tests and start-up).
+    bool loadSceneNow(const std::string& name);
+    const std::string& activeSceneName() const { return active_; }
+    static bool sceneExists(const std::string& name);
+    // Frames an asynchronous load spends building objects per top-level object batch.
+    int objectsPerFrame = 4;
+
+    static void addProperty(const std::string& key, ScenePropertyReader reader);
+
+private:
+    struct Staged;
+    std::unique_ptr<Staged> stage(const std::string& name);
+    void activate(Staged& s);
+    void advance(Staged& s);
+
+    std::string active_;
+    std::unique_ptr<Staged> pendingSync_;
+    std::string pendingSyncName_;
+    std::unique_ptr<Staged> async_;
+    std::shared_ptr<SceneLoad> asyncOp_;
+};
+
+template <class Unused = void> struct SceneProperty {
+    SceneProperty(const char* key, ScenePropertyReader reader) { SceneManager::addProperty(key, std::move(reader)); }
+};
+
+} // namespace eng

@@ -1,0 +1,171 @@
+#pragma once
+#include "engine/math/types.h"
+#include "engine/scene/component.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace eng {
+
+class SceneObject;
+
+// Placement of a scene object: local position, rotation and scale under its parent.
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(&owner) {}
+
+    Vec3 localPosition() const { return localPosition_; }
+    Quat localRotation() const { return localRotation_; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void setPosition(Vec3 world);
+    void setRotation(Quat world);
+    void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
+
+    Mat4 localToWorld() const;
+    Mat4 worldToLocal() const;
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+    Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
+    Vec3 inverseTransformDirection(Vec3 world) const { return glm::inverse(rotation()) * world; }
+    Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+    Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+    Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+
+    SceneObject& object() const { return *owner_; }
+    SceneObject* parent() const;
+
+private:
+    friend class SceneObject;
+    SceneObject* owner_;
+    Vec3 localPosition_{0, 0, 0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+};
+
+class SceneObject : public Object {
+public:
+    explicit SceneObject(std::string name = "Object");
+    ~SceneObject() override;
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    std::string name;
+    std::string tag = "Untagged";
+
+    int layer() const { return layer_; }
+    void setLayer(int layer);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    // Activation: own flag, and the effective state under the parents.
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
+
+    World* world() const { return world_; }
+    bool destroyed() const { return destroyed_; }
+    bool surviveSceneLoads() const { return survive_; }
+
+    // Hierarchy
+    SceneObject* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+    size_t childCount() const { return children_.size(); }
+    SceneObject* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+    // Keeps the world placement when keepWorld is set, as moving a real object would.
+    void setParent(SceneObject* parent, bool keepWorld = true);
+    // Path of child names separated by '/', relative to this object ("" is this object).
+    SceneObject* find(std::string_view path) const;
+    SceneObject* root();
+    // Builds detached trees (loaders, copies); objects in a world use setParent.
+    void adoptDetachedChild(std::unique_ptr<SceneObject> child);
+    bool isDescendantOf(const SceneObject* other) const;
+
+    // Components
+    template <class T, class... A> T* addComponent(A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        addComponent(std::move(c));
+        return raw;
+    }
+    Component* addComponent(std::unique_ptr<Component> c);
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    template <class T> T* getComponent() const {
+        for (auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // Depth first, this object first.
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_ && world_) return nullptr;
+        if (auto* t = getComponent<T>()) return t;
+        for (auto& ch : children_)
+            if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T> void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_ && world_) return;
+        for (auto* t : getComponents<T>()) out.push_back(t);
+        for (auto& ch : children_) ch->getComponentsInChildren<T>(out, includeInactive);
+    }
+    template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        getComponentsInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T> T* getComponentInParent() const {
+        for (const SceneObject* o = this; o; o = o->parent_)
+            if (auto* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+    Component* getComponentByName(std::string_view typeName) const;
+
+    // Calls the method on every component that has it; no receiver is fine. Inactive objects get
+    // nothing.
+    void sendMessage(std::string_view method, const MethodArg& arg = {});
+
+    // Walks the tree depth first, this object first.
+    template <class F> void visit(F&& f) {
+        f(*this);
+        for (size_t i = 0; i < children_.size(); ++i) children_[i]->visit(f);
+    }
+
+private:
+    friend class World;
+    friend class Transform;
+    friend class Component;
+    void refreshActive(bool parentActive);
+
+    Transform transform_{*this};
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyed_ = false;
+    bool survive_ = false;
+    World* world_ = nullptr;
+    size_t worldIndex_ = SIZE_MAX;
+    SceneObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+} // namespace eng

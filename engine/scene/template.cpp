@@ -1,0 +1,67 @@
+#include "engine/scene/template.h"
+
+#include "engine/scene/trace.h"
+
+#include <unordered_map>
+
+namespace eng {
+
+const std::string& Template::name() const {
+    static const std::string none;
+    return root ? root->name : none;
+}
+
+namespace {
+class TreeRemapper : public Remapper {
+public:
+    std::unordered_map<Object*, Object*> map_;
+    Object* map(Object* original) const override {
+        auto it = map_.find(original);
+        return it == map_.end() ? original : it->second;
+    }
+};
+
+std::unique_ptr<SceneObject> copyNode(const SceneObject& src, TreeRemapper& remap,
+                                      std::vector<std::pair<const Component*, Component*>>& pairs) {
+    auto dst = std::make_unique<SceneObject>(src.name);
+    dst->tag = src.tag;
+    dst->setLayer(src.layer());
+    dst->transform().setLocalPosition(src.transform().localPosition());
+    dst->transform().setLocalRotation(src.transform().localRotation());
+    dst->transform().setLocalScale(src.transform().localScale());
+    if (!src.activeSelf()) dst->setActive(false);
+    remap.map_[const_cast<SceneObject*>(&src)] = dst.get();
+    for (auto& c : src.components()) {
+        if (c->destroyed()) continue;
+        const TypeInfo* t = c->typeInfo();
+        if (!t || !t->clone) {
+            traceWarning("component {} on {} cannot be copied: its type is not registered", c->typeName(), src.name);
+            continue;
+        }
+        auto copy = t->clone(*c);
+        remap.map_[c.get()] = copy.get();
+        pairs.emplace_back(c.get(), copy.get());
+        dst->addComponent(std::move(copy));
+    }
+    for (auto& ch : src.children()) {
+        if (ch->destroyed()) continue;
+        dst->adoptDetachedChild(copyNode(*ch, remap, pairs));
+    }
+    return dst;
+}
+} // namespace
+
+std::unique_ptr<SceneObject> cloneTree(const SceneObject& original) {
+    TreeRemapper remap;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    auto root = copyNode(original, remap, pairs);
+    for (auto& [src, dst] : pairs) {
+        const TypeInfo* t = dst->typeInfo();
+        void* self = t->self(*dst);
+        for (auto& f : t->fields)
+            if (f.remap) f.remap(self, remap);
+    }
+    return root;
+}
+
+} // namespace eng

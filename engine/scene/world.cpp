@@ -1,0 +1,634 @@
+#include "engine/scene/world.h"
+
+#include "engine/scene/template.h"
+#include "engine/scene/trace.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace eng {
+
+namespace {
+World*& currentWorld() {
+    static World* w = nullptr;
+    return w;
+}
+constexpr double kTimeEpsilon = 1e-6;
+
+int bit(Wait::Kind k) { return 1 << static_cast<int>(k); }
+} // namespace
+
+struct World::RoutineEntry {
+    RoutineId id = 0;
+    Ref<Component> owner;
+    const Component* ownerRaw = nullptr; // identity only, never dereferenced
+    std::string name;
+    Routine::Handle handle;
+    Wait::Kind kind = Wait::Kind::None;
+    double until = 0;
+    RoutineId child = 0;  // waiting for this routine to end
+    RoutineId parent = 0; // resumes this one when we end
+    bool running = false;
+    bool dead = false;
+};
+
+struct World::Invocation {
+    Ref<Component> target;
+    const Component* targetRaw = nullptr;
+    std::string method;
+    double due = 0;
+    double repeat = -1;
+    unsigned long long seq = 0;
+    bool cancelled = false;
+};
+
+struct World::PendingDestroy {
+    Ref<Object> target;
+    bool isComponent = false;
+    double due = 0; // game time; end of frame when already due
+};
+
+World::World(WorldOptions options) : options_(options), random_(options.seed) {
+    time_.targetFrameRate = options.fps;
+    previous_ = currentWorld();
+    currentWorld() = this;
+}
+
+World::~World() {
+    // Everything is destroyed, survivors too, with the usual calls.
+    while (!roots_.empty()) destroyTreeNow(*roots_.back());
+    for (auto& r : routines_)
+        if (r->handle) r->handle.destroy();
+    routines_.clear();
+    systems_.clear();
+    if (currentWorld() == this) currentWorld() = previous_;
+}
+
+World* World::current() { return currentWorld(); }
+
+// ---- frame loop ----
+
+void World::step() { step(1.0 / std::max(1, options_.fps)); }
+
+template <class F> void World::eachLive(F&& f) {
+    // Components created during the pass have not started and are skipped.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->live_ && !c->destroyed_) f(*c);
+    }
+}
+
+void World::step(double realSeconds) {
+    auto systemsDo = [this](auto fn) {
+        for (size_t i = 0; i < systems_.size(); ++i) fn(*systems_[i].system);
+    };
+    // 1. scene loads
+    systemsDo([](System& s) { s.frameStart(); });
+
+    float unscaled = static_cast<float>(std::max(0.0, realSeconds));
+    float scaled = std::min(unscaled, Time::kMaxFrameStep) * std::max(0.f, time_.timeScale);
+    time_.unscaledDeltaTime = unscaled;
+    time_.deltaTime = scaled;
+    time_.time += scaled;
+    time_.realtimeSinceStartup += unscaled;
+    ++time_.frameCount;
+
+    // 2. input
+    systemsDo([](System& s) { s.input(); });
+
+    // 3. start
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && !c->started_ && c->live_ && !c->destroyed_) {
+            c->started_ = true;
+            c->start();
+        }
+    }
+
+    // 4. physics
+    fixedAccumulator_ += scaled;
+    while (fixedAccumulator_ + kTimeEpsilon >= time_.fixedDeltaTime) {
+        fixedAccumulator_ -= time_.fixedDeltaTime;
+        time_.fixedTime += time_.fixedDeltaTime;
+        time_.inFixedStep = true;
+        float frameDelta = time_.deltaTime;
+        time_.deltaTime = time_.fixedDeltaTime;
+        eachLive([](Component& c) { c.fixedUpdate(); });
+        systemsDo([this](System& s) { s.physicsStep(time_.fixedDeltaTime); });
+        resumeWaiting(bit(Wait::Kind::PhysicsStep));
+        time_.deltaTime = frameDelta;
+        time_.inFixedStep = false;
+    }
+    if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+
+    // 5. update
+    eachLive([](Component& c) { c.update(); });
+
+    // 6. delayed calls, then routines waiting for the frame or for time
+    runDueInvokes();
+    resumeWaiting(bit(Wait::Kind::NextFrame) | bit(Wait::Kind::Seconds) | bit(Wait::Kind::RealSeconds));
+
+    // 7. animation
+    systemsDo([this](System& s) { s.animate(time_.deltaTime); });
+
+    // 8. late update
+    eachLive([](Component& c) { c.lateUpdate(); });
+
+    // 9. drawing
+    systemsDo([](System& s) { s.render(); });
+
+    // 10. end of frame
+    resumeWaiting(bit(Wait::Kind::EndOfFrame));
+    processDestroys(true);
+    systemsDo([](System& s) { s.frameEnd(); });
+    compact();
+}
+
+void World::runFrames(int frames) {
+    for (int i = 0; i < frames; ++i) step();
+}
+
+void World::runSeconds(double gameSeconds) {
+    double until = time_.time + gameSeconds - kTimeEpsilon;
+    while (time_.time < until) step();
+}
+
+// ---- objects ----
+
+SceneObject* World::createObject(std::string name, SceneObject* parent) {
+    return adopt(std::make_unique<SceneObject>(std::move(name)), parent);
+}
+
+void World::enterWorld(SceneObject& root) {
+    root.visit([this](SceneObject& o) {
+        o.world_ = this;
+        o.worldIndex_ = objects_.size();
+        objects_.push_back(&o);
+        ++liveObjects_;
+        for (auto& c : o.components_) registerComponent(*c);
+    });
+}
+
+void World::registerComponent(Component& c) {
+    c.worldIndex_ = components_.size();
+    components_.push_back(&c);
+}
+
+SceneObject* World::adopt(std::unique_ptr<SceneObject> root, SceneObject* parent) {
+    if (!root) return nullptr;
+    SceneObject* raw = root.get();
+    if (parent && parent->world_ != this) {
+        traceWarning("cannot adopt {} under {}: different world", raw->name, parent->name);
+        parent = nullptr;
+    }
+    // Activation states are computed before entering, then the calls happen once for the tree.
+    bool parentActive = parent ? parent->activeInHierarchy_ : true;
+    raw->parent_ = parent;
+    std::function<void(SceneObject&, bool)> markInactive = [&](SceneObject& o, bool pa) {
+        o.activeInHierarchy_ = false;
+        for (auto& ch : o.children_) markInactive(*ch, pa && o.activeSelf_);
+    };
+    markInactive(*raw, parentActive);
+    if (parent)
+        parent->children_.push_back(std::move(root));
+    else
+        roots_.push_back(std::move(root));
+    enterWorld(*raw);
+    if (parentActive && raw->activeSelf_) activateTree(*raw);
+    return raw;
+}
+
+void World::activateTree(SceneObject& o) {
+    o.activeInHierarchy_ = true;
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component* c = o.components_[i].get();
+        if (c->destroyed_ || !o.activeInHierarchy_) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->awake();
+        }
+        if (c->enabled_ && !c->live_ && !c->destroyed_ && o.activeInHierarchy_) {
+            c->live_ = true;
+            c->onEnable();
+        }
+    }
+    for (size_t i = 0; i < o.children_.size(); ++i) {
+        SceneObject& ch = *o.children_[i];
+        if (ch.activeSelf_ && !ch.activeInHierarchy_ && o.activeInHierarchy_) activateTree(ch);
+    }
+}
+
+void World::deactivateTree(SceneObject& o) {
+    o.activeInHierarchy_ = false;
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component* c = o.components_[i].get();
+        if (c->live_) {
+            c->live_ = false;
+            c->onDisable();
+        }
+        stopAllRoutines(*c);
+    }
+    for (size_t i = 0; i < o.children_.size(); ++i) {
+        SceneObject& ch = *o.children_[i];
+        if (ch.activeInHierarchy_) deactivateTree(ch);
+    }
+}
+
+SceneObject* World::instantiate(const Template& tmpl, Vec3 position, Quat rotation) {
+    if (!tmpl.root) return nullptr;
+    return instantiate(*tmpl.root, position, rotation);
+}
+
+SceneObject* World::instantiate(const Template& tmpl, SceneObject* parent) {
+    if (!tmpl.root) return nullptr;
+    return instantiate(*tmpl.root, parent);
+}
+
+SceneObject* World::instantiate(const SceneObject& original, Vec3 position, Quat rotation) {
+    auto copy = cloneTree(original);
+    copy->transform().setLocalPosition(position);
+    copy->transform().setLocalRotation(rotation);
+    return adopt(std::move(copy));
+}
+
+SceneObject* World::instantiate(const SceneObject& original, SceneObject* parent) {
+    auto copy = cloneTree(original);
+    return adopt(std::move(copy), parent);
+}
+
+void World::destroy(SceneObject* object, float delay) {
+    if (!object || object->destroyed_) return;
+    destroys_.push_back({Ref<Object>(object), false, time_.time + std::max(0.f, delay)});
+}
+
+void World::destroy(Component* component, float delay) {
+    if (!component || component->destroyed_) return;
+    destroys_.push_back({Ref<Object>(component), true, time_.time + std::max(0.f, delay)});
+}
+
+void World::releaseComponent(Component& c) {
+    if (c.live_) {
+        c.live_ = false;
+        c.onDisable();
+    }
+    stopAllRoutines(c);
+    cancelAllInvokes(c);
+    if (c.awoken_) c.onDestroy();
+    c.destroyed_ = true;
+    if (c.worldIndex_ < components_.size() && components_[c.worldIndex_] == &c) components_[c.worldIndex_] = nullptr;
+    compactNeeded_ = true;
+}
+
+void World::destroyTreeNow(SceneObject& o) {
+    if (o.destroyed_) return;
+    // Disable the whole tree first, then tell every component it is going.
+    std::vector<SceneObject*> tree;
+    o.visit([&](SceneObject& x) { tree.push_back(&x); });
+    for (SceneObject* x : tree) {
+        x->destroyed_ = true;
+        for (auto& c : x->components_)
+            if (c->live_) {
+                c->live_ = false;
+                c->onDisable();
+            }
+    }
+    for (SceneObject* x : tree)
+        for (size_t i = 0; i < x->components_.size(); ++i) releaseComponent(*x->components_[i]);
+    for (SceneObject* x : tree) {
+        if (x->worldIndex_ < objects_.size() && objects_[x->worldIndex_] == x) objects_[x->worldIndex_] = nullptr;
+        --liveObjects_;
+    }
+    compactNeeded_ = true;
+    // Release ownership; destructors run here.
+    if (SceneObject* p = o.parent_) {
+        auto& sib = p->children_;
+        auto it = std::find_if(sib.begin(), sib.end(), [&](auto& u) { return u.get() == &o; });
+        if (it != sib.end()) {
+            auto holder = std::move(*it);
+            sib.erase(it);
+        }
+    } else {
+        auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& u) { return u.get() == &o; });
+        if (it != roots_.end()) {
+            auto holder = std::move(*it);
+            roots_.erase(it);
+        }
+    }
+}
+
+void World::destroyImmediate(SceneObject* object) {
+    if (object && object->world_ == this) destroyTreeNow(*object);
+}
+
+void World::destroyImmediate(Component* component) {
+    if (!component || component->destroyed_) return;
+    SceneObject* o = component->object_;
+    releaseComponent(*component);
+    auto& list = o->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& u) { return u.get() == component; });
+    if (it != list.end()) {
+        auto holder = std::move(*it);
+        list.erase(it);
+    }
+}
+
+void World::processDestroys(bool) {
+    if (destroys_.empty()) return;
+    std::vector<PendingDestroy> due;
+    std::vector<PendingDestroy> later;
+    for (auto& d : destroys_) (d.due <= time_.time + kTimeEpsilon ? due : later).push_back(d);
+    destroys_ = std::move(later);
+    for (auto& d : due) {
+        Object* o = d.target.get();
+        if (!o) continue;
+        if (d.isComponent)
+            destroyImmediate(static_cast<Component*>(o));
+        else
+            destroyImmediate(static_cast<SceneObject*>(o));
+    }
+}
+
+void World::dontDestroyOnLoad(SceneObject* object) {
+    if (!object) return;
+    SceneObject* r = object->root();
+    r->survive_ = true;
+}
+
+void World::clearScene() {
+    std::vector<Ref<SceneObject>> doomed;
+    for (auto& r : roots_)
+        if (!r->survive_) doomed.emplace_back(r.get());
+    for (auto& d : doomed)
+        if (SceneObject* o = d.get()) destroyTreeNow(*o);
+}
+
+SceneObject* World::findWithTag(std::string_view tag) const {
+    for (SceneObject* o : objects_)
+        if (o && !o->destroyed_ && o->activeInHierarchy_ && o->tag == tag) return o;
+    return nullptr;
+}
+
+std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (SceneObject* o : objects_)
+        if (o && !o->destroyed_ && o->activeInHierarchy_ && o->tag == tag) out.push_back(o);
+    return out;
+}
+
+SceneObject* World::findByName(std::string_view name) const {
+    for (SceneObject* o : objects_)
+        if (o && !o->destroyed_ && o->activeInHierarchy_ && o->name == name) return o;
+    return nullptr;
+}
+
+std::vector<SceneObject*> World::roots() const {
+    std::vector<SceneObject*> out;
+    for (auto& r : roots_) out.push_back(r.get());
+    return out;
+}
+
+size_t World::objectCount() const { return liveObjects_; }
+
+void World::compact() {
+    if (!compactNeeded_) return;
+    compactNeeded_ = false;
+    size_t n = 0;
+    for (Component* c : components_)
+        if (c) {
+            c->worldIndex_ = n;
+            components_[n++] = c;
+        }
+    components_.resize(n);
+    n = 0;
+    for (SceneObject* o : objects_)
+        if (o) {
+            o->worldIndex_ = n;
+            objects_[n++] = o;
+        }
+    objects_.resize(n);
+    std::erase_if(routines_, [](auto& r) { return r->dead && !r->running; });
+}
+
+// ---- systems ----
+
+void World::addSystem(std::unique_ptr<System> s, std::type_index type) {
+    int p = s->priority();
+    auto it = std::find_if(systems_.begin(), systems_.end(), [&](auto& e) { return e.system->priority() > p; });
+    systems_.insert(it, SystemEntry{std::move(s), type});
+}
+
+// ---- application focus ----
+
+void World::setApplicationPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (Component* c = components_[i]; c && c->live_) c->onApplicationPause(paused);
+}
+
+// ---- routines ----
+
+RoutineId World::startRoutine(Component& owner, Routine routine, std::string name) {
+    auto h = routine.release();
+    if (!h) return 0;
+    auto e = std::make_unique<RoutineEntry>();
+    e->id = nextRoutineId_++;
+    e->owner = &owner;
+    e->ownerRaw = &owner;
+    e->name = std::move(name);
+    e->handle = h;
+    RoutineEntry* raw = e.get();
+    routines_.push_back(std::move(e));
+    RoutineId id = raw->id;
+    runRoutine(*raw);
+    return id;
+}
+
+void World::runRoutine(RoutineEntry& entryRef) {
+    RoutineId id = entryRef.id;
+    auto find = [this](RoutineId rid) -> RoutineEntry* {
+        for (auto& r : routines_)
+            if (r->id == rid) return r.get();
+        return nullptr;
+    };
+    RoutineEntry* e = &entryRef;
+    if (e->dead || !e->handle) return;
+    e->running = true;
+    e->kind = Wait::Kind::None;
+    e->handle.promise().wait = {Wait::Kind::None, 0};
+    e->handle.resume();
+    e = find(id); // the list may have grown while it ran
+    e->running = false;
+    auto& promise = e->handle.promise();
+    if (e->handle.done() || e->dead) {
+        if (promise.error) {
+            try {
+                std::rethrow_exception(promise.error);
+            } catch (const std::exception& ex) {
+                traceError("routine {} on {} failed: {}", e->name, e->ownerRaw ? "component" : "?", ex.what());
+            } catch (...) {
+                traceError("routine {} failed", e->name);
+            }
+        }
+        bool finished = e->handle.done() && !e->dead;
+        e->dead = true;
+        e->handle.destroy();
+        e->handle = {};
+        compactNeeded_ = true;
+        if (finished && e->parent) {
+            RoutineEntry* p = find(e->parent);
+            if (p && !p->dead && p->kind == Wait::Kind::Routine && p->child == id) runRoutine(*p);
+        }
+        return;
+    }
+    Wait w = promise.wait;
+    e->kind = w.kind;
+    switch (w.kind) {
+    case Wait::Kind::Seconds: e->until = time_.time + w.amount; break;
+    case Wait::Kind::RealSeconds: e->until = time_.realtimeSinceStartup + w.amount; break;
+    case Wait::Kind::Routine: {
+        Routine::Handle child = std::exchange(promise.nested, {});
+        Component* owner = e->owner.get();
+        if (!owner) {
+            child.destroy();
+            e->dead = true;
+            return;
+        }
+        auto ce = std::make_unique<RoutineEntry>();
+        ce->id = nextRoutineId_++;
+        ce->owner = owner;
+        ce->ownerRaw = owner;
+        ce->name = e->name;
+        ce->handle = child;
+        ce->parent = id;
+        e->child = ce->id;
+        RoutineEntry* craw = ce.get();
+        routines_.push_back(std::move(ce));
+        runRoutine(*craw);
+        break;
+    }
+    default: break;
+    }
+}
+
+void World::resumeWaiting(int kindMask) {
+    // Only routines waiting before this point resume now; new ones wait for the next turn.
+    std::vector<RoutineId> ready;
+    for (auto& r : routines_) {
+        if (r->dead || r->running || !(kindMask & bit(r->kind))) continue;
+        bool go = false;
+        switch (r->kind) {
+        case Wait::Kind::Seconds: go = time_.time + kTimeEpsilon >= r->until; break;
+        case Wait::Kind::RealSeconds: go = time_.realtimeSinceStartup + kTimeEpsilon >= r->until; break;
+        default: go = true;
+        }
+        if (go) ready.push_back(r->id);
+    }
+    for (RoutineId id : ready) {
+        for (size_t i = 0; i < routines_.size(); ++i) {
+            RoutineEntry* r = routines_[i].get();
+            if (r->id != id) continue;
+            if (!r->dead && r->owner.get()) runRoutine(*r);
+            else if (!r->owner.get()) r->dead = true;
+            break;
+        }
+    }
+}
+
+void World::stopRoutines(const Component& owner, std::string_view name) {
+    for (auto& r : routines_)
+        if (r->ownerRaw == &owner && r->name == name && !r->dead) {
+            r->dead = true;
+            if (!r->running && r->handle) {
+                r->handle.destroy();
+                r->handle = {};
+            }
+            compactNeeded_ = true;
+        }
+}
+
+void World::stopRoutine(RoutineId id) {
+    for (auto& r : routines_)
+        if (r->id == id && !r->dead) {
+            r->dead = true;
+            if (!r->running && r->handle) {
+                r->handle.destroy();
+                r->handle = {};
+            }
+            compactNeeded_ = true;
+        }
+}
+
+void World::stopAllRoutines(const Component& owner) {
+    for (auto& r : routines_)
+        if (r->ownerRaw == &owner && !r->dead) {
+            r->dead = true;
+            if (!r->running && r->handle) {
+                r->handle.destroy();
+                r->handle = {};
+            }
+            compactNeeded_ = true;
+        }
+}
+
+bool World::isRoutineRunning(const Component& owner, std::string_view name) const {
+    for (auto& r : routines_)
+        if (r->ownerRaw == &owner && r->name == name && !r->dead) return true;
+    return false;
+}
+
+size_t World::routineCount() const {
+    size_t n = 0;
+    for (auto& r : routines_) n += r->dead ? 0 : 1;
+    return n;
+}
+
+// ---- delayed calls ----
+
+void World::invoke(Component& target, std::string_view method, float delay, float repeat) {
+    invokes_.push_back({Ref<Component>(&target), &target, std::string(method), time_.time + std::max(0.f, delay),
+                        repeat, invokeSeq_++, false});
+}
+
+void World::cancelInvoke(const Component& target, std::string_view method) {
+    for (auto& i : invokes_)
+        if (i.targetRaw == &target && i.method == method) i.cancelled = true;
+}
+
+void World::cancelAllInvokes(const Component& target) {
+    for (auto& i : invokes_)
+        if (i.targetRaw == &target) i.cancelled = true;
+}
+
+bool World::isInvoking(const Component& target, std::string_view method) const {
+    for (auto& i : invokes_)
+        if (!i.cancelled && i.targetRaw == &target && i.method == method && i.target.get()) return true;
+    return false;
+}
+
+void World::runDueInvokes() {
+    std::erase_if(invokes_, [](const Invocation& i) { return i.cancelled || !i.target.get(); });
+    // Due calls in order of due time, then of request.
+    std::vector<Invocation> due;
+    for (auto& i : invokes_)
+        if (i.due <= time_.time + kTimeEpsilon) due.push_back(i);
+    if (due.empty()) return;
+    std::sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+    for (auto& d : due) {
+        // It may have been cancelled by an earlier call this frame.
+        auto it = std::find_if(invokes_.begin(), invokes_.end(), [&](auto& i) { return i.seq == d.seq; });
+        if (it == invokes_.end() || it->cancelled) continue;
+        if (d.repeat > 0) {
+            it->due += d.repeat;
+        } else {
+            it->cancelled = true;
+        }
+        Component* c = d.target.get();
+        if (!c || c->destroyed_) continue;
+        if (!c->call(d.method))
+            trace("delayed call {} found no method on {}", d.method, c->name());
+    }
+    std::erase_if(invokes_, [](const Invocation& i) { return i.cancelled; });
+}
+
+} // namespace eng

@@ -1,0 +1,176 @@
+#pragma once
+// The world: every live scene object, the frame loop, time, random numbers, routines, delayed
+// calls, destruction and the engine's systems.
+#include "engine/scene/random.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/time.h"
+
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace eng {
+
+class Template;
+
+// An engine service stepped by the frame loop. Within a phase, systems run by priority.
+class System {
+public:
+    explicit System(World& world) : world_(world) {}
+    virtual ~System() = default;
+    virtual int priority() const { return 0; }
+    virtual void frameStart() {}           // scene loads finish here
+    virtual void input() {}                // device events, pointer dispatch
+    virtual void physicsStep(float dt) {}  // after fixedUpdate, before physics-step routines
+    virtual void animate(float dt) {}      // after update and delayed calls
+    virtual void render() {}               // after lateUpdate
+    virtual void frameEnd() {}             // after end-of-frame routines and removals
+    World& world() const { return world_; }
+
+private:
+    World& world_;
+};
+
+struct WorldOptions {
+    uint64_t seed = 1;
+    int fps = 60; // the simulated clock's frame rate
+};
+
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world game code talks to: the most recent one alive.
+    static World* current();
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    const WorldOptions& options() const { return options_; }
+
+    // One frame. With no argument the simulated clock advances by 1/fps of real time.
+    void step();
+    void step(double realSeconds);
+    void runFrames(int frames);
+    void runSeconds(double gameSeconds);
+
+    // Objects
+    SceneObject* createObject(std::string name = "Object", SceneObject* parent = nullptr);
+    // Takes a detached tree (built by a loader or a copy) into the world and activates it.
+    SceneObject* adopt(std::unique_ptr<SceneObject> root, SceneObject* parent = nullptr);
+    SceneObject* instantiate(const Template& tmpl, Vec3 position, Quat rotation);
+    SceneObject* instantiate(const Template& tmpl, SceneObject* parent = nullptr);
+    SceneObject* instantiate(const SceneObject& original, Vec3 position, Quat rotation);
+    SceneObject* instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+
+    // Destruction: at the end of this frame, or once delay seconds of game time have passed.
+    void destroy(SceneObject* object, float delay = 0);
+    void destroy(Component* component, float delay = 0);
+    void destroyImmediate(SceneObject* object);
+    void destroyImmediate(Component* component);
+    void dontDestroyOnLoad(SceneObject* object);
+    // Destroys every root object not marked to survive (a scene change).
+    void clearScene();
+
+    // Searches; only active objects and enabled components are found.
+    template <class T> T* findObjectOfType() const {
+        for (Component* c : components_)
+            if (c && c->isActiveAndEnabled())
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> findObjectsOfType() const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (c && c->isActiveAndEnabled())
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+    SceneObject* findWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    SceneObject* findByName(std::string_view name) const;
+    std::vector<SceneObject*> roots() const;
+    size_t objectCount() const;
+
+    // Systems, created on first use.
+    template <class T> T& system() {
+        if (auto* s = findSystem<T>()) return *s;
+        auto owned = std::make_unique<T>(*this);
+        T* raw = owned.get();
+        addSystem(std::move(owned), typeid(T));
+        return *raw;
+    }
+    template <class T> T* findSystem() const {
+        for (auto& e : systems_)
+            if (e.type == typeid(T)) return static_cast<T*>(e.system.get());
+        return nullptr;
+    }
+
+    // Routines and delayed calls (reached through Component).
+    RoutineId startRoutine(Component& owner, Routine routine, std::string name);
+    void stopRoutines(const Component& owner, std::string_view name);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines(const Component& owner);
+    bool isRoutineRunning(const Component& owner, std::string_view name) const;
+    size_t routineCount() const;
+    void invoke(Component& target, std::string_view method, float delay, float repeat);
+    void cancelInvoke(const Component& target, std::string_view method);
+    void cancelAllInvokes(const Component& target);
+    bool isInvoking(const Component& target, std::string_view method) const;
+
+    // The application lost or regained focus; every component is told.
+    void setApplicationPaused(bool paused);
+    bool applicationPaused() const { return paused_; }
+
+    // Internal: membership bookkeeping.
+    void registerComponent(Component& c);
+    void activateTree(SceneObject& o);
+    void deactivateTree(SceneObject& o);
+
+private:
+    friend class SceneObject;
+    struct SystemEntry {
+        std::unique_ptr<System> system;
+        std::type_index type;
+    };
+    struct RoutineEntry;
+    struct Invocation;
+    struct PendingDestroy;
+
+    void addSystem(std::unique_ptr<System> s, std::type_index type);
+    void enterWorld(SceneObject& root);
+    void lifeCycleOnAdopt(SceneObject& root);
+    void destroyTreeNow(SceneObject& o);
+    void releaseComponent(Component& c);
+    void runRoutine(RoutineEntry& e);
+    void resumeWaiting(int kindMask);
+    void runDueInvokes();
+    void processDestroys(bool endOfFrame);
+    void compact();
+    template <class F> void eachLive(F&& f);
+
+    WorldOptions options_;
+    Time time_;
+    Random random_;
+    World* previous_ = nullptr;
+    bool paused_ = false;
+    double fixedAccumulator_ = 0;
+
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<SceneObject*> objects_;   // creation order, null once removed
+    std::vector<Component*> components_;  // creation order, null once removed
+    size_t liveObjects_ = 0;
+    std::vector<SystemEntry> systems_;
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::vector<Invocation> invokes_;
+    std::vector<PendingDestroy> destroys_;
+    RoutineId nextRoutineId_ = 1;
+    unsigned long long invokeSeq_ = 0;
+    bool compactNeeded_ = false;
+};
+
+} // namespace eng

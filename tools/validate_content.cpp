@@ -1,0 +1,68 @@
+// Loads every file under a content folder with the game's own loaders and lists every error.
+#include "engine/content/resources.h"
+#include "engine/content/scene_manager.h"
+#include "engine/scene/trace.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+    CLI::App app{"Validate Fistline content"};
+    std::string root = FISTLINE_CONTENT_DIR;
+    app.add_option("root", root, "content folder");
+    CLI11_PARSE(app, argc, argv);
+    if (!fs::is_directory(root)) {
+        std::fprintf(stderr, "validate_content: %s is not a folder\n", root.c_str());
+        return 2;
+    }
+    eng::Resources::setContentRoot(root);
+    int files = 0, bad = 0;
+    std::vector<fs::path> paths;
+    for (auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file()) paths.push_back(e.path());
+    std::sort(paths.begin(), paths.end());
+    for (auto& p : paths) {
+        ++files;
+        eng::Trace::Capture cap;
+        bool ok = true;
+        auto rel = fs::relative(p, root);
+        std::string ext = p.extension().string();
+        if (ext == ".json") {
+            auto top = *rel.begin();
+            if (top == "Scenes") {
+                eng::World w;
+                ok = eng::SceneManager::of(w).loadSceneNow(rel.lexically_relative("Scenes").replace_extension().string());
+            } else if (top == "Resources") {
+                auto res = rel.lexically_relative("Resources").replace_extension().string();
+                eng::LoadContext c(p.string());
+                if (auto doc = eng::Resources::readJson(p, c)) {
+                    const eng::Resources::Kind* kind = nullptr;
+                    eng::Resources::loadDocument(*doc, c, &kind);
+                    // Load it once more through its path, as the game would (references, caching).
+                    if (c.ok() && kind) ok = eng::Resources::loadErased(res, kind->type, nullptr) != nullptr;
+                }
+                c.traceErrors();
+                ok = ok && c.ok();
+            } else {
+                std::fprintf(stdout, "%s: not under Scenes/ or Resources/\n", rel.c_str());
+                ok = false;
+            }
+        }
+        for (auto& l : cap.lines())
+            if (l.level == eng::TraceLevel::Error || l.level == eng::TraceLevel::Warning) {
+                std::fprintf(stdout, "%s\n", l.text.c_str());
+                ok = false;
+            }
+        if (!ok) {
+            ++bad;
+            std::fprintf(stdout, "FAILED %s\n", rel.c_str());
+        }
+    }
+    std::fprintf(stdout, "%d files checked, %d with errors\n", files, bad);
+    return bad ? 1 : 0;
+}

@@ -1,1 +1,68 @@
-int main() { return 0; }
+// fistline: plays in a window, or runs a scene headless with the simulated clock.
+#include "app/options.h"
+
+#include "engine/content/resources.h"
+#include "engine/content/scene_manager.h"
+#include "engine/scene/trace.h"
+#include "engine/scene/world.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* kDefaultScene = "Demo";
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "fistline: %s\n", message.c_str());
+    return 2;
+}
+
+int runHeadless(const app::Options& o) {
+    eng::World world({o.seed, o.fps});
+    auto& scenes = eng::SceneManager::of(world);
+    if (!scenes.loadSceneNow(o.scene)) return fail("cannot load scene \"" + o.scene + "\"");
+    if (o.frames) {
+        for (long i = 0; i < *o.frames; ++i) world.step();
+    } else {
+        double seconds = o.seconds.value_or(10.0);
+        world.runSeconds(seconds);
+    }
+    eng::trace("headless run of \"{}\" ended after {} frames, {:.3f} s of game time", o.scene,
+               world.time().frameCount, world.time().time);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    app::Options o;
+    CLI::App cli{"Fistline: a side-view brawler"};
+    cli.add_flag("--headless", o.headless, "run without a window, on the simulated clock");
+    cli.add_option("--scene", o.scene, "scene to run");
+    auto* framesOpt = cli.add_option("--frames", o.frames, "frames to run")->check(CLI::NonNegativeNumber);
+    auto* secondsOpt = cli.add_option("--seconds", o.seconds, "seconds of game time to run")->check(CLI::NonNegativeNumber);
+    framesOpt->excludes(secondsOpt);
+    cli.add_option("--seed", o.seed, "random seed");
+    cli.add_option("--data-dir", o.dataDir, "where saved progress lives");
+    cli.add_flag("--trace", o.trace, "print every debug trace");
+    cli.add_option("--fps", o.fps, "simulated frame rate")->check(CLI::Range(1, 1000));
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::string what = e.what();
+        return fail(what.empty() ? "bad arguments" : what);
+    }
+    if (o.trace) eng::Trace::printToStdout();
+    if (o.scene.empty()) o.scene = kDefaultScene;
+    if (!eng::SceneManager::sceneExists(o.scene)) return fail("unknown scene \"" + o.scene + "\"");
+    if (!o.headless) {
+        std::fprintf(stdout, "fistline: no window yet; running \"%s\" headless\n", o.scene.c_str());
+        o.headless = true;
+    }
+    return runHeadless(o);
+}

@@ -26,6 +26,7 @@ struct World::RoutineEntry {
     Routine::Handle handle;
     Wait::Kind kind = Wait::Kind::None;
     double until = 0;
+    int64_t sinceFrame = 0; // frame and time waits never resume in the frame they began
     RoutineId child = 0;  // waiting for this routine to end
     RoutineId parent = 0; // resumes this one when we end
     bool running = false;
@@ -483,6 +484,7 @@ void World::runRoutine(RoutineEntry& entryRef) {
     }
     Wait w = promise.wait;
     e->kind = w.kind;
+    e->sinceFrame = time_.frameCount;
     switch (w.kind) {
     case Wait::Kind::Seconds: e->until = time_.time + w.amount; break;
     case Wait::Kind::RealSeconds: e->until = time_.realtimeSinceStartup + w.amount; break;
@@ -517,9 +519,11 @@ void World::resumeWaiting(int kindMask) {
     for (auto& r : routines_) {
         if (r->dead || r->running || !(kindMask & bit(r->kind))) continue;
         bool go = false;
+        bool laterFrame = time_.frameCount > r->sinceFrame;
         switch (r->kind) {
-        case Wait::Kind::Seconds: go = time_.time + kTimeEpsilon >= r->until; break;
-        case Wait::Kind::RealSeconds: go = time_.realtimeSinceStartup + kTimeEpsilon >= r->until; break;
+        case Wait::Kind::Seconds: go = laterFrame && time_.time + kTimeEpsilon >= r->until; break;
+        case Wait::Kind::RealSeconds: go = laterFrame && time_.realtimeSinceStartup + kTimeEpsilon >= r->until; break;
+        case Wait::Kind::NextFrame: go = laterFrame; break;
         default: go = true;
         }
         if (go) ready.push_back(r->id);

@@ -1,0 +1,195 @@
+#include "support/world_fixture.h"
+
+#include "engine/content/reflect.h"
+#include "engine/scene/template.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> gLog;
+
+// Records every life-cycle call as "name.call".
+struct Probe : eng::Component {
+    std::string tagName = "p";
+    void awake() override { gLog.push_back(tagName + ".awake"); }
+    void onEnable() override { gLog.push_back(tagName + ".enable"); }
+    void onDisable() override { gLog.push_back(tagName + ".disable"); }
+    void start() override { gLog.push_back(tagName + ".start"); }
+    void update() override { gLog.push_back(tagName + ".update"); }
+    void lateUpdate() override { gLog.push_back(tagName + ".late"); }
+    void fixedUpdate() override { gLog.push_back(tagName + ".fixed"); }
+    void onDestroy() override { gLog.push_back(tagName + ".destroy"); }
+    static void reflect(eng::Reflect<Probe>& r) { r.field("tagName", &Probe::tagName); }
+};
+eng::Registration<Probe> reg("LifeProbe");
+
+Probe* addProbe(eng::SceneObject* o, std::string name) {
+    auto p = std::make_unique<Probe>();
+    p->tagName = std::move(name);
+    return static_cast<Probe*>(o->addComponent(std::move(p)));
+}
+
+std::vector<std::string> take() {
+    auto out = gLog;
+    gLog.clear();
+    return out;
+}
+
+using V = std::vector<std::string>;
+
+class Lifecycle : public fltest::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        gLog.clear();
+    }
+};
+
+TEST_F(Lifecycle, CreationAwakesAndEnablesAtOnceAndStartsBeforeFirstUpdate) {
+    auto* o = w().createObject("a");
+    addProbe(o, "a");
+    EXPECT_EQ(take(), (V{"a.awake", "a.enable"}));
+    w().step(0.02); // exactly one physics step
+    EXPECT_EQ(take(), (V{"a.start", "a.fixed", "a.update", "a.late"}));
+    w().step(0.01); // no physics step this frame
+    EXPECT_EQ(take(), (V{"a.update", "a.late"}));
+}
+
+TEST_F(Lifecycle, InactiveObjectAwakesOnFirstActivationOnly) {
+    auto* o = w().createObject("a");
+    o->setActive(false);
+    addProbe(o, "a");
+    EXPECT_TRUE(take().empty());
+    w().step(0.01);
+    EXPECT_TRUE(take().empty());
+    o->setActive(true);
+    EXPECT_EQ(take(), (V{"a.awake", "a.enable"}));
+    o->setActive(false);
+    o->setActive(true);
+    EXPECT_EQ(take(), (V{"a.disable", "a.enable"}));
+}
+
+TEST_F(Lifecycle, ParentDeactivationReachesChildrenButKeepsTheirOwnFlag) {
+    auto* parent = w().createObject("p");
+    auto* child = w().createObject("c", parent);
+    addProbe(child, "c");
+    take();
+    parent->setActive(false);
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_EQ(take(), (V{"c.disable"}));
+    child->setActive(false);
+    parent->setActive(true);
+    EXPECT_TRUE(take().empty()); // child still off by its own flag
+    child->setActive(true);
+    EXPECT_EQ(take(), (V{"c.enable"}));
+}
+
+TEST_F(Lifecycle, DisabledComponentAwakesButIsNotEnabledOrUpdated) {
+    auto* o = w().createObject("a");
+    auto p = std::make_unique<Probe>();
+    p->tagName = "a";
+    p->setEnabled(false);
+    auto* raw = o->addComponent(std::move(p));
+    EXPECT_EQ(take(), (V{"a.awake"}));
+    w().step(0.004);
+    EXPECT_TRUE(take().empty());
+    raw->setEnabled(true);
+    EXPECT_EQ(take(), (V{"a.enable"}));
+    w().step(0.004);
+    EXPECT_EQ(take(), (V{"a.start", "a.update", "a.late"}));
+    raw->setEnabled(false);
+    EXPECT_EQ(take(), (V{"a.disable"}));
+}
+
+TEST_F(Lifecycle, DestroyWaitsForTheEndOfTheFrameAndDelayedDestroyForGameTime) {
+    auto* a = w().createObject("a");
+    auto* b = w().createObject("b");
+    addProbe(a, "a");
+    addProbe(b, "b");
+    w().step(0.004);
+    take();
+    eng::Ref<eng::SceneObject> ra(a), rb(b);
+    w().destroy(a);
+    w().destroy(b, 0.05f);
+    EXPECT_TRUE(ra); // still there until the frame ends
+    w().step(0.004);
+    EXPECT_FALSE(ra);
+    EXPECT_TRUE(rb);
+    EXPECT_EQ(take(), (V{"a.update", "b.update", "a.late", "b.late", "a.disable", "a.destroy"}));
+    for (int i = 0; i < 10; ++i) w().step(0.004); // 0.044 s after the request
+    EXPECT_TRUE(rb);
+    w().step(0.004); // 0.048 s
+    EXPECT_TRUE(rb);
+    w().step(0.004); // 0.052 s: due
+    EXPECT_FALSE(rb);
+}
+
+TEST_F(Lifecycle, DestroyImmediateDisablesWholeTreeBeforeDestroying) {
+    auto* a = w().createObject("a");
+    auto* c = w().createObject("c", a);
+    addProbe(a, "a");
+    addProbe(c, "c");
+    take();
+    w().destroyImmediate(a);
+    EXPECT_EQ(take(), (V{"a.disable", "c.disable", "a.destroy", "c.destroy"}));
+    EXPECT_EQ(w().objectCount(), 0u);
+}
+
+TEST_F(Lifecycle, DestroyingAComponentLeavesTheObject) {
+    auto* a = w().createObject("a");
+    auto* p = addProbe(a, "a");
+    take();
+    w().destroy(p);
+    w().step(0.01);
+    EXPECT_EQ(take(), (V{"a.start", "a.update", "a.late", "a.disable", "a.destroy"}));
+    EXPECT_EQ(a->getComponent<Probe>(), nullptr);
+}
+
+TEST_F(Lifecycle, SearchesSeeOnlyActiveObjectsAndEnabledComponents) {
+    auto* a = w().createObject("a");
+    a->tag = "Enemy";
+    auto* b = w().createObject("b");
+    b->tag = "Enemy";
+    auto* pa = addProbe(a, "a");
+    addProbe(b, "b");
+    EXPECT_EQ(w().findAllWithTag("Enemy").size(), 2u);
+    b->setActive(false);
+    EXPECT_EQ(w().findAllWithTag("Enemy"), (std::vector<eng::SceneObject*>{a}));
+    EXPECT_EQ(w().findWithTag("Enemy"), a);
+    EXPECT_EQ(w().findObjectOfType<Probe>(), pa);
+    pa->setEnabled(false);
+    EXPECT_EQ(w().findObjectOfType<Probe>(), nullptr);
+    EXPECT_TRUE(w().findObjectsOfType<Probe>().empty());
+}
+
+TEST_F(Lifecycle, SurvivorsOutliveASceneChange) {
+    auto* keep = w().createObject("keep");
+    auto* child = w().createObject("child", keep);
+    w().createObject("gone");
+    w().dontDestroyOnLoad(child); // marks the whole root
+    w().clearScene();
+    ASSERT_EQ(w().roots().size(), 1u);
+    EXPECT_EQ(w().roots()[0], keep);
+}
+
+TEST_F(Lifecycle, WorldPlacementFollowsParents) {
+    auto* p = w().createObject("p");
+    p->transform().setLocalPosition({1, 2, 3});
+    p->transform().setLocalRotation(glm::angleAxis(glm::radians(90.f), eng::Vec3(0, 1, 0)));
+    auto* c = w().createObject("c", p);
+    c->transform().setLocalPosition({0, 0, 1});
+    eng::Vec3 wp = c->transform().position();
+    EXPECT_NEAR(wp.x, 2, 1e-5);
+    EXPECT_NEAR(wp.y, 2, 1e-5);
+    EXPECT_NEAR(wp.z, 3, 1e-5);
+    c->transform().setPosition({0, 0, 0});
+    EXPECT_NEAR(glm::length(c->transform().position()), 0, 1e-5);
+    // Re-parenting keeps the world placement.
+    c->setParent(nullptr);
+    EXPECT_NEAR(glm::length(c->transform().localPosition()), 0, 1e-5);
+}
+
+} // namespace

@@ -79,6 +79,7 @@ private:
     bool live_ = false; // onEnable called, onDisable not yet
     bool started_ = false;
     bool destroyed_ = false;
+    int routines_ = 0; // live routines owned, so most components skip routine scans
     mutable const TypeInfo* type_ = nullptr;
 };
 

@@ -407,7 +407,11 @@ void World::compact() {
             objects_[n++] = o;
         }
     objects_.resize(n);
-    std::erase_if(routines_, [](auto& r) { return r->dead && !r->running; });
+    std::erase_if(routines_, [this](auto& r) {
+        bool gone = r->dead && !r->running;
+        if (gone) routineIndex_.erase(r->id);
+        return gone;
+    });
 }
 
 // ---- systems ----
@@ -439,6 +443,8 @@ RoutineId World::startRoutine(Component& owner, Routine routine, std::string nam
     e->name = std::move(name);
     e->handle = h;
     RoutineEntry* raw = e.get();
+    ++owner.routines_;
+    routineIndex_[raw->id] = raw;
     routines_.push_back(std::move(e));
     RoutineId id = raw->id;
     runRoutine(*raw);
@@ -448,17 +454,15 @@ RoutineId World::startRoutine(Component& owner, Routine routine, std::string nam
 void World::runRoutine(RoutineEntry& entryRef) {
     RoutineId id = entryRef.id;
     auto find = [this](RoutineId rid) -> RoutineEntry* {
-        for (auto& r : routines_)
-            if (r->id == rid) return r.get();
-        return nullptr;
+        auto it = routineIndex_.find(rid);
+        return it == routineIndex_.end() ? nullptr : it->second;
     };
-    RoutineEntry* e = &entryRef;
+    RoutineEntry* e = &entryRef; // entries are heap records: growth of the list never moves them
     if (e->dead || !e->handle) return;
     e->running = true;
     e->kind = Wait::Kind::None;
     e->handle.promise().wait = {Wait::Kind::None, 0};
     e->handle.resume();
-    e = find(id); // the list may have grown while it ran
     e->running = false;
     auto& promise = e->handle.promise();
     if (e->handle.done() || e->dead) {
@@ -472,10 +476,11 @@ void World::runRoutine(RoutineEntry& entryRef) {
             }
         }
         bool finished = e->handle.done() && !e->dead;
-        e->dead = true;
-        e->handle.destroy();
-        e->handle = {};
-        compactNeeded_ = true;
+        retire(*e);
+        if (e->handle) {
+            e->handle.destroy();
+            e->handle = {};
+        }
         if (finished && e->parent) {
             RoutineEntry* p = find(e->parent);
             if (p && !p->dead && p->kind == Wait::Kind::Routine && p->child == id) runRoutine(*p);
@@ -493,7 +498,7 @@ void World::runRoutine(RoutineEntry& entryRef) {
         Component* owner = e->owner.get();
         if (!owner) {
             child.destroy();
-            e->dead = true;
+            retire(*e);
             return;
         }
         auto ce = std::make_unique<RoutineEntry>();
@@ -505,6 +510,8 @@ void World::runRoutine(RoutineEntry& entryRef) {
         ce->parent = id;
         e->child = ce->id;
         RoutineEntry* craw = ce.get();
+        ++owner->routines_;
+        routineIndex_[craw->id] = craw;
         routines_.push_back(std::move(ce));
         runRoutine(*craw);
         break;
@@ -515,8 +522,9 @@ void World::runRoutine(RoutineEntry& entryRef) {
 
 void World::resumeWaiting(int kindMask) {
     // Only routines waiting before this point resume now; new ones wait for the next turn.
-    std::vector<RoutineId> ready;
-    for (auto& r : routines_) {
+    std::vector<size_t> ready;
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        RoutineEntry* r = routines_[i].get();
         if (r->dead || r->running || !(kindMask & bit(r->kind))) continue;
         bool go = false;
         bool laterFrame = time_.frameCount > r->sinceFrame;
@@ -526,56 +534,46 @@ void World::resumeWaiting(int kindMask) {
         case Wait::Kind::NextFrame: go = laterFrame; break;
         default: go = true;
         }
-        if (go) ready.push_back(r->id);
+        if (go) ready.push_back(i);
     }
-    for (RoutineId id : ready) {
-        for (size_t i = 0; i < routines_.size(); ++i) {
-            RoutineEntry* r = routines_[i].get();
-            if (r->id != id) continue;
-            if (!r->dead && r->owner.get()) runRoutine(*r);
-            else if (!r->owner.get()) r->dead = true;
-            break;
-        }
+    // Nothing is removed from the list before the frame ends, so indices stay valid.
+    for (size_t i : ready) {
+        RoutineEntry* r = routines_[i].get();
+        if (!r->dead && r->owner.get()) runRoutine(*r);
+        else if (!r->owner.get()) retire(*r);
     }
+}
+
+void World::retire(RoutineEntry& r) {
+    if (r.dead) return;
+    r.dead = true;
+    if (Component* o = r.owner.get()) --o->routines_;
+    if (!r.running && r.handle) {
+        r.handle.destroy();
+        r.handle = {};
+    }
+    compactNeeded_ = true;
 }
 
 void World::stopRoutines(const Component& owner, std::string_view name) {
+    if (owner.routines_ == 0) return;
     for (auto& r : routines_)
-        if (r->ownerRaw == &owner && r->name == name && !r->dead) {
-            r->dead = true;
-            if (!r->running && r->handle) {
-                r->handle.destroy();
-                r->handle = {};
-            }
-            compactNeeded_ = true;
-        }
+        if (r->ownerRaw == &owner && r->name == name) retire(*r);
 }
 
 void World::stopRoutine(RoutineId id) {
-    for (auto& r : routines_)
-        if (r->id == id && !r->dead) {
-            r->dead = true;
-            if (!r->running && r->handle) {
-                r->handle.destroy();
-                r->handle = {};
-            }
-            compactNeeded_ = true;
-        }
+    auto it = routineIndex_.find(id);
+    if (it != routineIndex_.end()) retire(*it->second);
 }
 
 void World::stopAllRoutines(const Component& owner) {
+    if (owner.routines_ == 0) return;
     for (auto& r : routines_)
-        if (r->ownerRaw == &owner && !r->dead) {
-            r->dead = true;
-            if (!r->running && r->handle) {
-                r->handle.destroy();
-                r->handle = {};
-            }
-            compactNeeded_ = true;
-        }
+        if (r->ownerRaw == &owner) retire(*r);
 }
 
 bool World::isRoutineRunning(const Component& owner, std::string_view name) const {
+    if (owner.routines_ == 0) return false;
     for (auto& r : routines_)
         if (r->ownerRaw == &owner && r->name == name && !r->dead) return true;
     return false;
@@ -600,6 +598,7 @@ void World::cancelInvoke(const Component& target, std::string_view method) {
 }
 
 void World::cancelAllInvokes(const Component& target) {
+    if (invokes_.empty()) return;
     for (auto& i : invokes_)
         if (i.targetRaw == &target) i.cancelled = true;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -147,6 +148,7 @@ private:
     void destroyTreeNow(SceneObject& o);
     void releaseComponent(Component& c);
     void runRoutine(RoutineEntry& e);
+    void retire(RoutineEntry& r);
     void resumeWaiting(int kindMask);
     void runDueInvokes();
     void processDestroys(bool endOfFrame);
@@ -166,6 +168,7 @@ private:
     size_t liveObjects_ = 0;
     std::vector<SystemEntry> systems_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::unordered_map<RoutineId, RoutineEntry*> routineIndex_;
     std::vector<Invocation> invokes_;
     std::vector<PendingDestroy> destroys_;
     RoutineId nextRoutineId_ = 1;

@@ -1,0 +1,90 @@
+#pragma once
+// Persistent key-value store for the saved progress.
+//
+// One SQLite database, "progress.db", in a data directory. Every entry is held in memory; writes
+// are cheap and stay in memory until save() commits them in one transaction (WAL journal,
+// synchronous=FULL), so a process killed at any moment leaves a readable file holding at least
+// everything saved before. An orderly close() (and the destructor) saves too.
+//
+// Integers and texts are distinct: reading an integer stored as text, or a text stored as an
+// integer, yields the default. There is no delete and no presence test; the default of a read
+// stands for an absent key.
+//
+// A file at the path that is not one of our databases (not SQLite, damaged, or SQLite without our
+// application id and table) is traced and renamed to "progress.db.damaged-<UTC time>[-n]", never
+// overwritten; the store then starts empty. If the directory or file cannot be used at all, the
+// store traces it and keeps working in memory; save() then returns false.
+//
+// The directory is created with mode 0700 and the files are kept at 0600 whatever the umask.
+// Main thread only: nothing here is locked.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace eng {
+
+class KeyValueStore {
+public:
+    static constexpr std::string_view kFileName = "progress.db";
+
+    // $XDG_DATA_HOME/fistline when that is set to an absolute path, else $HOME/.local/share/fistline
+    // (the home from the user database when HOME is unset). Empty when no home can be found.
+    static std::filesystem::path defaultDataDir();
+
+    // A store held in memory only, by choice: save() has nothing to do and returns true.
+    KeyValueStore();
+    // Opens (or creates) dataDir/progress.db; see open().
+    explicit KeyValueStore(const std::filesystem::path& dataDir);
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    // Closes the current file (saving it) and loads dataDir/progress.db in place of the values held
+    // so far. Returns whether the store is backed by the file; on false it traces why and keeps
+    // working in memory, starting from the defaults.
+    bool open(const std::filesystem::path& dataDir);
+    // Saves and closes the file. Values stay readable; later writes are kept in memory only and
+    // save() reports them as not saved.
+    void close();
+
+    int getInt(std::string_view key, int defaultValue) const;
+    void setInt(std::string_view key, int value);
+    std::string getString(std::string_view key, std::string_view defaultValue) const;
+    void setString(std::string_view key, std::string_view value);
+
+    // Makes every write so far durable. False (with a trace) when it could not.
+    bool save();
+
+    bool isPersistent() const { return db_ != nullptr; }
+    // dataDir/progress.db of the last open(), empty for a memory store.
+    const std::filesystem::path& filePath() const { return file_; }
+
+    // The store that game code uses. The application sets it once at start-up; until then (or
+    // after setInstance(nullptr)) game code gets a process-wide memory store, with one warning.
+    // A store that is destroyed while current stops being current.
+    static KeyValueStore& instance();
+    // Returns the previous current store (nullptr when there was none).
+    static KeyValueStore* setInstance(KeyValueStore* store);
+
+private:
+    using Value = std::variant<int, std::string>;
+    struct Db;
+
+    bool openFile();
+    bool setAside(const std::string& reason);
+    void fail(std::string reason);
+    void set(std::string_view key, Value value);
+
+    std::map<std::string, Value, std::less<>> entries_;
+    std::set<std::string, std::less<>> dirty_;
+    std::unique_ptr<Db> db_;
+    std::filesystem::path file_;
+    // Why the store is not backed by a file when it should be; empty for a memory store by choice.
+    std::string unavailable_;
+};
+
+} // namespace eng

@@ -1,0 +1,208 @@
+#include "support/world_fixture.h"
+
+#include "engine/content/reflect.h"
+#include "engine/scene/template.h"
+
+#include <filesystem>
+
+namespace {
+
+enum class Mode { Slow, Fast };
+
+struct Hit {
+    int damage = 0;
+    eng::Ref<eng::SceneObject> who;
+    static void reflect(eng::Reflect<Hit>& r) { r.field("damage", &Hit::damage).field("who", &Hit::who); }
+};
+
+struct ContentProbe : eng::Component {
+    int count = 0;
+    float speed = 0;
+    std::string label;
+    eng::Vec3 offset{0};
+    Mode mode = Mode::Slow;
+    eng::Color tint;
+    eng::Ref<eng::SceneObject> hand;
+    eng::Ref<ContentProbe> other;
+    std::vector<Hit> hits;
+    std::shared_ptr<eng::Template> shared;
+    static void reflect(eng::Reflect<ContentProbe>& r) {
+        r.field("count", &ContentProbe::count)
+            .field("speed", &ContentProbe::speed)
+            .field("label", &ContentProbe::label)
+            .field("offset", &ContentProbe::offset)
+            .field("mode", &ContentProbe::mode)
+            .field("tint", &ContentProbe::tint)
+            .field("hand", &ContentProbe::hand)
+            .field("other", &ContentProbe::other)
+            .field("hits", &ContentProbe::hits)
+            .field("shared", &ContentProbe::shared);
+    }
+};
+eng::Registration<ContentProbe> reg("ContentProbe");
+
+} // namespace
+
+template <> struct eng::EnumNames<Mode> {
+    static constexpr std::pair<Mode, const char*> values[] = {{Mode::Slow, "Slow"}, {Mode::Fast, "Fast"}};
+};
+
+namespace {
+
+using Content = fltest::WorldTest;
+
+TEST_F(Content, TemplateLoadsFieldsReferencesAndAssets) {
+    auto t = eng::Resources::load<eng::Template>("Content/Good");
+    ASSERT_TRUE(t) << traces.dump();
+    auto* root = t->root.get();
+    EXPECT_EQ(root->name, "Fighter");
+    EXPECT_EQ(root->tag, "Player");
+    auto* p = root->getComponent<ContentProbe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->count, 4);
+    EXPECT_FLOAT_EQ(p->speed, 2.5f);
+    EXPECT_EQ(p->label, "hi");
+    EXPECT_EQ(p->offset, eng::Vec3(1, 0, -1));
+    EXPECT_EQ(p->mode, Mode::Fast);
+    EXPECT_NEAR(p->tint.g, 128.f / 255.f, 1e-6);
+    EXPECT_EQ(p->hand.get(), root->find("Model/Hand"));
+    EXPECT_EQ(p->other.get(), root->find("Model")->getComponent<ContentProbe>());
+    ASSERT_EQ(p->hits.size(), 2u);
+    EXPECT_EQ(p->hits[0].who.get(), root->find("Model/Hand"));
+    EXPECT_FALSE(p->hits[1].who);
+    ASSERT_TRUE(p->shared);
+    EXPECT_EQ(p->shared, eng::Resources::load<eng::Template>("Content/Small")); // cached, shared
+    EXPECT_FALSE(root->find("Model")->getComponent<ContentProbe>()->enabled());
+    EXPECT_FALSE(root->find("Model/Hand")->activeSelf());
+
+    // Templates never run; copies do, with their references pointing into the copy.
+    auto* copy = w().instantiate(*t, eng::Vec3(0), eng::Quat(1, 0, 0, 0));
+    EXPECT_TRUE(p->started() == false && copy->getComponent<ContentProbe>()->objectPtr() == copy);
+    EXPECT_EQ(copy->getComponent<ContentProbe>()->hand.get(), copy->find("Model/Hand"));
+}
+
+TEST_F(Content, CopyOfBuildsOnAnotherTemplate) {
+    auto t = eng::Resources::load<eng::Template>("Content/Derived");
+    ASSERT_TRUE(t) << traces.dump();
+    EXPECT_EQ(t->root->name, "Derived");
+    ASSERT_NE(t->root->getComponent<ContentProbe>(), nullptr);
+    EXPECT_EQ(t->root->getComponent<ContentProbe>()->count, 1);
+    EXPECT_NE(t->root->find("Extra"), nullptr);
+}
+
+struct BadCase {
+    const char* path;
+    const char* pointer; // expected JSON pointer in the trace
+    const char* reason;  // expected fragment of the reason
+};
+
+class BadContent : public fltest::WorldTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadContent, YieldsNothingAndTracesFilePointerAndReason) {
+    const BadCase& c = GetParam();
+    auto t = eng::Resources::load<eng::Template>(c.path);
+    EXPECT_FALSE(t);
+    std::string file = std::string(c.path).substr(std::string(c.path).rfind('/') + 1) + ".json";
+    bool found = false;
+    for (auto& l : traces.lines())
+        if (l.text.find(file) != std::string::npos && l.text.find(std::string("at ") + c.pointer + ":") != std::string::npos &&
+            l.text.find(c.reason) != std::string::npos)
+            found = true;
+    EXPECT_TRUE(found) << traces.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadContent,
+    ::testing::Values(BadCase{"Content/bad/Malformed", "/", "malformed JSON"},
+                      BadCase{"Content/bad/UnknownType", "/components/0/type", "unknown component type \"NoSuchThing\""},
+                      BadCase{"Content/bad/UnknownField", "/components/0/cuont", "unknown field"},
+                      BadCase{"Content/bad/WrongType", "/components/0/count", "expected an integer"},
+                      BadCase{"Content/bad/Dangling", "/components/0/hand", "missing object \"Model/Nowhere\""},
+                      BadCase{"Content/bad/DanglingComponent", "/components/0/other", "has no component"},
+                      BadCase{"Content/bad/UnknownKind", "/kind", "unknown kind \"hologram\""},
+                      BadCase{"Content/bad/BadEnum", "/components/0/mode", "unknown value \"Ludicrous\""},
+                      BadCase{"Content/bad/BadAsset", "/components/0/shared", "missing resource \"Content/Missing\""},
+                      BadCase{"Content/bad/SelfCopy", "/copyOf", "cannot load"},
+                      BadCase{"Content/bad/BadRecordField", "/components/0/hits/1/dmg", "unknown field"}));
+
+TEST_F(Content, MissingFileAndWrongKindYieldNothing) {
+    EXPECT_FALSE(eng::Resources::load<eng::Template>("Content/NotThere"));
+    EXPECT_TRUE(traces.contains("resource \"Content/NotThere\" not found"));
+    auto text = eng::Resources::loadText("Content/Names");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "first\nsecond\n");
+}
+
+TEST_F(Content, PathsOutsideTheContentFolderLoadNothing) {
+    for (const char* p : {"../Scenes/Arena", "/etc/passwd", "Content/../../Scenes/Arena", "Content//Good", "./Content/Good",
+                          "Content\\Good", "C:/x"}) {
+        traces.clear();
+        EXPECT_FALSE(eng::Resources::load<eng::Template>(p)) << p;
+        EXPECT_FALSE(eng::Resources::loadText(p)) << p;
+        EXPECT_TRUE(traces.contains("resource path rejected")) << p;
+    }
+    // A symbolic link that leads out is refused too.
+    namespace fs = std::filesystem;
+    fs::path link = fs::path(fltest::fixturesDir()) / "Resources/Content/escape.txt";
+    fs::remove(link);
+    fs::create_symlink("/etc/hostname", link);
+    traces.clear();
+    EXPECT_FALSE(eng::Resources::loadText("Content/escape"));
+    EXPECT_TRUE(traces.contains("leads outside the content folder"));
+    fs::remove(link);
+}
+
+TEST_F(Content, SceneLoadsWithCrossObjectReferencesAndKeepsSurvivors) {
+    auto* keep = w().createObject("Survivor");
+    w().dontDestroyOnLoad(keep);
+    w().createObject("Doomed");
+    auto& sm = eng::SceneManager::of(w());
+    ASSERT_TRUE(sm.loadScene("Arena"));
+    EXPECT_EQ(w().findByName("Doomed"), w().findByName("Doomed")); // still here until the next frame
+    EXPECT_NE(w().findByName("Doomed"), nullptr);
+    w().step();
+    EXPECT_EQ(w().findByName("Doomed"), nullptr);
+    EXPECT_EQ(w().findByName("Survivor"), keep);
+    EXPECT_EQ(sm.activeSceneName(), "Arena");
+    auto* a = w().findByName("A")->getComponent<ContentProbe>();
+    EXPECT_EQ(a->hand.get(), w().findByName("B")->find("Child"));
+}
+
+TEST_F(Content, BrokenOrUnknownScenesLeaveTheCurrentOneInPlace) {
+    auto& sm = eng::SceneManager::of(w());
+    ASSERT_TRUE(sm.loadSceneNow("Arena"));
+    EXPECT_FALSE(sm.loadScene("Broken"));
+    EXPECT_TRUE(traces.contains("Broken.json at /objects/0/components/0/count: expected an integer"));
+    EXPECT_FALSE(sm.loadScene("Nowhere"));
+    EXPECT_FALSE(sm.loadScene("../Resources/Content/Good"));
+    w().step();
+    EXPECT_EQ(sm.activeSceneName(), "Arena");
+    EXPECT_NE(w().findByName("A"), nullptr);
+}
+
+TEST_F(Content, AsyncLoadReportsProgressAndHoldsActivation) {
+    auto& sm = eng::SceneManager::of(w());
+    sm.objectsPerFrame = 3; // nine objects: three frames of building
+    w().createObject("Old");
+    auto op = sm.loadSceneAsync("Arena");
+    op->allowActivation = false;
+    std::vector<float> progress;
+    for (int i = 0; i < 6; ++i) {
+        w().step();
+        progress.push_back(op->progress());
+    }
+    std::vector<float> want{0.3f, 0.6f, 0.9f, 0.9f, 0.9f, 0.9f};
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(progress[i], want[i], 1e-6) << i;
+    EXPECT_FALSE(op->isDone());
+    EXPECT_NE(w().findByName("Old"), nullptr);
+    EXPECT_EQ(w().findByName("A"), nullptr);
+    op->allowActivation = true;
+    w().step();
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FLOAT_EQ(op->progress(), 1.f);
+    EXPECT_EQ(w().findByName("Old"), nullptr);
+    EXPECT_NE(w().findByName("A"), nullptr);
+    EXPECT_EQ(sm.activeSceneName(), "Arena");
+}
+
+} // namespace

@@ -113,6 +113,7 @@ void SceneManager::activate(Staged& s) {
     World& w = world();
     w.clearScene();
     active_ = s.name;
+    ++activations_;
     for (auto& apply : s.appliers) apply(w);
     for (auto& r : s.roots) w.adopt(std::move(r));
     s.roots.clear();

@@ -50,6 +50,8 @@ public:
     // Loads now, in the middle of a frame (tests and start-up).
     bool loadSceneNow(const std::string& name);
     const std::string& activeSceneName() const { return active_; }
+    // Counts scene activations (a reload of the same scene counts too).
+    uint64_t activations() const { return activations_; }
     static bool sceneExists(const std::string& name);
     // Frames an asynchronous load spends building objects per top-level object batch.
     int objectsPerFrame = 4;
@@ -63,6 +65,7 @@ private:
     void advance(Staged& s);
 
     std::string active_;
+    uint64_t activations_ = 0;
     std::unique_ptr<Staged> pendingSync_;
     std::string pendingSyncName_;
     std::unique_ptr<Staged> async_;

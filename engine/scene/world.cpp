@@ -80,8 +80,11 @@ template <class F> void World::eachLive(F&& f) {
 }
 
 void World::step(double realSeconds) {
+    // A system created during a phase joins from the next phase on.
     auto systemsDo = [this](auto fn) {
-        for (size_t i = 0; i < systems_.size(); ++i) fn(*systems_[i].system);
+        systemSnapshot_.clear();
+        for (auto& e : systems_) systemSnapshot_.push_back(e.system.get());
+        for (System* s : systemSnapshot_) fn(*s);
     };
     // 1. scene loads
     systemsDo([](System& s) { s.frameStart(); });

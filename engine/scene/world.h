@@ -167,6 +167,7 @@ private:
     std::vector<Component*> components_;  // creation order, null once removed
     size_t liveObjects_ = 0;
     std::vector<SystemEntry> systems_;
+    std::vector<System*> systemSnapshot_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::unordered_map<RoutineId, RoutineEntry*> routineIndex_;
     std::vector<Invocation> invokes_;

@@ -1,0 +1,64 @@
+#pragma once
+// What a UI element shows: images and text labels. Nothing is drawn here; the drawing backend
+// reads these in the UI system's draw order. A disabled graphic is not drawn and takes no
+// pointers.
+#include "engine/content/codec.h"
+#include "engine/math/types.h"
+#include "engine/scene/component.h"
+
+#include <memory>
+#include <string>
+
+namespace eng {
+
+// A picture for images: a texture by resource path, tinted by a colour (a plain colour when
+// the texture is empty). Content: {"kind": "sprite", "texture": "UI/Portraits/Hero",
+// "color": "#ffffff"}.
+struct Sprite {
+    std::string texture;
+    Color color;
+    static void reflect(Reflect<Sprite>& r);
+};
+
+class Graphic : public Component {
+public:
+    Color color;
+    // Takes pointer events, and blocks elements below it from them.
+    bool raycastTarget = true;
+
+    void awake() override;
+    void setAlpha(float a) { color.a = a; }
+    static void reflect(Reflect<Graphic>& r);
+};
+
+class Image : public Graphic {
+public:
+    std::shared_ptr<Sprite> sprite;
+    // Shown instead of sprite while set.
+    std::shared_ptr<Sprite> overrideSprite;
+
+    const Sprite* shownSprite() const { return overrideSprite ? overrideSprite.get() : sprite.get(); }
+    static void reflect(Reflect<Image>& r);
+};
+
+enum class TextAlignment { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+template <> struct EnumNames<TextAlignment> {
+    static constexpr std::pair<TextAlignment, const char*> values[] = {
+        {TextAlignment::TopLeft, "topLeft"}, {TextAlignment::Top, "top"},
+        {TextAlignment::TopRight, "topRight"}, {TextAlignment::Left, "left"},
+        {TextAlignment::Center, "center"}, {TextAlignment::Right, "right"},
+        {TextAlignment::BottomLeft, "bottomLeft"}, {TextAlignment::Bottom, "bottom"},
+        {TextAlignment::BottomRight, "bottomRight"},
+    };
+};
+
+class Text : public Graphic {
+public:
+    std::string text;
+    int fontSize = 14; // canvas units
+    TextAlignment alignment = TextAlignment::TopLeft;
+
+    static void reflect(Reflect<Text>& r);
+};
+
+} // namespace eng

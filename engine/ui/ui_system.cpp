@@ -1,0 +1,140 @@
+#include "engine/ui/ui_system.h"
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
+
+#include <algorithm>
+
+namespace eng {
+namespace {
+
+void collect(SceneObject& o, std::vector<RectTransform*>& out) {
+    if (!o.activeInHierarchy() || o.destroyed()) return;
+    if (auto* rt = o.getComponent<RectTransform>()) out.push_back(rt);
+    for (size_t i = 0; i < o.childCount(); ++i) collect(*o.child(i), out);
+}
+
+bool enabledHandlerOn(const SceneObject& o) {
+    for (auto& c : o.components())
+        if (!c->destroyed() && c->enabled() && dynamic_cast<PointerHandler*>(c.get())) return true;
+    return false;
+}
+
+} // namespace
+
+bool takesPointers(const SceneObject& o) {
+    for (auto& c : o.components()) {
+        if (c->destroyed() || !c->enabled()) continue;
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget) return true;
+        if (dynamic_cast<PointerHandler*>(c.get())) return true;
+    }
+    return false;
+}
+
+void sendPointerEvent(SceneObject* receiver, void (PointerHandler::*fn)(const PointerEvent&), const PointerEvent& e) {
+    if (!receiver) return;
+    // Handlers may add or destroy components: walk handles, not the live vector.
+    std::vector<Ref<Component>> targets;
+    for (auto& c : receiver->components())
+        if (dynamic_cast<PointerHandler*>(c.get())) targets.emplace_back(c.get());
+    for (auto& r : targets) {
+        Component* c = r.get();
+        if (!c || c->destroyed() || !c->isActiveAndEnabled()) continue;
+        (dynamic_cast<PointerHandler*>(c)->*fn)(e);
+    }
+}
+
+UISystem::UISystem(World& world) : System(world) {
+    // Created first, so it runs before us in the input phase; the screen now rather than from
+    // inside a later phase.
+    world.system<Input>();
+    world.system<Screen>();
+}
+
+std::vector<RectTransform*> UISystem::drawOrder() const {
+    std::vector<Canvas*> roots;
+    for (Canvas* c : world().findObjectsOfType<Canvas>())
+        if (c->isRoot()) roots.push_back(c);
+    // findObjectsOfType lists in creation order; a stable sort keeps it among equals.
+    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::vector<RectTransform*> out;
+    for (Canvas* c : roots) collect(c->object(), out);
+    return out;
+}
+
+RectTransform* UISystem::hitTest(Vec2 screenPoint) const {
+    auto order = drawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        RectTransform* rt = *it;
+        if (takesPointers(rt->object()) && rt->contains(screenPoint)) return rt;
+    }
+    return nullptr;
+}
+
+SceneObject* UISystem::receiverAt(Vec2 screenPoint) const {
+    RectTransform* hit = hitTest(screenPoint);
+    if (!hit) return nullptr;
+    for (SceneObject* o = &hit->object(); o; o = o->parent()) {
+        if (enabledHandlerOn(*o)) return o;
+        if (auto* c = o->getComponent<Canvas>(); c && c->isRoot()) break;
+    }
+    return nullptr;
+}
+
+SceneObject* UISystem::pressedBy(int pointerId) const {
+    auto it = pointers_.find(pointerId);
+    return it == pointers_.end() ? nullptr : it->second.pressed.get();
+}
+
+SceneObject* UISystem::hoveredBy(int pointerId) const {
+    auto it = pointers_.find(pointerId);
+    return it == pointers_.end() ? nullptr : it->second.hovered.get();
+}
+
+void UISystem::input() {
+    Input* in = world().findSystem<Input>();
+    if (!in) return;
+    // A copy: handlers may inject input, which waits for the next frame anyway.
+    auto changes = in->pointerChanges();
+    for (auto& c : changes) dispatch(c);
+}
+
+void UISystem::hover(Tracked& t, SceneObject* now, const PointerEvent& e) {
+    SceneObject* before = t.hovered.get();
+    if (before == now) return;
+    t.hovered = now;
+    sendPointerEvent(before, &PointerHandler::onPointerExit, e);
+    sendPointerEvent(now, &PointerHandler::onPointerEnter, e);
+}
+
+void UISystem::dispatch(const PointerChange& c) {
+    PointerEvent e{c.id, c.position, c.delta, c.pressPosition};
+    Tracked& t = pointers_[c.id];
+    SceneObject* under = receiverAt(c.position);
+    switch (c.kind) {
+    case PointerChange::Kind::Down:
+        hover(t, under, e);
+        t.pressed = under;
+        sendPointerEvent(under, &PointerHandler::onPointerDown, e);
+        break;
+    case PointerChange::Kind::Move:
+        hover(t, under, e);
+        sendPointerEvent(t.pressed.get(), &PointerHandler::onDrag, e);
+        break;
+    case PointerChange::Kind::Up: {
+        SceneObject* pressed = t.pressed.get();
+        sendPointerEvent(pressed, &PointerHandler::onPointerUp, e);
+        // The up handler may have moved things: look again.
+        if (pressed && receiverAt(c.position) == pressed) sendPointerEvent(pressed, &PointerHandler::onPointerClick, e);
+        // A lifted touch is over nothing.
+        Tracked& after = pointers_[c.id];
+        hover(after, nullptr, e);
+        pointers_.erase(c.id);
+        break;
+    }
+    }
+}
+
+} // namespace eng

@@ -1,0 +1,62 @@
+#pragma once
+// The world's UI service: the order in which elements are drawn, hit-testing, and dispatch of
+// the frame's pointer changes (from Input) to the elements under them.
+//
+// Order: root canvases by sortOrder (equal: the one created later on top); inside a canvas,
+// depth first, a parent before its children and earlier siblings before later ones. Later is
+// on top.
+//
+// Hit-testing: the topmost element whose screen rectangle contains the point and that takes
+// pointers (an enabled graphic with raycastTarget, or an enabled PointerHandler component). It
+// blocks everything below. Its receiver is the nearest object, from it up to its canvas, that
+// has an enabled PointerHandler component; all enabled handlers there get the event.
+//
+// Each pointer is tracked on its own: enter and exit follow the receiver under it as it moves
+// (recomputed on its own events only); drag and up go to the receiver that got its down;
+// click goes there too when the pointer also goes up over it.
+#include "engine/input/input.h"
+#include "engine/scene/world.h"
+#include "engine/ui/pointer.h"
+
+#include <map>
+#include <vector>
+
+namespace eng {
+
+class RectTransform;
+
+class UISystem : public System {
+public:
+    explicit UISystem(World& world);
+    // Right after Input has applied the frame's device events.
+    int priority() const override { return -40; }
+    void input() override;
+
+    // Active elements in draw order (bottom first).
+    std::vector<RectTransform*> drawOrder() const;
+    // The topmost element under the point that takes pointers, or nullptr.
+    RectTransform* hitTest(Vec2 screenPoint) const;
+    // The object whose handlers get events for a point, or nullptr.
+    SceneObject* receiverAt(Vec2 screenPoint) const;
+
+    // The receiver a pointer went down on, and the one it is over (nullptr when none).
+    SceneObject* pressedBy(int pointerId) const;
+    SceneObject* hoveredBy(int pointerId) const;
+
+private:
+    struct Tracked {
+        Ref<SceneObject> pressed;
+        Ref<SceneObject> hovered;
+    };
+    void dispatch(const PointerChange& c);
+    void hover(Tracked& t, SceneObject* now, const PointerEvent& e);
+
+    std::map<int, Tracked> pointers_;
+};
+
+// Sends an event to every enabled PointerHandler component of an object.
+void sendPointerEvent(SceneObject* receiver, void (PointerHandler::*fn)(const PointerEvent&), const PointerEvent& e);
+// Whether the object takes pointers itself (before looking at its parents).
+bool takesPointers(const SceneObject& o);
+
+} // namespace eng

@@ -1,0 +1,56 @@
+#include "game/core/health_system.h"
+
+#include "engine/content/reflect.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/trace.h"
+
+#include <algorithm>
+
+namespace Fistline {
+
+HealthSystem::OnHealthChange HealthSystem::onHealthChange;
+
+namespace {
+// Lower bound first, so a broken MaxHp below 0 still leaves 0.
+int clampHp(int hp, int maxHp) { return std::max(0, std::min(hp, maxHp)); }
+} // namespace
+
+void HealthSystem::start() { SendUpdateEvent(); }
+
+void HealthSystem::SubstractHealth(int damage) {
+    if (!invulnerable) {
+        CurrentHp = clampHp(CurrentHp - damage, MaxHp);
+        // Repeats at zero on purpose: every further blow on a dead unit sends it again.
+        if (CurrentHp == 0) object().sendMessage("Death");
+    }
+    // The bars refresh even when the blow was ignored.
+    SendUpdateEvent();
+}
+
+void HealthSystem::AddHealth(int amount) {
+    CurrentHp = clampHp(CurrentHp + amount, MaxHp);
+    SendUpdateEvent();
+}
+
+void HealthSystem::SendUpdateEvent() {
+    if (onHealthChange.subscriberCount() == 0) return;
+    if (MaxHp <= 0) {
+        eng::traceWarning("HealthSystem on {} has no MaxHp; health change not sent", name());
+        return;
+    }
+    float percentage = (1.0f / static_cast<float>(MaxHp)) * static_cast<float>(CurrentHp);
+    onHealthChange.raise(percentage, &object());
+}
+
+void HealthSystem::reflect(eng::Reflect<HealthSystem>& r) {
+    r.field("MaxHp", &HealthSystem::MaxHp)
+        .field("CurrentHp", &HealthSystem::CurrentHp)
+        .field("invulnerable", &HealthSystem::invulnerable)
+        .method("SubstractHealth", &HealthSystem::SubstractHealth)
+        .method("AddHealth", &HealthSystem::AddHealth)
+        .method("SendUpdateEvent", &HealthSystem::SendUpdateEvent);
+}
+
+static eng::Registration<HealthSystem> reg("HealthSystem");
+
+} // namespace Fistline

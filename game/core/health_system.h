@@ -1,0 +1,29 @@
+#pragma once
+// A unit's hit points. Every change is announced on one event shared by all units; reaching
+// zero sends "Death" to the unit root's components.
+#include "engine/scene/component.h"
+#include "engine/scene/event.h"
+
+namespace Fistline {
+
+class HealthSystem : public eng::Component {
+public:
+    // (percentage 0..1, unit root)
+    using OnHealthChange = eng::Event<float, eng::SceneObject*>;
+
+    int MaxHp = 20;
+    int CurrentHp = 20;
+    bool invulnerable = false;
+    static OnHealthChange onHealthChange;
+
+    void start() override;
+
+    void SubstractHealth(int damage);
+    void AddHealth(int amount);
+    bool isDead() const { return CurrentHp == 0; }
+    void SendUpdateEvent();
+
+    static void reflect(eng::Reflect<HealthSystem>& r);
+};
+
+} // namespace Fistline

@@ -1,0 +1,110 @@
+#include "game/input/input_manager.h"
+
+#include "engine/content/reflect.h"
+#include "engine/input/input.h"
+#include "engine/scene/world.h"
+#include "game/ui/ui_manager.h"
+
+#include <cmath>
+
+namespace Fistline {
+
+eng::Event<eng::Vec2> InputManager::onInputEvent;
+eng::Event<INPUTACTION> InputManager::onCombatInputEvent;
+bool InputManager::defendKeyDown = false;
+
+namespace {
+constexpr const char* kTouchScreen = "TouchScreenControls";
+}
+
+eng::Vec2 InputManager::normalized(eng::Vec2 v) {
+    float len = std::sqrt(v.x * v.x + v.y * v.y);
+    return len > 0.00001f ? v / len : eng::Vec2(0, 0);
+}
+
+void InputManager::InputEvent(eng::Vec2 dir) { onInputEvent.raise(dir); }
+
+void InputManager::CombatInputEvent(INPUTACTION action) { onCombatInputEvent.raise(action); }
+
+void InputManager::OnDefendButtonPress(bool state) { defendKeyDown = state; }
+
+void InputManager::start() {
+    if (eng::World* w = world()) _UIManager = w->findObjectOfType<UIManager>();
+    // Shipped configuration: touch only, whatever the scene says.
+    UseTouchScreenInput = true;
+    UseKeyboardInput = false;
+    UseJoypadInput = false;
+}
+
+void InputManager::update() {
+    if (UseKeyboardInput) readKeyboard();
+    if (UseJoypadInput) readJoypad();
+    EnableDisableTouchScrn(UseTouchScreenInput);
+}
+
+void InputManager::readKeyboard() {
+    const eng::Input& in = world()->system<eng::Input>();
+    float x = 0, y = 0;
+    if (in.held(Left)) x = -1;
+    if (in.held(Up)) y = 1;
+    // Right beats Left and Down beats Up when both are held.
+    if (in.held(Right)) x = 1;
+    if (in.held(Down)) y = -1;
+    dir = {x, y};
+    InputEvent(dir); // raw: a diagonal is √2 long here
+    if (in.pressedThisFrame(PunchKey)) CombatInputEvent(INPUTACTION::PUNCH);
+    if (in.pressedThisFrame(KickKey)) CombatInputEvent(INPUTACTION::KICK);
+    if (in.pressedThisFrame(JumpKey)) CombatInputEvent(INPUTACTION::JUMP);
+    defendKeyDown = in.held(DefendKey);
+}
+
+void InputManager::readJoypad() {
+    const eng::Input& in = world()->system<eng::Input>();
+    dir = {in.axis(eng::kAxisPadHorizontal), in.axis(eng::kAxisPadVertical)};
+    InputEvent(normalized(dir));
+    if (in.pressedThisFrame(JoypadPunch)) CombatInputEvent(INPUTACTION::PUNCH);
+    if (in.pressedThisFrame(JoypadKick)) CombatInputEvent(INPUTACTION::KICK);
+    // Jump repeats for as long as the button is held.
+    if (in.held(JoypadJump)) CombatInputEvent(INPUTACTION::JUMP);
+    defendKeyDown = in.held(JoypadDefend);
+}
+
+void InputManager::EnableDisableTouchScrn(bool state) {
+    InputEvent(normalized(dir));
+    UIManager* ui = _UIManager.get();
+    if (!ui) return;
+    // Once per change: a screen closed by someone else stays closed until the flag toggles.
+    if (state && !TouchScreenActive) {
+        ui->ShowMenu(kTouchScreen, false);
+        TouchScreenActive = true;
+    } else if (!state && TouchScreenActive) {
+        TouchScreenActive = false;
+        ui->CloseMenu(kTouchScreen);
+    }
+}
+
+void InputManager::reflect(eng::Reflect<InputManager>& r) {
+    r.field("UseKeyboardInput", &InputManager::UseKeyboardInput)
+        .field("UseJoypadInput", &InputManager::UseJoypadInput)
+        .field("UseTouchScreenInput", &InputManager::UseTouchScreenInput)
+        .field("Left", &InputManager::Left)
+        .field("Right", &InputManager::Right)
+        .field("Up", &InputManager::Up)
+        .field("Down", &InputManager::Down)
+        .field("PunchKey", &InputManager::PunchKey)
+        .field("KickKey", &InputManager::KickKey)
+        .field("DefendKey", &InputManager::DefendKey)
+        .field("JumpKey", &InputManager::JumpKey)
+        .field("JoypadPunch", &InputManager::JoypadPunch)
+        .field("JoypadKick", &InputManager::JoypadKick)
+        .field("JoypadDefend", &InputManager::JoypadDefend)
+        .field("JoypadJump", &InputManager::JoypadJump)
+        .field("_UIManager", &InputManager::_UIManager)
+        .field("dir", &InputManager::dir)
+        .method("EnableDisableTouchScrn", &InputManager::EnableDisableTouchScrn)
+        .method("OnDefendButtonPress", &InputManager::DefendButtonByNumber);
+}
+
+static eng::Registration<InputManager> reg("InputManager");
+
+} // namespace Fistline

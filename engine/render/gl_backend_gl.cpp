@@ -1,0 +1,962 @@
+#include "engine/render/gl_backend.h"
+
+#include "engine/ads/ads_sdk.h"
+#include "engine/content/resources.h"
+#include "engine/input/input.h"
+#include "engine/platform/ad_overlay.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/texture.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/trace.h"
+#include "engine/scene/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+namespace eng {
+namespace {
+
+// ---- shaders ----
+
+const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform vec4 uUvTransform; // scale xy, offset zw
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vWorld;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFs = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vWorld;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform int uLit;
+uniform int uBlend;
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec3 uLightDir[4];
+uniform vec3 uLightColor[4];
+uniform vec3 uCameraPos;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 frag;
+void main() {
+    vec4 base = texture(uTex, vUv) * uColor;
+    vec3 c = base.rgb;
+    if (uLit == 1) {
+        vec3 n = normalize(vNormal);
+        // Thin shapes (planes, quads) are lit on the side the camera sees.
+        if (dot(n, uCameraPos - vWorld) < 0.0) n = -n;
+        vec3 light = uAmbient;
+        for (int i = 0; i < uLightCount; ++i) light += uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
+        c *= light;
+    }
+    if (uFog == 1) {
+        float d = length(vWorld - uCameraPos);
+        float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+        c = mix(uFogColor, c, f);
+    }
+    frag = vec4(c, uBlend == 1 ? base.a : 1.0);
+}
+)";
+
+// One triangle over the whole screen; uv 0..1 across the visible part.
+const char* kSkyVs = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform vec4 uUvTransform;
+out vec4 frag;
+void main() { frag = vec4((texture(uTex, vUv * uUvTransform.xy + uUvTransform.zw) * uColor).rgb, 1.0); }
+)";
+
+const char* kParticleVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vCorner = aCorner;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kParticleFs = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 frag;
+void main() {
+    float r = length(vCorner);
+    float a = vColor.a * (1.0 - smoothstep(0.6, 1.0, r));
+    if (a <= 0.0) discard;
+    frag = vec4(vColor.rgb, a);
+}
+)";
+
+// Pixels with the origin at the bottom left, as the UI lays them out.
+const char* kUiVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 frag;
+void main() { frag = texture(uTex, vUv) * vColor; }
+)";
+
+GLuint compile(GLenum kind, const char* src) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        traceError("GL shader does not compile: {}", log);
+    }
+    return s;
+}
+
+GLuint program(const char* vs, const char* fs) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        traceError("GL program does not link: {}", log);
+    }
+    glDeleteShader(v);
+    glDeleteShader(f);
+    return p;
+}
+
+// ---- meshes ----
+
+struct MeshVertex {
+    Vec3 pos;
+    Vec3 normal;
+    Vec2 uv;
+};
+
+struct MeshData {
+    std::vector<MeshVertex> v;
+    std::vector<uint32_t> i;
+    void quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { i.insert(i.end(), {a, b, c, a, c, d}); }
+};
+
+MeshData boxMesh(Vec3 size) {
+    MeshData m;
+    Vec3 half = size * 0.5f;
+    const Vec3 faces[6][3] = {{{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+                              {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+                              {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}};
+    const Vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (auto& f : faces) {
+        auto base = static_cast<uint32_t>(m.v.size());
+        for (auto c : corners) m.v.push_back({(f[0] + f[1] * c.x + f[2] * c.y) * half, f[0], (c + 1.f) * 0.5f});
+        m.quad(base, base + 1, base + 2, base + 3);
+    }
+    return m;
+}
+
+// Rows of rings from bottom to top: (latitude, height offset). Spheres and capsules alike.
+MeshData roundMesh(float r, float cylinder, int slices, int stacksPerHalf) {
+    MeshData m;
+    struct Row {
+        float lat, y;
+    };
+    std::vector<Row> rows;
+    const float pi = 3.14159265f;
+    for (int s = 0; s <= stacksPerHalf; ++s) rows.push_back({-pi / 2 + pi / 2 * s / stacksPerHalf, -cylinder / 2});
+    for (int s = 0; s <= stacksPerHalf; ++s) rows.push_back({pi / 2 * s / stacksPerHalf, cylinder / 2});
+    float total = cylinder + 2 * r;
+    for (auto& row : rows) {
+        for (int k = 0; k <= slices; ++k) {
+            float lon = 2 * pi * k / slices;
+            Vec3 n(std::cos(row.lat) * std::cos(lon), std::sin(row.lat), std::cos(row.lat) * std::sin(lon));
+            Vec3 p = n * r + Vec3(0, row.y, 0);
+            m.v.push_back({p, n, {static_cast<float>(k) / slices, total > 0 ? (p.y + total / 2) / total : 0.5f}});
+        }
+    }
+    auto ring = static_cast<uint32_t>(slices + 1);
+    for (uint32_t row = 0; row + 1 < rows.size(); ++row)
+        for (uint32_t k = 0; k < static_cast<uint32_t>(slices); ++k) {
+            uint32_t a = row * ring + k;
+            m.quad(a, a + 1, a + 1 + ring, a + ring);
+        }
+    return m;
+}
+
+MeshData cylinderMesh(float r, float h, int slices) {
+    MeshData m;
+    const float pi = 3.14159265f;
+    for (int k = 0; k <= slices; ++k) {
+        float lon = 2 * pi * k / slices;
+        Vec3 n(std::cos(lon), 0, std::sin(lon));
+        float u = static_cast<float>(k) / slices;
+        m.v.push_back({n * r + Vec3(0, -h / 2, 0), n, {u, 0}});
+        m.v.push_back({n * r + Vec3(0, h / 2, 0), n, {u, 1}});
+    }
+    for (uint32_t k = 0; k < static_cast<uint32_t>(slices); ++k) m.quad(2 * k, 2 * k + 2, 2 * k + 3, 2 * k + 1);
+    for (float side : {-1.f, 1.f}) {
+        auto centre = static_cast<uint32_t>(m.v.size());
+        Vec3 n(0, side, 0);
+        m.v.push_back({Vec3(0, side * h / 2, 0), n, {0.5f, 0.5f}});
+        for (int k = 0; k <= slices; ++k) {
+            float lon = 2 * pi * k / slices;
+            Vec3 d(std::cos(lon), 0, std::sin(lon));
+            m.v.push_back({d * r + n * (h / 2), n, {0.5f + d.x * 0.5f, 0.5f + d.z * 0.5f}});
+        }
+        for (uint32_t k = 0; k < static_cast<uint32_t>(slices); ++k)
+            m.i.insert(m.i.end(), {centre, centre + 1 + k, centre + 2 + k});
+    }
+    return m;
+}
+
+MeshData flatMesh(Vec3 a, Vec3 b, Vec3 normal, Vec2 size) {
+    // a and b: the unit axes the rectangle spans.
+    MeshData m;
+    const Vec2 corners[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    for (auto c : corners) m.v.push_back({a * (c.x * size.x) + b * (c.y * size.y), normal, c + 0.5f});
+    m.quad(0, 1, 2, 3);
+    return m;
+}
+
+MeshData buildMesh(const PrimitiveMesh& p) {
+    float r = std::max(p.radius, 0.f);
+    switch (p.shape) {
+    case MeshShape::Box: return boxMesh(p.size);
+    case MeshShape::Sphere: return roundMesh(r, 0, 32, 8);
+    case MeshShape::Capsule: return roundMesh(r, std::max(0.f, p.height - 2 * r), 32, 8);
+    case MeshShape::Cylinder: return cylinderMesh(r, std::max(p.height, 0.f), 32);
+    case MeshShape::Plane: return flatMesh({1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {p.size.x, p.size.z});
+    case MeshShape::Quad: return flatMesh({1, 0, 0}, {0, 1, 0}, {0, 0, -1}, {p.size.x, p.size.y});
+    }
+    return boxMesh(p.size);
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+};
+
+using MeshKey = std::tuple<int, float, float, float, float, float>;
+
+MeshKey keyOf(const PrimitiveMesh& p) {
+    // Only what shapes the mesh, so equal meshes share one buffer.
+    switch (p.shape) {
+    case MeshShape::Box: return {0, p.size.x, p.size.y, p.size.z, 0, 0};
+    case MeshShape::Sphere: return {2, 0, 0, 0, p.radius, 0};
+    case MeshShape::Capsule: return {1, 0, 0, 0, p.radius, p.height};
+    case MeshShape::Cylinder: return {3, 0, 0, 0, p.radius, p.height};
+    case MeshShape::Plane: return {4, p.size.x, 0, p.size.z, 0, 0};
+    case MeshShape::Quad: return {5, p.size.x, p.size.y, 0, 0, 0};
+    }
+    return {0, p.size.x, p.size.y, p.size.z, 0, 0};
+}
+
+struct GpuTexture {
+    std::weak_ptr<const Texture> source;
+    GLuint id = 0;
+};
+
+struct UiVertex {
+    Vec2 pos;
+    Vec2 uv;
+    Vec4 color;
+};
+
+struct TextImage {
+    GLuint id = 0;
+    int width = 0, height = 0;
+    int64_t lastUsed = 0;
+};
+
+Vec4 toVec(Color c) { return {c.r, c.g, c.b, c.a}; }
+
+Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+bool heldByPointer(World& w, const SceneObject& o, const RectTransform& rt) {
+    auto* ui = w.findSystem<UISystem>();
+    auto* in = w.findSystem<Input>();
+    if (!ui || !in) return false;
+    for (const Pointer& p : in->pointers())
+        if (p.phase != PointerPhase::Ended && ui->pressedBy(p.id) == &o && rt.contains(p.position)) return true;
+    return false;
+}
+
+// How a button shows whether it can be used, and when it is held.
+Color stateTint(World& w, const SceneObject& o, const RectTransform& rt) {
+    if (auto* b = o.getComponent<Button>(); b && b->enabled()) {
+        if (!b->interactable) return Color::rgba(0.55f, 0.55f, 0.55f, 0.6f);
+        if (heldByPointer(w, o, rt)) return Color::rgba(0.72f, 0.72f, 0.72f, 1);
+    }
+    return Color::rgba(1, 1, 1, 1);
+}
+
+} // namespace
+
+Color GlRenderBackend::imageColor(World& world, const Image& img) {
+    Color c = img.color;
+    if (const Sprite* s = img.shownSprite()) c = times(c, s->color);
+    if (auto* rt = img.object().getComponent<RectTransform>()) c = times(c, stateTint(world, img.object(), *rt));
+    return c;
+}
+
+struct GlRenderBackend::Impl {
+    std::string fontFile;
+    int width = 1280, height = 720;
+    FrameInfo frame;
+    bool frameCleared = false;
+    int64_t frameNo = 0;
+
+    GLuint meshProgram = 0, skyProgram = 0, particleProgram = 0, uiProgram = 0;
+    GLuint emptyVao = 0;
+    GLuint particleVao = 0, particleVbo = 0;
+    GLuint uiVao = 0, uiVbo = 0;
+    GLuint white = 0;
+    std::map<MeshKey, GpuMesh> meshes;
+    std::unordered_map<const Texture*, GpuTexture> textures;
+    std::unordered_map<std::string, std::shared_ptr<Texture>> spriteTextures;
+
+    bool ttfReady = false;
+    bool fontMissingTraced = false;
+    std::map<int, TTF_Font*> fonts;
+    std::unordered_map<std::string, TextImage> texts;
+
+    std::vector<UiVertex> uiBatch;
+    GLuint uiBatchTexture = 0;
+    Stats* stats = nullptr;
+
+    struct Uniforms {
+        GLint model, viewProj, normalMat, uvTransform, tex, color, lit, blend, ambient, lightCount, lightDir,
+            lightColor, cameraPos, fog, fogColor, fogRange;
+    } mu{};
+
+    void init() {
+        meshProgram = program(kMeshVs, kMeshFs);
+        skyProgram = program(kSkyVs, kSkyFs);
+        particleProgram = program(kParticleVs, kParticleFs);
+        uiProgram = program(kUiVs, kUiFs);
+        auto u = [&](const char* n) { return glGetUniformLocation(meshProgram, n); };
+        mu = {u("uModel"),     u("uViewProj"),     u("uNormalMat"), u("uUvTransform"), u("uTex"),
+              u("uColor"),     u("uLit"),          u("uBlend"),     u("uAmbient"),     u("uLightCount"),
+              u("uLightDir"),  u("uLightColor"),   u("uCameraPos"), u("uFog"),         u("uFogColor"),
+              u("uFogRange")};
+        glGenVertexArrays(1, &emptyVao);
+
+        glGenVertexArrays(1, &particleVao);
+        glGenBuffers(1, &particleVbo);
+        glBindVertexArray(particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        const GLsizei ps = sizeof(float) * 9;
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<void*>(sizeof(float) * 3));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<void*>(sizeof(float) * 5));
+
+        glGenVertexArrays(1, &uiVao);
+        glGenBuffers(1, &uiVbo);
+        glBindVertexArray(uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        const GLsizei us = sizeof(UiVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, pos)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+        glBindVertexArray(0);
+
+        const uint8_t px[4] = {255, 255, 255, 255};
+        glGenTextures(1, &white);
+        glBindTexture(GL_TEXTURE_2D, white);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+        if (TTF_WasInit() || TTF_Init() == 0) ttfReady = true;
+        else traceWarning("text drawing is off: {}", TTF_GetError());
+    }
+
+    ~Impl() {
+        for (auto& [k, m] : meshes) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+        }
+        for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
+        for (auto& [k, t] : texts) glDeleteTextures(1, &t.id);
+        glDeleteTextures(1, &white);
+        GLuint vaos[] = {emptyVao, particleVao, uiVao};
+        glDeleteVertexArrays(3, vaos);
+        GLuint bufs[] = {particleVbo, uiVbo};
+        glDeleteBuffers(2, bufs);
+        for (GLuint p : {meshProgram, skyProgram, particleProgram, uiProgram}) glDeleteProgram(p);
+        for (auto& [s, f] : fonts) TTF_CloseFont(f);
+        if (ttfReady) TTF_Quit();
+    }
+
+    const GpuMesh& mesh(const PrimitiveMesh& p) {
+        MeshKey key = keyOf(p);
+        auto it = meshes.find(key);
+        if (it != meshes.end()) return it->second;
+        MeshData d = buildMesh(p);
+        GpuMesh g;
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.v.size() * sizeof(MeshVertex)), d.v.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.i.size() * sizeof(uint32_t)), d.i.data(),
+                     GL_STATIC_DRAW);
+        const GLsizei s = sizeof(MeshVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glBindVertexArray(0);
+        g.count = static_cast<GLsizei>(d.i.size());
+        return meshes.emplace(key, g).first->second;
+    }
+
+    GLuint texture(const std::shared_ptr<Texture>& t) {
+        if (!t) return white;
+        auto it = textures.find(t.get());
+        // The same address may be a new texture once the old one is gone.
+        if (it != textures.end() && !it->second.source.expired() && it->second.source.lock() == t) return it->second.id;
+        if (it != textures.end()) {
+            glDeleteTextures(1, &it->second.id);
+            textures.erase(it);
+        }
+        const auto& px = t->pixels();
+        int w = t->width(), h = t->height();
+        if (w <= 0 || h <= 0 || px.size() < static_cast<size_t>(w) * h * 4) return white;
+        // GL's first row is the bottom one: v = 0 at the image's bottom edge.
+        std::vector<uint8_t> flipped(px.size());
+        const size_t row = static_cast<size_t>(w) * 4;
+        for (int y = 0; y < h; ++y) std::copy_n(&px[(h - 1 - y) * row], row, &flipped[y * row]);
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+        const TextureDesc& d = t->desc();
+        GLint wrap = d.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        if (d.filter == TextureFilter::Nearest) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        } else {
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        }
+        textures[t.get()] = {t, id};
+        return id;
+    }
+
+    // ---- the 3D frame ----
+
+    void clear() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_SCISSOR_TEST);
+        Color bg = frame.hasCamera ? frame.backgroundColor : Color::rgba(0, 0, 0);
+        glClearColor(bg.r, bg.g, bg.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        frameCleared = true;
+    }
+
+    void drawSky() {
+        const Material* sky = frame.sky;
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glUseProgram(skyProgram);
+        const MaterialTexture* slot = sky->findTexture(Material::kMainTex);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture(slot ? slot->texture : nullptr));
+        glUniform1i(glGetUniformLocation(skyProgram, "uTex"), 0);
+        glUniform4f(glGetUniformLocation(skyProgram, "uColor"), sky->color.r, sky->color.g, sky->color.b, 1);
+        Vec2 sc = slot ? slot->scale : Vec2(1), off = slot ? slot->offset : Vec2(0);
+        glUniform4f(glGetUniformLocation(skyProgram, "uUvTransform"), sc.x, sc.y, off.x, off.y);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+
+    void meshUniformsForFrame(const Mat4& viewProj) {
+        glUseProgram(meshProgram);
+        glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform1i(mu.tex, 0);
+        glUniform3f(mu.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+        int n = static_cast<int>(std::min<size_t>(frame.lights.size(), 4));
+        Vec3 dirs[4], cols[4];
+        for (int i = 0; i < n; ++i) {
+            const LightDraw& l = frame.lights[i];
+            float len = glm::length(l.direction);
+            dirs[i] = len > 1e-6f ? l.direction / len : Vec3(0, -1, 0);
+            cols[i] = Vec3(l.color.r, l.color.g, l.color.b) * l.intensity;
+        }
+        glUniform1i(mu.lightCount, n);
+        if (n > 0) {
+            glUniform3fv(mu.lightDir, n, glm::value_ptr(dirs[0]));
+            glUniform3fv(mu.lightColor, n, glm::value_ptr(cols[0]));
+        }
+        glUniform3fv(mu.cameraPos, 1, glm::value_ptr(frame.cameraPosition));
+        glUniform1i(mu.fog, frame.fog ? 1 : 0);
+        glUniform3f(mu.fogColor, frame.fogColor.r, frame.fogColor.g, frame.fogColor.b);
+        glUniform2f(mu.fogRange, frame.fogStart, frame.fogEnd);
+    }
+
+    void drawWith(const DrawItem& item, const Material* m, bool blend) {
+        static const Material kPlain = [] {
+            Material p;
+            p.name = "plain";
+            return p;
+        }();
+        if (!m) m = &kPlain;
+        const MaterialTexture* slot = m->findTexture(Material::kMainTex);
+        Vec2 sc = slot ? slot->scale : Vec2(1), off = slot ? slot->offset : Vec2(0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture(slot ? slot->texture : nullptr));
+        glUniform4f(mu.uvTransform, sc.x, sc.y, off.x, off.y);
+        glUniform4f(mu.color, m->color.r, m->color.g, m->color.b, m->color.a);
+        glUniform1i(mu.lit, m->shading == MaterialShading::Unlit ? 0 : 1);
+        glUniform1i(mu.blend, blend ? 1 : 0);
+        const GpuMesh& g = mesh(*item.mesh);
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        ++stats->meshDraws;
+    }
+
+    void setModel(const DrawItem& item) {
+        glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(item.world));
+        glm::mat3 nm = glm::inverseTranspose(glm::mat3(item.world));
+        glUniformMatrix3fv(mu.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
+    }
+
+    static const Material* entry(const DrawItem& item, size_t i) {
+        if (!item.materials || i >= item.materials->size()) return nullptr;
+        return (*item.materials)[i].get();
+    }
+
+    static bool transparent(const Material* m) { return m && m->shading == MaterialShading::Transparent; }
+
+    void drawMeshes(const DrawList& list, const Mat4& viewProj) {
+        meshUniformsForFrame(viewProj);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+
+        std::vector<std::pair<float, const DrawItem*>> later;
+        for (const DrawItem& item : list.items) {
+            if (!item.mesh) continue;
+            const Material* first = entry(item, 0);
+            if (transparent(first)) {
+                Vec4 v = frame.view * item.world[3];
+                later.push_back({v.z, &item});
+                continue;
+            }
+            setModel(item);
+            drawWith(item, first, false);
+            // Further entries go over the whole mesh.
+            size_t n = item.materials ? item.materials->size() : 0;
+            if (n > 1) {
+                glDepthFunc(GL_LEQUAL);
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                for (size_t i = 1; i < n; ++i) drawWith(item, entry(item, i), true);
+                glDisable(GL_BLEND);
+                glDepthFunc(GL_LESS);
+            }
+        }
+        // See-through meshes after the solid ones, the farthest first, leaving depth as it is.
+        std::stable_sort(later.begin(), later.end(), [](auto& a, auto& b) { return a.first > b.first; });
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDepthFunc(GL_LEQUAL);
+        for (auto& [z, item] : later) {
+            setModel(*item);
+            size_t n = item->materials ? item->materials->size() : 1;
+            for (size_t i = 0; i < std::max<size_t>(n, 1); ++i) drawWith(*item, entry(*item, i), true);
+        }
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+    }
+
+    void drawParticles(const DrawList& list, const Mat4& viewProj) {
+        if (list.particles.empty()) return;
+        // Camera-facing squares: the view's right and up axes in world space.
+        Vec3 right(frame.view[0][0], frame.view[1][0], frame.view[2][0]);
+        Vec3 up(frame.view[0][1], frame.view[1][1], frame.view[2][1]);
+        std::vector<float> v;
+        v.reserve(list.particles.size() * 6 * 9);
+        const Vec2 corners[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+        for (const ParticleDraw& p : list.particles) {
+            float h = p.size * 0.5f;
+            for (Vec2 c : corners) {
+                Vec3 pos = p.position + right * (c.x * h) + up * (c.y * h);
+                v.insert(v.end(), {pos.x, pos.y, pos.z, c.x, c.y, p.color.r, p.color.g, p.color.b, p.color.a});
+            }
+        }
+        glUseProgram(particleProgram);
+        glUniformMatrix4fv(glGetUniformLocation(particleProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBindVertexArray(particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list.particles.size() * 6));
+        glDepthMask(GL_TRUE);
+        stats->particles += list.particles.size();
+    }
+
+    // ---- UI ----
+
+    void beginUi() {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(uiProgram);
+        glUniform2f(glGetUniformLocation(uiProgram, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+        glUniform1i(glGetUniformLocation(uiProgram, "uTex"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+        uiBatch.clear();
+        uiBatchTexture = white;
+    }
+
+    void flushUi() {
+        if (uiBatch.empty()) return;
+        glBindTexture(GL_TEXTURE_2D, uiBatchTexture);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiBatch.size() * sizeof(UiVertex)), uiBatch.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiBatch.size()));
+        uiBatch.clear();
+    }
+
+    // uv0 at the rectangle's bottom-left corner, uv1 at its top-right.
+    void quad(const Rect& r, Color c, GLuint tex, Vec2 uv0 = {0, 0}, Vec2 uv1 = {1, 1}) {
+        if (c.a <= 0 || r.size.x <= 0 || r.size.y <= 0) return;
+        if (tex != uiBatchTexture) {
+            flushUi();
+            uiBatchTexture = tex;
+        }
+        Vec4 col = toVec(c);
+        Vec2 a = r.min, b = r.max();
+        UiVertex v[6] = {{a, uv0, col},
+                         {{b.x, a.y}, {uv1.x, uv0.y}, col},
+                         {b, uv1, col},
+                         {a, uv0, col},
+                         {b, uv1, col},
+                         {{a.x, b.y}, {uv0.x, uv1.y}, col}};
+        uiBatch.insert(uiBatch.end(), std::begin(v), std::end(v));
+        ++stats->uiQuads;
+    }
+
+    void frameRect(const Rect& r, float t, Color c) {
+        quad({r.min, {r.size.x, t}}, c, white);
+        quad({{r.min.x, r.max().y - t}, {r.size.x, t}}, c, white);
+        quad({r.min, {t, r.size.y}}, c, white);
+        quad({{r.max().x - t, r.min.y}, {t, r.size.y}}, c, white);
+    }
+
+    TTF_Font* font(int px) {
+        if (!ttfReady) return nullptr;
+        auto it = fonts.find(px);
+        if (it != fonts.end()) return it->second;
+        TTF_Font* f = TTF_OpenFont(fontFile.c_str(), px);
+        if (!f && !fontMissingTraced) {
+            fontMissingTraced = true;
+            traceWarning("no font for texts at \"{}\": {}", fontFile, TTF_GetError());
+        }
+        fonts[px] = f;
+        return f;
+    }
+
+    // White text on a transparent image, tinted when drawn.
+    const TextImage* textImage(const std::string& s, int px, int wrap, int align) {
+        std::string key = fmt::format("{}|{}|{}|{}", px, wrap, align, s);
+        auto it = texts.find(key);
+        if (it != texts.end()) {
+            it->second.lastUsed = frameNo;
+            return &it->second;
+        }
+        TTF_Font* f = font(px);
+        if (!f) return nullptr;
+        TTF_SetFontWrappedAlign(f, align);
+        SDL_Surface* raw = TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), SDL_Color{255, 255, 255, 255},
+                                                          static_cast<Uint32>(std::max(wrap, 0)));
+        if (!raw) return nullptr;
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(raw);
+        if (!rgba) return nullptr;
+        TextImage t;
+        t.width = rgba->w;
+        t.height = rgba->h;
+        t.lastUsed = frameNo;
+        glGenTextures(1, &t.id);
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        SDL_FreeSurface(rgba);
+        return &texts.emplace(key, t).first->second;
+    }
+
+    void text(const std::string& s, const Rect& r, float px, TextAlignment a, Color c) {
+        if (s.empty() || c.a <= 0) return;
+        int size = std::clamp(static_cast<int>(std::lround(px)), 1, 512);
+        int col = 0; // 0 left, 1 centre, 2 right
+        int row = 0; // 0 top, 1 middle, 2 bottom
+        switch (a) {
+        case TextAlignment::TopLeft: break;
+        case TextAlignment::Top: col = 1; break;
+        case TextAlignment::TopRight: col = 2; break;
+        case TextAlignment::Left: row = 1; break;
+        case TextAlignment::Center: col = 1, row = 1; break;
+        case TextAlignment::Right: col = 2, row = 1; break;
+        case TextAlignment::BottomLeft: row = 2; break;
+        case TextAlignment::Bottom: col = 1, row = 2; break;
+        case TextAlignment::BottomRight: col = 2, row = 2; break;
+        }
+        int wrap = std::max(1, static_cast<int>(r.size.x));
+        const int aligns[3] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER, TTF_WRAPPED_ALIGN_RIGHT};
+        const TextImage* t = textImage(s, size, wrap, aligns[col]);
+        if (!t) return;
+        float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
+        float x = col == 0 ? r.min.x : col == 1 ? r.center().x - w / 2 : r.max().x - w;
+        float y = row == 0 ? r.max().y - h : row == 1 ? r.center().y - h / 2 : r.min.y;
+        // Whole pixels keep glyphs crisp. The image's first row is its top.
+        quad({{std::round(x), std::round(y)}, {w, h}}, c, t->id, {0, 1}, {1, 0});
+        ++stats->texts;
+    }
+
+    std::shared_ptr<Texture> spriteTexture(const std::string& path) {
+        auto it = spriteTextures.find(path);
+        if (it != spriteTextures.end()) return it->second;
+        auto t = Resources::load<Texture>(path); // traced when missing
+        spriteTextures[path] = t;
+        return t;
+    }
+
+    void drawUi(World& w) {
+        auto* ui = w.findSystem<UISystem>();
+        if (!ui) return;
+        for (RectTransform* rt : ui->drawOrder()) {
+            SceneObject& o = rt->object();
+            Rect r = rt->screenRect();
+            Color tint = stateTint(w, o, *rt);
+            for (auto& c : o.components()) {
+                if (c->destroyed() || !c->enabled()) continue;
+                if (auto* img = dynamic_cast<Image*>(c.get())) {
+                    GLuint tex = white;
+                    if (const Sprite* s = img->shownSprite(); s && !s->texture.empty())
+                        tex = texture(spriteTexture(s->texture));
+                    quad(r, GlRenderBackend::imageColor(w, *img), tex);
+                } else if (auto* t = dynamic_cast<Text*>(c.get())) {
+                    float px = static_cast<float>(t->fontSize) * std::abs(rt->frame().scale.y);
+                    text(t->text, r, px, t->alignment, times(t->color, tint));
+                }
+            }
+        }
+        flushUi();
+    }
+
+    void drawAds(const AdScreenView& view) {
+        AdOverlayLayout l = layoutAdOverlay(view, {static_cast<float>(width), static_cast<float>(height)});
+        const float u = l.unit;
+        if (l.banner) {
+            quad(l.bannerRect, Color::rgba(0.13f, 0.15f, 0.19f, 0.95f), white);
+            frameRect(l.bannerRect, std::max(1.f, u), Color::rgba(0.95f, 0.75f, 0.2f, 1));
+            text(l.bannerLabel, l.bannerRect, 15 * u, TextAlignment::Center, Color::rgba(1, 1, 1, 1));
+        }
+        if (l.fullScreen) {
+            quad(l.panel, Color::rgba(0.06f, 0.08f, 0.12f, 0.97f), white);
+            Rect inner{l.panel.min + Vec2(24 * u), l.panel.size - Vec2(48 * u)};
+            frameRect(inner, std::max(1.f, 2 * u), Color::rgba(0.95f, 0.75f, 0.2f, 1));
+            Vec2 c = l.panel.center();
+            Rect band{{l.panel.min.x, c.y + 10 * u}, {l.panel.size.x, 60 * u}};
+            text(l.title, band, 34 * u, TextAlignment::Center, Color::rgba(1, 1, 1, 1));
+            Rect sub{{l.panel.min.x, c.y - 30 * u}, {l.panel.size.x, 36 * u}};
+            text(l.subtitle, sub, 16 * u, TextAlignment::Center, Color::rgba(0.8f, 0.8f, 0.85f, 1));
+            Rect count{{l.panel.min.x, c.y - 80 * u}, {l.panel.size.x, 40 * u}};
+            text(l.countdown, count, 22 * u, TextAlignment::Center, Color::rgba(0.95f, 0.75f, 0.2f, 1));
+            quad(l.closeButton, Color::rgba(0.92f, 0.92f, 0.92f, 1), white);
+            text("X", l.closeButton, 26 * u, TextAlignment::Center, Color::rgba(0.1f, 0.1f, 0.1f, 1));
+        }
+        flushUi();
+    }
+
+    void dropUnusedTexts() {
+        // Texts change (counters, timers); keep the images of the last couple of seconds only.
+        for (auto it = texts.begin(); it != texts.end();) {
+            if (frameNo - it->second.lastUsed > 120) {
+                glDeleteTextures(1, &it->second.id);
+                it = texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.source.expired()) {
+                glDeleteTextures(1, &it->second.id);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+GlRenderBackend::GlRenderBackend(std::string fontFile) : impl_(std::make_unique<Impl>()) {
+    impl_->fontFile = std::move(fontFile);
+    impl_->stats = &stats_;
+    impl_->init();
+}
+
+GlRenderBackend::~GlRenderBackend() = default;
+
+void GlRenderBackend::releaseGpu() { impl_.reset(); }
+
+void GlRenderBackend::setDrawableSize(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    if (impl_) {
+        impl_->width = width_;
+        impl_->height = height_;
+    }
+}
+
+Vec2 GlRenderBackend::screenSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+
+void GlRenderBackend::beginFrame(const FrameInfo& frame) {
+    if (!impl_) return;
+    stats_ = {};
+    impl_->frame = frame;
+    impl_->clear();
+}
+
+void GlRenderBackend::draw(const DrawList& list) {
+    if (!impl_) return;
+    Impl& m = *impl_;
+    if (!m.frame.hasCamera) return;
+    if (m.frame.clearToSky && m.frame.sky) m.drawSky();
+    Mat4 viewProj = m.frame.projection * m.frame.view;
+    m.drawMeshes(list, viewProj);
+    m.drawParticles(list, viewProj);
+}
+
+void GlRenderBackend::endFrame() {}
+
+void GlRenderBackend::drawOverlay(World& world, const AdScreenView& ads) {
+    if (!impl_) return;
+    Impl& m = *impl_;
+    if (!m.frameCleared) {
+        stats_ = {};
+        m.frame = FrameInfo{};
+        m.clear();
+    }
+    m.beginUi();
+    m.drawUi(world);
+    m.drawAds(ads);
+    glBindVertexArray(0);
+    m.frameCleared = false;
+    ++m.frameNo;
+    m.dropUnusedTexts();
+}
+
+std::vector<uint8_t> GlRenderBackend::readPixels(int& width, int& height) const {
+    width = width_;
+    height = height_;
+    if (!impl_) return std::vector<uint8_t>(static_cast<size_t>(width) * height * 3, 0);
+    std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<uint8_t> out(bottomUp.size());
+    const size_t row = static_cast<size_t>(width) * 3;
+    for (int y = 0; y < height; ++y) std::copy_n(&bottomUp[(height - 1 - y) * row], row, &out[y * row]);
+    return out;
+}
+
+} // namespace eng

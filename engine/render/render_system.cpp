@@ -1,0 +1,119 @@
+#include "engine/render/render_system.h"
+
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particles.h"
+#include "engine/render/render_settings.h"
+#include "engine/scene/scene_object.h"
+
+#include <algorithm>
+
+namespace eng {
+
+namespace {
+RenderBackendFactory& defaultFactory() {
+    static RenderBackendFactory f;
+    return f;
+}
+template <class T> void eraseOne(std::vector<T*>& v, T* p) {
+    auto it = std::find(v.begin(), v.end(), p);
+    if (it != v.end()) v.erase(it);
+}
+template <class T> void addOnce(std::vector<T*>& v, T* p) {
+    if (std::find(v.begin(), v.end(), p) == v.end()) v.push_back(p);
+}
+} // namespace
+
+void NullRenderBackend::beginFrame(const FrameInfo& frame) {
+    ++frames;
+    lastFrame = frame;
+}
+
+void NullRenderBackend::draw(const DrawList& list) {
+    items += list.items.size();
+    particles += list.particles.size();
+    lastItems = list.items.size();
+    lastParticles = list.particles.size();
+    lastCulled = list.culled;
+    lastDrawn.clear();
+    for (auto& i : list.items) lastDrawn.push_back(i.renderer->object().name);
+}
+
+RenderSystem::RenderSystem(World& w) : System(w) {
+    // Made now rather than in render(): a system added mid-phase ahead of us would run us twice.
+    w.system<RenderSettings>();
+    if (defaultFactory()) backend_ = defaultFactory()();
+    if (!backend_) backend_ = std::make_shared<NullRenderBackend>();
+}
+
+void RenderSystem::setDefaultBackend(RenderBackendFactory factory) { defaultFactory() = std::move(factory); }
+
+void RenderSystem::setBackend(std::shared_ptr<RenderBackend> backend) {
+    backend_ = backend ? std::move(backend) : std::make_shared<NullRenderBackend>();
+}
+
+float RenderSystem::aspect() const {
+    Vec2 s = backend_->screenSize();
+    return s.y > 0 ? s.x / s.y : 16.f / 9.f;
+}
+
+void RenderSystem::add(MeshRenderer* r) { addOnce(renderers_, r); }
+void RenderSystem::remove(MeshRenderer* r) { eraseOne(renderers_, r); }
+void RenderSystem::add(Camera* c) { addOnce(cameras_, c); }
+void RenderSystem::remove(Camera* c) { eraseOne(cameras_, c); }
+void RenderSystem::add(Light* l) { addOnce(lights_, l); }
+void RenderSystem::remove(Light* l) { eraseOne(lights_, l); }
+
+void RenderSystem::render() {
+    World& w = world();
+    RenderSettings& settings = RenderSettings::of(w);
+    float aspect = this->aspect();
+    for (Camera* c : cameras_) c->setAspect(aspect);
+
+    FrameInfo& f = frame_;
+    Camera* cam = Camera::main(w);
+    f.hasCamera = cam != nullptr;
+    auto sky = settings.sky();
+    f.sky = sky.get();
+    f.ambient = settings.ambientLight();
+    auto fog = settings.fog();
+    f.fog = fog.enabled;
+    f.fogColor = fog.color;
+    f.fogStart = fog.start;
+    f.fogEnd = fog.end;
+    f.lights.clear();
+    for (Light* l : lights_) f.lights.push_back({l->direction(), l->color, l->intensity});
+    if (cam) {
+        f.view = cam->viewMatrix();
+        f.projection = cam->projectionMatrix(aspect);
+        f.planes = viewPlanes(f.projection * f.view);
+        f.cameraPosition = cam->transform().position();
+        f.clearToSky = cam->clear == CameraClear::Sky && f.sky;
+        f.backgroundColor = cam->backgroundColor;
+    } else {
+        f.clearToSky = false;
+        f.backgroundColor = Color::rgba(0, 0, 0);
+    }
+
+    list_.clear();
+    if (cam) {
+        list_.items.reserve(renderers_.size());
+        for (MeshRenderer* r : renderers_) {
+            if (!testPlanesAabb(f.planes, r->worldBounds())) {
+                ++list_.culled;
+                continue;
+            }
+            list_.items.push_back({r, &r->mesh, r->transform().localToWorld(), &r->sharedMaterials()});
+        }
+        if (auto* ps = w.findSystem<ParticleSystem>()) {
+            list_.particles.reserve(ps->particles().size());
+            for (auto& p : ps->particles()) list_.particles.push_back({p.position, p.size, p.colorNow()});
+        }
+    }
+    backend_->beginFrame(f);
+    backend_->draw(list_);
+    backend_->endFrame();
+}
+
+} // namespace eng

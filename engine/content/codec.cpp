@@ -2,6 +2,8 @@
 
 #include "engine/scene/trace.h"
 
+#include "engine/math/placement.h"
+
 #include <glm/gtc/quaternion.hpp>
 
 namespace eng {
@@ -39,7 +41,7 @@ bool readFloats(const json& j, float* out, size_t n, LoadContext& c) {
 void Codec<Quat>::read(const json& j, Quat& v, LoadContext& c) {
     if (j.is_array() && j.size() == 3) {
         float e[3];
-        if (readFloats(j, e, 3, c)) v = Quat(glm::radians(Vec3(e[0], e[1], e[2])));
+        if (readFloats(j, e, 3, c)) v = fromEuler(Vec3(e[0], e[1], e[2])); // same order as the placement helpers
         return;
     }
     float q[4];

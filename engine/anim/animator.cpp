@@ -17,15 +17,6 @@ constexpr double kEdge = 1e-5;
 // A frame crossing more loops than this (a tiny clip at a huge step) raises the last ones only.
 constexpr double kMaxCyclesPerStep = 64;
 
-const char* kindName(AnimParamType t) {
-    switch (t) {
-    case AnimParamType::Trigger: return "trigger";
-    case AnimParamType::Bool: return "bool";
-    case AnimParamType::Float: return "float";
-    case AnimParamType::Int: return "int";
-    }
-    return "?";
-}
 } // namespace
 
 Animator::Animator(const Animator& o)
@@ -160,7 +151,7 @@ int Animator::paramIndex(std::string_view name, AnimParamType want) const {
     AnimParamType have = c->params[i].type;
     if (have != want) {
         reportOnce(name, fmt::format("Animator on {}: parameter \"{}\" is a {}, not a {}", who(), name,
-                                     kindName(have), kindName(want)));
+                                     paramTypeName(have), paramTypeName(want)));
         return -1;
     }
     return i;

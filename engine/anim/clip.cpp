@@ -107,26 +107,13 @@ void readQuatKeys(const json& j, float length, QuatKeys& out, LoadContext& c) {
     }
 }
 
-bool unknownKeys(const json& j, std::initializer_list<std::string_view> known, LoadContext& c) {
-    bool bad = false;
-    for (auto& [key, _] : j.items()) {
-        bool ok = false;
-        for (auto k : known) ok |= key == k;
-        if (!ok) {
-            auto s = c.at(key);
-            c.error(fmt::format("unknown key \"{}\"", key));
-            bad = true;
-        }
-    }
-    return bad;
-}
 
 void readTrack(const json& j, float length, BoneTrack& t, LoadContext& c) {
     if (!j.is_object()) {
         c.error(fmt::format("expected a track object, found {}", jsonTypeName(j)));
         return;
     }
-    unknownKeys(j, {"bone", "interpolation", "position", "rotation", "scale"}, c);
+    rejectUnknownKeys(j, {"bone", "interpolation", "position", "rotation", "scale"}, c);
     if (!j.contains("bone") || !j["bone"].is_string() || j["bone"].get<std::string>().empty()) {
         c.error("a track needs a \"bone\" path below the model object (the model itself moves by root motion only)");
         return;
@@ -158,7 +145,7 @@ void readEvent(const json& j, float length, ClipEvent& e, LoadContext& c) {
         c.error(fmt::format("expected an event object, found {}", jsonTypeName(j)));
         return;
     }
-    unknownKeys(j, {"time", "method", "string", "float", "int"}, c);
+    rejectUnknownKeys(j, {"time", "method", "string", "float", "int"}, c);
     if (!j.contains("time") || !j["time"].is_number()) {
         c.error("an event needs a \"time\"");
         return;
@@ -200,7 +187,7 @@ std::shared_ptr<AnimClip> AnimClip::read(const json& j, LoadContext& c) {
     size_t before = c.errors().size();
     auto clip = std::make_shared<AnimClip>();
     clip->path = c.file();
-    unknownKeys(j, {"kind", "length", "loop", "tracks", "events", "rootMotion"}, c);
+    rejectUnknownKeys(j, {"kind", "length", "loop", "tracks", "events", "rootMotion"}, c);
     if (!j.contains("length") || !j["length"].is_number() || !(j["length"].get<float>() > 0)) {
         auto s = c.at("length");
         c.error("a clip needs a \"length\" above 0 seconds");

@@ -17,8 +17,7 @@ int AnimController::findState(std::string_view name) const {
     return -1;
 }
 
-namespace {
-const char* typeName(AnimParamType t) {
+const char* paramTypeName(AnimParamType t) {
     switch (t) {
     case AnimParamType::Trigger: return "trigger";
     case AnimParamType::Bool: return "bool";
@@ -28,19 +27,8 @@ const char* typeName(AnimParamType t) {
     return "?";
 }
 
-bool unknownKeys(const json& j, std::initializer_list<std::string_view> known, LoadContext& c) {
-    bool bad = false;
-    for (auto& [key, _] : j.items()) {
-        bool ok = false;
-        for (auto k : known) ok |= key == k;
-        if (!ok) {
-            auto s = c.at(key);
-            c.error(fmt::format("unknown key \"{}\"", key));
-            bad = true;
-        }
-    }
-    return bad;
-}
+namespace {
+
 
 bool parseType(const json& j, AnimParamType& t, LoadContext& c) {
     if (j == "trigger") t = AnimParamType::Trigger;
@@ -64,7 +52,7 @@ void readParam(const std::string& name, const json& j, AnimParam& p, LoadContext
         c.error("a parameter is a type name or {\"type\": ..., \"default\": ...}");
         return;
     }
-    unknownKeys(j, {"type", "default"}, c);
+    rejectUnknownKeys(j, {"type", "default"}, c);
     {
         auto s = c.at("type");
         if (!parseType(j["type"], p.type, c)) return;
@@ -97,7 +85,7 @@ void readCondition(const json& j, const AnimController& ctl, AnimCondition& out,
     size_t n = j.is_array() ? j.size() : 1;
     if (n == 1) {
         if (type != AnimParamType::Trigger && type != AnimParamType::Bool) {
-            c.error(fmt::format("\"{}\" is a {}: compare it with a value", name, typeName(type)));
+            c.error(fmt::format("\"{}\" is a {}: compare it with a value", name, paramTypeName(type)));
             return;
         }
         out.op = type == AnimParamType::Trigger ? ConditionOp::IsSet : ConditionOp::Equals;
@@ -124,7 +112,7 @@ void readCondition(const json& j, const AnimController& ctl, AnimCondition& out,
     else if (op == "<" && numeric) out.op = ConditionOp::Less;
     else if (op == "==" && type == AnimParamType::Int) out.op = ConditionOp::Equals;
     else if (op == "!=" && type == AnimParamType::Int) out.op = ConditionOp::NotEqual;
-    else c.error(fmt::format("operator \"{}\" does not apply to the {} \"{}\"", op, typeName(type), name));
+    else c.error(fmt::format("operator \"{}\" does not apply to the {} \"{}\"", op, paramTypeName(type), name));
     if ((out.op == ConditionOp::Equals || out.op == ConditionOp::NotEqual) && !j[2].is_number_integer())
         c.error("an int is compared with a whole number");
 }
@@ -134,7 +122,7 @@ void readTransition(const json& j, const AnimController& ctl, bool anyState, Ani
         c.error(fmt::format("expected a transition object, found {}", jsonTypeName(j)));
         return;
     }
-    unknownKeys(j, {"to", "when", "exitTime", "fade", "toSelf"}, c);
+    rejectUnknownKeys(j, {"to", "when", "exitTime", "fade", "toSelf"}, c);
     if (!j.contains("to") || !j["to"].is_string()) {
         c.error("a transition needs \"to\": a state name");
         return;
@@ -214,7 +202,7 @@ void readBehaviours(const json& list, AnimState& st, LoadContext& c) {
 }
 
 void readState(const json& j, AnimController& ctl, AnimState& st, LoadContext& c) {
-    unknownKeys(j, {"name", "clip", "speed", "behaviours", "transitions"}, c);
+    rejectUnknownKeys(j, {"name", "clip", "speed", "behaviours", "transitions"}, c);
     if (j.contains("clip")) {
         auto s = c.at("clip");
         const json& clip = j["clip"];
@@ -257,7 +245,7 @@ std::shared_ptr<AnimController> AnimController::read(const json& j, LoadContext&
     size_t before = c.errors().size();
     auto ctl = std::make_shared<AnimController>();
     ctl->path = c.file();
-    unknownKeys(j, {"kind", "parameters", "entry", "states", "anyState"}, c);
+    rejectUnknownKeys(j, {"kind", "parameters", "entry", "states", "anyState"}, c);
 
     if (j.contains("parameters")) {
         auto s = c.at("parameters");

@@ -37,6 +37,7 @@ namespace eng {
 class LoadContext;
 
 enum class AnimParamType { Trigger, Bool, Float, Int };
+const char* paramTypeName(AnimParamType t);
 
 struct AnimParam {
     std::string name;

@@ -126,6 +126,20 @@ bool readAssetSpec(const json& j, LoadContext& c, std::string& path) {
     return true;
 }
 
+bool rejectUnknownKeys(const json& j, std::initializer_list<std::string_view> known, LoadContext& c) {
+    bool bad = false;
+    for (auto& [key, _] : j.items()) {
+        bool ok = false;
+        for (auto k : known) ok |= key == k;
+        if (!ok) {
+            auto s = c.at(key);
+            c.error(fmt::format("unknown key \"{}\"", key));
+            bad = true;
+        }
+    }
+    return bad;
+}
+
 void readFields(const std::vector<FieldInfo>& fields, void* self, const json& j, LoadContext& c,
                 std::initializer_list<std::string_view> reserved) {
     if (!j.is_object()) {

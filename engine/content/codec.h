@@ -197,6 +197,9 @@ template <class T> struct Codec<std::shared_ptr<T>> {
 
 // Records: plain structs with a static reflect(Reflect<T>&), read as JSON objects.
 template <class T> const std::vector<FieldInfo>& recordFields();
+// An error for every key of an object that is not in the list; true when there was one.
+bool rejectUnknownKeys(const json& j, std::initializer_list<std::string_view> known, LoadContext& c);
+
 void readFields(const std::vector<FieldInfo>& fields, void* self, const json& j, LoadContext& c,
                 std::initializer_list<std::string_view> reserved = {});
 

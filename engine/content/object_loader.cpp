@@ -50,11 +50,11 @@ std::unique_ptr<SceneObject> buildObject(const json& j, LoadContext& c, std::ini
     }
     if (!o) o = std::make_unique<SceneObject>("Object");
 
-    static const std::initializer_list<std::string_view> known = {
-        "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children", "copyOf"};
     for (auto& [key, value] : j.items()) {
         bool isKnown = false;
-        for (auto k : known) isKnown |= key == k;
+        for (auto k : {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children",
+                       "copyOf"})
+            isKnown |= key == k;
         for (auto k : extraKeys) isKnown |= key == k;
         if (!isKnown) {
             auto s = c.at(key);

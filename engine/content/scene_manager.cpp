@@ -1,5 +1,6 @@
 #include "engine/content/scene_manager.h"
 
+#include "engine/content/codec.h"
 #include "engine/content/object_loader.h"
 #include "engine/content/resources.h"
 #include "engine/scene/trace.h"
@@ -62,11 +63,7 @@ std::unique_ptr<SceneManager::Staged> SceneManager::stage(const std::string& nam
         s->failed = true;
         return s;
     }
-    for (auto& [k, v] : s->doc.items())
-        if (k != "kind" && k != "objects" && k != "properties") {
-            auto sc = c.at(k);
-            c.error(fmt::format("unknown key \"{}\"", k));
-        }
+    rejectUnknownKeys(s->doc, {"kind", "objects", "properties"}, c);
     if (s->doc.contains("properties")) {
         auto sc = c.at("properties");
         auto& props = s->doc["properties"];
@@ -120,26 +117,26 @@ void SceneManager::activate(Staged& s) {
     trace("scene \"{}\" loaded", s.name);
 }
 
-bool SceneManager::loadSceneNow(const std::string& name) {
+std::unique_ptr<SceneManager::Staged> SceneManager::buildAll(const std::string& name) {
     auto s = stage(name);
-    if (!s) return false;
+    if (!s) return nullptr;
     while (!s->failed && !s->built) advance(*s);
     if (s->failed) {
         s->ctx->traceErrors();
-        return false;
+        return nullptr;
     }
-    activate(*s);
-    return true;
+    return s;
+}
+
+bool SceneManager::loadSceneNow(const std::string& name) {
+    auto s = buildAll(name);
+    if (s) activate(*s);
+    return s != nullptr;
 }
 
 bool SceneManager::loadScene(const std::string& name) {
-    auto s = stage(name);
+    auto s = buildAll(name);
     if (!s) return false;
-    while (!s->failed && !s->built) advance(*s);
-    if (s->failed) {
-        s->ctx->traceErrors();
-        return false;
-    }
     pendingSync_ = std::move(s);
     return true;
 }

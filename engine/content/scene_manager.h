@@ -61,6 +61,7 @@ public:
 private:
     struct Staged;
     std::unique_ptr<Staged> stage(const std::string& name);
+    std::unique_ptr<Staged> buildAll(const std::string& name);
     void activate(Staged& s);
     void advance(Staged& s);
 

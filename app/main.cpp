@@ -1,5 +1,6 @@
 // fistline: plays in a window, or runs a scene headless with the simulated clock.
 #include "app/options.h"
+#include "app/session.h"
 
 #include "engine/content/resources.h"
 #include "engine/content/scene_manager.h"
@@ -21,17 +22,18 @@ int fail(const std::string& message) {
 }
 
 int runHeadless(const app::Options& o) {
-    eng::World world({o.seed, o.fps});
-    auto& scenes = eng::SceneManager::of(world);
-    if (!scenes.loadSceneNow(o.scene)) return fail("cannot load scene \"" + o.scene + "\"");
+    app::Session session;
+    if (auto err = session.open(o); !err.empty()) return fail(err);
+    eng::World& world = session.world();
     if (o.frames) {
-        for (long i = 0; i < *o.frames; ++i) world.step();
+        for (long i = 0; i < *o.frames; ++i) session.frame();
     } else {
-        double seconds = o.seconds.value_or(10.0);
-        world.runSeconds(seconds);
+        double until = world.time().time + o.seconds.value_or(10.0) - 1e-9;
+        while (world.time().time < until) session.frame();
     }
     eng::trace("headless run of \"{}\" ended after {} frames, {:.3f} s of game time", o.scene,
                world.time().frameCount, world.time().time);
+    session.close();
     return 0;
 }
 
@@ -49,6 +51,9 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", o.dataDir, "where saved progress lives");
     cli.add_flag("--trace", o.trace, "print every debug trace");
     cli.add_option("--fps", o.fps, "simulated frame rate")->check(CLI::Range(1, 1000));
+    cli.add_option("--ads", o.ads, "advert simulation overrides, e.g. fill=never,rewarded.outcome=closedEarly");
+    cli.add_option("--replay", o.replay, "feed recorded input through the on-screen controls (see README)");
+    cli.add_option("--watch", o.watch, "print one JSON line per frame about the first active object with this tag");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -1,0 +1,42 @@
+#pragma once
+// What every run of the game sets up, windowed or headless: content, saved progress, the adverts
+// simulation, the world and its first scene.
+#include "app/options.h"
+#include "app/replay.h"
+#include "app/watch.h"
+
+#include "engine/scene/world.h"
+#include "engine/store/kvstore.h"
+
+#include <memory>
+#include <string>
+
+namespace app {
+
+class Session {
+public:
+    // Error text (empty on success) for a one-line report and exit status 2.
+    std::string open(const Options& o);
+    ~Session();
+
+    eng::World& world() { return *world_; }
+    eng::KeyValueStore& store() { return store_; }
+    // Steps one frame: simulated clock when realSeconds < 0.
+    void frame(double realSeconds = -1);
+    // An orderly quit: saves progress.
+    void close();
+    // The recorded input being fed (--replay), or null.
+    Replay* replay() { return replay_.get(); }
+    // Frames stepped since the scene opened; the next frame() is this one.
+    long frameIndex() const { return frameIndex_; }
+
+private:
+    eng::KeyValueStore store_;
+    std::unique_ptr<eng::World> world_;
+    std::unique_ptr<Replay> replay_;
+    std::unique_ptr<Watch> watch_;
+    long frameIndex_ = 0;
+    bool open_ = false;
+};
+
+} // namespace app

@@ -1,0 +1,84 @@
+#include "app/watch.h"
+
+#include "engine/physics/physics.h"
+#include "engine/scene/world.h"
+#include "game/core/health_system.h"
+#include "game/core/unit_animator.h"
+#include "game/core/unit_state.h"
+#include "game/enemies/enemy_actions.h"
+#include "game/player/player_movement.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace app {
+namespace {
+
+// Rounded first, so a tiny negative prints as 0.0000 rather than -0.0000.
+float tidy(float x) { return std::round(x * 1e4f) / 1e4f + 0.f; }
+std::string vec3(eng::Vec3 v) { return fmt::format("[{:.4f},{:.4f},{:.4f}]", tidy(v.x), tidy(v.y), tidy(v.z)); }
+
+// The unit's facing, from whoever keeps it for this kind of unit.
+bool facing(const eng::SceneObject& o, int& dir) {
+    if (auto* m = o.getComponent<Fistline::PlayerMovement>()) {
+        dir = static_cast<int>(m->currentDirection);
+        return true;
+    }
+    if (auto* e = o.getComponent<Fistline::EnemyActions>()) {
+        dir = static_cast<int>(e->currentDirection);
+        return true;
+    }
+    if (auto* a = o.getComponentInChildren<Fistline::UnitAnimator>()) {
+        dir = static_cast<int>(a->currentDirection);
+        return true;
+    }
+    return false;
+}
+
+bool unitState(const eng::SceneObject& o, Fistline::UNITSTATE& s) {
+    if (auto* u = o.getComponent<Fistline::UnitState>()) {
+        s = u->currentState;
+        return true;
+    }
+    if (auto* e = o.getComponent<Fistline::EnemyActions>()) {
+        s = e->enemyState;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string Watch::line(eng::World& world, long frame, const std::string& tag) {
+    std::string out = fmt::format("{{\"frame\":{},\"time\":{:.4f}", frame, world.time().time);
+    eng::SceneObject* o = nullptr;
+    for (auto* candidate : world.findAllWithTag(tag))
+        if (candidate->activeInHierarchy()) {
+            o = candidate;
+            break;
+        }
+    if (o) {
+        out += ",\"name\":" + nlohmann::json(o->name).dump();
+        out += ",\"pos\":" + vec3(o->transform().position());
+        if (auto* rb = o->getComponent<eng::Rigidbody>()) out += ",\"vel\":" + vec3(rb->velocity());
+        if (int dir = 0; facing(*o, dir)) out += fmt::format(",\"dir\":{}", dir);
+        Fistline::UNITSTATE s{};
+        if (unitState(*o, s)) {
+            const char* name = Fistline::unitStateName(s);
+            out += ",\"state\":" + nlohmann::json(*name ? std::string(name) : std::to_string(static_cast<int>(s))).dump();
+        }
+        if (auto* h = o->getComponent<Fistline::HealthSystem>()) out += fmt::format(",\"hp\":{}", h->CurrentHp);
+    }
+    out += "}";
+    return out;
+}
+
+void Watch::write(eng::World& world, long frame) {
+    std::string s = line(world, frame, tag_);
+    s += '\n';
+    std::fwrite(s.data(), 1, s.size(), out_);
+}
+
+} // namespace app

@@ -1,0 +1,44 @@
+#include "game/level/audio_player.h"
+
+#include "engine/content/reflect.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/trace.h"
+
+namespace Fistline {
+
+eng::Ref<AudioPlayer> GlobalAudioPlayer::audioPlayer;
+
+namespace {
+void missing(const std::string& name) { eng::Trace::log(eng::TraceLevel::Debug, "no sfx found with name: " + name); }
+} // namespace
+
+void AudioPlayer::awake() { GlobalAudioPlayer::audioPlayer = this; }
+
+void AudioPlayer::playSFX(const std::string& name) { missing(name); }
+
+void AudioPlayer::playSFXAtPosition(const std::string& name, eng::Vec3, eng::SceneObject*) { missing(name); }
+
+void AudioPlayer::playSFXAtPosition(const std::string& name, eng::Vec3 position) {
+    playSFXAtPosition(name, position, object().root());
+}
+
+void AudioPlayer::reflect(eng::Reflect<AudioPlayer>& r) { r.method("playSFX", &AudioPlayer::playSFX); }
+
+static eng::Registration<AudioPlayer> reg("AudioPlayer");
+
+void GlobalAudioPlayer::PlaySFX(const std::string& sfxName) {
+    if (sfxName.empty()) return;
+    if (AudioPlayer* p = audioPlayer.get()) p->playSFX(sfxName);
+}
+
+void GlobalAudioPlayer::PlaySFXAtPosition(const std::string& sfxName, eng::Vec3 position) {
+    if (sfxName.empty()) return;
+    if (AudioPlayer* p = audioPlayer.get()) p->playSFXAtPosition(sfxName, position);
+}
+
+void GlobalAudioPlayer::PlaySFXAtPosition(const std::string& sfxName, eng::Vec3 position, eng::SceneObject* parent) {
+    if (sfxName.empty()) return;
+    if (AudioPlayer* p = audioPlayer.get()) p->playSFXAtPosition(sfxName, position, parent);
+}
+
+} // namespace Fistline

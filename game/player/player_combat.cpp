@@ -1,0 +1,18 @@
+#include "game/player/player_combat.h"
+
+#include "engine/content/reflect.h"
+
+namespace Fistline {
+
+void PlayerCombat::reflect(eng::Reflect<PlayerCombat>& r) {
+    r.field("weaponBone", &PlayerCombat::weaponBone)
+        .field("currentDirection", &PlayerCombat::currentDirection)
+        .field("weaponData", &PlayerCombat::weaponData)
+        .method("Ready", &PlayerCombat::Ready)
+        .method("CheckForHit", &PlayerCombat::CheckForHit)
+        .method("resetHitCount", &PlayerCombat::resetHitCount);
+}
+
+static eng::Registration<PlayerCombat> reg("PlayerCombat");
+
+} // namespace Fistline

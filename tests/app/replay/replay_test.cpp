@@ -1,0 +1,143 @@
+// Runs the built game headless with recorded input and reads what --watch prints.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Outcome {
+    int status = -1;
+    std::vector<json> frames; // the watch lines
+    std::string err;
+};
+
+class Replay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        binary = fs::path(FISTLINE_BINARY_DIR) / "fistline";
+        ASSERT_TRUE(fs::exists(binary)) << binary << " is not built (cmake --build --target fistline)";
+        dir = fs::temp_directory_path() / ("fistline-replay-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Outcome play(const std::string& replay, int frames, const std::string& tag = "Player") {
+        fs::path file = dir / "input.replay";
+        std::ofstream(file) << replay;
+        fs::path out = dir / "out.txt", err = dir / "err.txt";
+        std::string cmd = "'" + binary.string() + "' --headless --scene Sandbox --frames " + std::to_string(frames) +
+                          " --data-dir '" + (dir / "data").string() + "' --replay '" + file.string() +
+                          "' --watch " + tag + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        Outcome r;
+        int raw = std::system(cmd.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::ifstream o(out);
+        for (std::string line; std::getline(o, line);)
+            if (line.rfind("{\"frame\"", 0) == 0) r.frames.push_back(json::parse(line));
+        std::stringstream e;
+        e << std::ifstream(err).rdbuf();
+        r.err = e.str();
+        return r;
+    }
+
+    fs::path binary, dir;
+};
+
+TEST_F(Replay, HoldingTheStickRightForOneSecondWalksThreeUnitsTowardMinusX) {
+    Outcome r = play("# one second to the right\n0 stick 50 0\n60 stick release\n", 60);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.frames.size(), 60u);
+    EXPECT_EQ(r.frames.front()["frame"], 0);
+    const json& last = r.frames.back();
+    EXPECT_EQ(last["frame"], 59);
+    EXPECT_EQ(last["name"], "Fighter1");
+    EXPECT_NEAR(last["pos"][0].get<double>(), -3, 0.1);
+    EXPECT_NEAR(last["pos"][1].get<double>(), 0, 0.05);
+    EXPECT_NEAR(last["pos"][2].get<double>(), 0, 0.01);
+    EXPECT_NEAR(last["vel"][0].get<double>(), -3, 0.01);
+    EXPECT_EQ(last["dir"], -1) << "facing Right";
+    EXPECT_EQ(last["state"], "WALK");
+    EXPECT_EQ(last["hp"], 20);
+    EXPECT_NEAR(last["time"].get<double>(), 1.0, 1e-3);
+}
+
+TEST_F(Replay, StickUpBeyondTheRadiusWalksIntoTheDepthAndReleaseStops) {
+    Outcome r = play("0 stick 0 500\n60 stick release\n", 90);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.frames.size(), 90u);
+    EXPECT_NEAR(r.frames[59]["pos"][2].get<double>(), -1.5, 0.1) << "up is -z at ZSpeed";
+    EXPECT_NEAR(r.frames[59]["pos"][0].get<double>(), 0, 0.01);
+    EXPECT_EQ(r.frames[59]["dir"], -1) << "no horizontal input: the facing stays";
+    EXPECT_EQ(r.frames.back()["state"], "IDLE");
+    EXPECT_NEAR(r.frames.back()["pos"][2].get<double>(), r.frames[62]["pos"][2].get<double>(), 1e-3);
+}
+
+TEST_F(Replay, AJumpComesBackToTheFloorThroughLandToIdle) {
+    Outcome r = play("10 press JUMP\n12 release JUMP\n", 150);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.frames.size(), 150u);
+    std::vector<std::string> phases;
+    double top = 0;
+    size_t landed = 0;
+    for (size_t i = 0; i < r.frames.size(); ++i) {
+        std::string s = r.frames[i]["state"];
+        if (phases.empty() || phases.back() != s) phases.push_back(s);
+        top = std::max(top, r.frames[i]["pos"][1].get<double>());
+        if (!landed && s == "LAND") landed = i;
+    }
+    EXPECT_EQ(phases, (std::vector<std::string>{"IDLE", "JUMPING", "LAND", "IDLE"}));
+    EXPECT_GT(top, 1.5) << "JumpForce 8 lifts it about 3.2 / 2 units";
+    ASSERT_GT(landed, 0u);
+    EXPECT_NEAR(r.frames[landed]["pos"][1].get<double>(), 0, 0.1);
+    EXPECT_NEAR(r.frames.back()["pos"][1].get<double>(), 0, 0.01);
+    EXPECT_NEAR(r.frames.back()["pos"][0].get<double>(), 0, 1e-3) << "straight up and down";
+}
+
+TEST_F(Replay, AMalformedLineStopsTheRunBeforeTheFirstFrame) {
+    struct Case {
+        const char* line;
+        const char* why;
+    } cases[] = {
+        {"0 stick 1", "stick with one number"},
+        {"zero stick 1 0", "a frame that is not a number"},
+        {"-4 stick 1 0", "a negative frame"},
+        {"3 stick 1 nan", "a number that is not finite"},
+        {"3 stick release now", "extra words"},
+        {"3 press SPIN", "an unknown button"},
+        {"3 press", "a press without a button"},
+        {"3 hop", "an unknown event"},
+        {"3", "a frame without an event"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Outcome r = play(std::string("# header\n\n0 stick 1 0\n") + c.line + "\n5 press PUNCH\n", 10);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.frames.empty()) << "no frame ran";
+        EXPECT_NE(r.err.find(":4:"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+    }
+}
+
+TEST_F(Replay, WatchWithoutSuchObjectPrintsFrameAndTimeOnly) {
+    Outcome r = play("", 3, "Nobody");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.frames.size(), 3u);
+    EXPECT_EQ(r.frames[2].size(), 2u) << r.frames[2].dump();
+    EXPECT_EQ(r.frames[2]["frame"], 2);
+}
+
+} // namespace

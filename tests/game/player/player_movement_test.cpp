@@ -1,0 +1,435 @@
+#include "player_fixture.h"
+
+#include "engine/math/placement.h"
+#include "engine/scene/trace.h"
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace playertest {
+namespace {
+
+constexpr float kG = -9.81f * 0.02f; // one step of gravity
+
+class Movement : public PlayerTest {
+protected:
+    // A fighter standing on the floor, its components started and its ground check made.
+    Fighter grounded(eng::Vec3 pos = {0, 0, 0}) {
+        floor();
+        Fighter f = fighter(pos);
+        step(2);
+        return f;
+    }
+    float yaw(const Fighter& f) const {
+        eng::Vec3 fw = f.root->transform().forward();
+        return std::atan2(fw.x, fw.z);
+    }
+};
+
+TEST_F(Movement, GroundVelocityAndFacingFromInput) {
+    struct Case {
+        eng::Vec2 input;
+        DIRECTION before;
+        eng::Vec3 velocity; // x and z only
+        DIRECTION after;
+        UNITSTATE state;
+    } cases[] = {
+        {{1, 0}, DIRECTION::Left, {-3, 0, 0}, DIRECTION::Right, UNITSTATE::WALK},
+        {{-1, 0}, DIRECTION::Right, {3, 0, 0}, DIRECTION::Left, UNITSTATE::WALK},
+        {{0, 1}, DIRECTION::Left, {0, 0, -1.5f}, DIRECTION::Left, UNITSTATE::WALK},
+        {{0, -1}, DIRECTION::Right, {0, 0, 1.5f}, DIRECTION::Right, UNITSTATE::WALK},
+        {{0.6f, 0.8f}, DIRECTION::Left, {-1.8f, 0, -1.2f}, DIRECTION::Right, UNITSTATE::WALK},
+        {{0, 0}, DIRECTION::Left, {0, 0, 0}, DIRECTION::Left, UNITSTATE::IDLE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "input " << c.input.x << "," << c.input.y);
+        fresh();
+        Fighter f = grounded();
+        f.move->currentDirection = c.before;
+        move(c.input);
+        EXPECT_EQ(f.move->currentDirection, c.after) << "facing is recorded at once";
+        EXPECT_EQ(f.state->currentState, c.state);
+        ASSERT_TRUE(f.move->hasPendingVelocity());
+        EXPECT_NEAR(f.move->pendingVelocity().y, f.rb->velocity().y + kG, 1e-5) << "vy + g dt";
+        step();
+        EXPECT_NEAR(f.rb->velocity().x, c.velocity.x, 1e-3);
+        EXPECT_NEAR(f.rb->velocity().z, c.velocity.z, 1e-3);
+        EXPECT_FALSE(f.move->hasPendingVelocity());
+    }
+}
+
+TEST_F(Movement, TurnsAtItsRateOnTheGroundAndFasterInTheAir) {
+    Fighter f = grounded();
+    f.move->SetDirection(DIRECTION::Left);
+    for (int i = 0; i < 40; ++i) f.move->updateDirection();
+    EXPECT_NEAR(std::abs(yaw(f)), std::numbers::pi_v<float>, 1e-3) << "Left looks along -z";
+
+    // One event on the ground turns by rotationSpeed x frame duration.
+    move({1, 0});
+    float turned = std::numbers::pi_v<float> - std::abs(yaw(f));
+    EXPECT_NEAR(turned, 15 * 0.02f, 1e-3);
+    for (int i = 0; i < 12; ++i) move({1, 0});
+    EXPECT_NEAR(yaw(f), 0, 1e-3) << "Right looks along +z after about pi/15 s";
+
+    f.move->isGrounded = false;
+    f.move->LookToDir(DIRECTION::Left);
+    EXPECT_NEAR(std::abs(yaw(f)), 30 * 0.02f, 1e-3) << "twice as fast in the air";
+
+    eng::Quat before = f.root->transform().rotation();
+    f.move->LookToDir(DIRECTION::Up);
+    EXPECT_EQ(f.move->currentDirection, DIRECTION::Left) << "only Left and Right are acted on";
+    EXPECT_EQ(f.root->transform().rotation(), before);
+}
+
+TEST_F(Movement, TwoEventsInOneFrameTheSecondWins) {
+    Fighter f = grounded();
+    move({1, 0});
+    move({-1, 0});
+    step();
+    EXPECT_NEAR(f.rb->velocity().x, 3, 1e-3);
+}
+
+TEST_F(Movement, WallProbeStopsButStillTurns) {
+    struct Case {
+        const char* what;
+        float wallFace; // x of the wall's face toward the fighter (fighter at 0, input toward -x)
+        bool onCollisionLayer;
+        bool blocked;
+    } cases[] = {
+        {"wall closer than the look-ahead", -0.45f, true, true},
+        {"wall beyond the look-ahead", -0.6f, true, false},
+        {"wall on another layer", -0.45f, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        floor();
+        box("Wall", {c.wallFace - 0.5f, 1, 0}, {1, 2, 4}, c.onCollisionLayer ? env : 0);
+        Fighter f = fighter();
+        f.move->currentDirection = DIRECTION::Left;
+        step(2);
+        f.move->inputDirection = {1, 0};
+        EXPECT_EQ(f.move->WallInFront(), c.blocked);
+        move({1, 0});
+        EXPECT_EQ(f.state->currentState, c.blocked ? UNITSTATE::IDLE : UNITSTATE::WALK);
+        EXPECT_EQ(f.move->pendingVelocity().x, c.blocked ? 0.f : -3.f);
+        EXPECT_EQ(f.move->currentDirection, DIRECTION::Right) << "turns toward the input either way";
+    }
+}
+
+TEST_F(Movement, WallProbeLooksWhereTheInputGoesAndIgnoresTheFloor) {
+    floor();
+    box("BackWall", {0, 1, -0.95f}, {4, 2, 1}, env); // face at z = -0.45
+    Fighter f = fighter();
+    step(2);
+    f.move->inputDirection = {0, 1}; // up: toward -z
+    EXPECT_TRUE(f.move->WallInFront());
+    f.move->inputDirection = {0, -1};
+    EXPECT_FALSE(f.move->WallInFront());
+    f.move->inputDirection = {0, 0};
+    EXPECT_FALSE(f.move->WallInFront()) << "the floor under the feet never blocks";
+}
+
+TEST_F(Movement, CameraViewCheck) {
+    floor();
+    Fighter f = fighter();
+    step(2);
+    EXPECT_TRUE(f.move->PlayerInsideCamViewArea()) << "no main camera: always inside";
+
+    camera();
+    step();
+    EXPECT_TRUE(f.move->PlayerInsideCamViewArea());
+    f.root->transform().setPosition({-40, 0, 0});
+    step(2);
+    f.move->currentDirection = DIRECTION::Right;
+    EXPECT_FALSE(f.move->PlayerInsideCamViewArea());
+    // The test point is one unit ahead: at the left edge, facing out fails and facing in passes.
+    eng::Camera* cam = eng::Camera::main(w());
+    float edge = -40;
+    for (float x = 0; x > -40; x -= 0.05f)
+        if (!cam->sees(eng::Bounds{{x, 0, 0}, eng::Vec3(0.15f)})) {
+            edge = x;
+            break;
+        }
+    f.root->transform().setPosition({edge + 0.5f, 0, 0});
+    step();
+    f.move->currentDirection = DIRECTION::Right;
+    EXPECT_FALSE(f.move->PlayerInsideCamViewArea());
+    f.move->currentDirection = DIRECTION::Left;
+    EXPECT_TRUE(f.move->PlayerInsideCamViewArea());
+}
+
+TEST_F(Movement, OutsideTheViewOnlyUpAndDownMoveAlongTheCameraLine) {
+    floor();
+    eng::Camera* cam = camera();
+    Fighter f = fighter({-40, 0, 0});
+    step(2);
+    move({1, 0});
+    EXPECT_EQ(f.state->currentState, UNITSTATE::IDLE);
+    EXPECT_EQ(f.move->pendingVelocity().x, 0);
+    EXPECT_EQ(f.move->pendingVelocity().z, 0);
+
+    eng::Vec3 away = f.root->transform().position() - cam->transform().position();
+    move({0, 1});
+    EXPECT_NEAR(f.move->pendingVelocity().x, away.x, 1e-3) << "up walks away from the camera";
+    EXPECT_NEAR(f.move->pendingVelocity().z, away.z, 1e-3);
+    move({0, -1});
+    EXPECT_NEAR(f.move->pendingVelocity().x, -away.x, 1e-3) << "down walks toward it";
+    EXPECT_NEAR(f.move->pendingVelocity().z, -away.z, 1e-3);
+}
+
+TEST_F(Movement, LandIgnoresMovementInput) {
+    Fighter f = grounded();
+    f.move->currentDirection = DIRECTION::Left;
+    eng::Quat before = f.root->transform().rotation();
+    f.state->currentState = UNITSTATE::LAND;
+    move({1, 0});
+    EXPECT_FALSE(f.move->hasPendingVelocity());
+    EXPECT_EQ(f.move->currentDirection, DIRECTION::Left);
+    EXPECT_EQ(f.root->transform().rotation(), before);
+    EXPECT_EQ(f.state->currentState, UNITSTATE::LAND);
+}
+
+TEST_F(Movement, NonMovementStatesAndDeathIgnoreInput) {
+    Fighter f = grounded();
+    f.state->currentState = UNITSTATE::PUNCH;
+    move({1, 0});
+    EXPECT_FALSE(f.move->hasPendingVelocity());
+    EXPECT_EQ(f.move->inputDirection, eng::Vec2(1, 0)) << "the input is still recorded";
+
+    // A pending velocity set outside the movement states waits for one.
+    f.rb->setVelocity({2, 0, 0});
+    f.state->currentState = UNITSTATE::HIT;
+    f.move->Death();
+    step();
+    EXPECT_TRUE(f.move->hasPendingVelocity());
+    EXPECT_NEAR(f.rb->velocity().x, 2, 1e-3);
+    f.state->currentState = UNITSTATE::IDLE;
+    step();
+    EXPECT_FALSE(f.move->hasPendingVelocity());
+    EXPECT_NEAR(f.rb->velocity().x, 0, 1e-3);
+
+    move({1, 0});
+    EXPECT_FALSE(f.move->hasPendingVelocity()) << "dead: no more movement";
+    jump();
+    EXPECT_EQ(f.state->currentState, UNITSTATE::IDLE) << "nor jumps";
+}
+
+TEST_F(Movement, DeathArrivesAsAMessage) {
+    Fighter f = grounded();
+    f.root->sendMessage("Death");
+    EXPECT_TRUE(f.move->dead());
+}
+
+class Airborne : public Movement {
+protected:
+    // Jumping, high above the floor.
+    Fighter flying() {
+        Fighter f = fighter({0, 20, 0});
+        f.rb->setUseGravity(false);
+        step(2);
+        f.move->jumpInProgress = true;
+        f.state->currentState = UNITSTATE::JUMPING;
+        return f;
+    }
+};
+
+TEST_F(Airborne, SteeringRoundsTheInputToTheNearestWholeNumber) {
+    struct Case {
+        float x;
+        float vx; // pending x velocity from rest
+        DIRECTION facing;
+    } cases[] = {
+        {1, -0.18f, DIRECTION::Right}, {0.6f, -0.18f, DIRECTION::Right}, {0.5f, 0, DIRECTION::Left},
+        {0.4f, 0, DIRECTION::Left},    {-0.5f, 0, DIRECTION::Left},      {-1, 0.18f, DIRECTION::Left},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "x " << c.x);
+        fresh();
+        Fighter f = flying();
+        f.move->currentDirection = DIRECTION::Left;
+        eng::Quat before = f.root->transform().rotation();
+        move({c.x, 0});
+        EXPECT_NEAR(f.move->pendingVelocity().x, c.vx, 1e-5) << "AirMaxSpeed x s x dt x AirAcceleration";
+        EXPECT_EQ(f.move->currentDirection, c.facing);
+        if (c.vx == 0) {
+            EXPECT_EQ(f.root->transform().rotation(), before) << "a rounded zero turns nothing";
+        }
+        EXPECT_EQ(f.state->currentState, UNITSTATE::JUMPING) << "airborne code never changes the state";
+    }
+}
+
+TEST_F(Airborne, SpeedGrowsPerEventUpToTheLimit) {
+    Fighter f = flying();
+    float expected = 0;
+    for (int i = 0; i < 25; ++i) {
+        move({1, 0});
+        expected = std::max(expected - 0.18f, -3.f);
+        EXPECT_NEAR(f.move->pendingVelocity().x, expected, 1e-4) << "event " << i;
+        step();
+    }
+    EXPECT_NEAR(f.rb->velocity().x, -3, 1e-4);
+}
+
+TEST_F(Airborne, DepthOnlyWithDepthJumpingAndAPendingVelocityIsKept) {
+    Fighter f = flying();
+    move({0, 1});
+    EXPECT_EQ(f.move->pendingVelocity().z, 0) << "AllowDepthJumping is off by default";
+    step();
+    f.move->AllowDepthJumping = true;
+    move({0, 1});
+    EXPECT_NEAR(f.move->pendingVelocity().z, -1.5f, 1e-5);
+    move({0, -1});
+    EXPECT_NEAR(f.move->pendingVelocity().z, -1.5f, 1e-5) << "a waiting velocity is not replaced in the air";
+}
+
+class Jump : public Movement {
+protected:
+    struct Frame {
+        UNITSTATE state;
+        float y;
+        float vx;
+    };
+    // Frames as the game runs them: physics first, then the frame's movement event.
+    std::vector<Frame> run(Fighter& f, int frames, eng::Vec2 held = {0, 0}) {
+        std::vector<Frame> out;
+        for (int i = 0; i < frames; ++i) {
+            step();
+            out.push_back({f.state->currentState, f.root->transform().position().y, f.rb->velocity().x});
+            move(held);
+        }
+        return out;
+    }
+};
+
+TEST_F(Jump, TakesOffStraightUpLandsThroughLandToIdle) {
+    Fighter f = grounded();
+    jump();
+    EXPECT_EQ(f.state->currentState, UNITSTATE::JUMPING);
+    EXPECT_TRUE(f.move->jumpInProgress);
+    EXPECT_TRUE(f.animator->getBool("JumpInProgress"));
+    EXPECT_TRUE(f.animator->isTriggerSet("JumpUp"));
+
+    auto frames = run(f, 150, {1, 0});
+    // Vertical take-off: while the fighter is still near the floor its x speed is zero.
+    EXPECT_GT(frames[1].y, 0.1f);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(frames[i].vx, 0) << i;
+    // Then it steers toward -x and comes back down.
+    size_t land = 0, idle = 0;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (!land && frames[i].state == UNITSTATE::LAND) land = i;
+        if (land && !idle && frames[i].state == UNITSTATE::IDLE) idle = i;
+    }
+    ASSERT_GT(land, 0u);
+    ASSERT_GT(idle, land);
+    EXPECT_NEAR(frames[land].y, 0, 0.1f);
+    EXPECT_LT(frames[land - 1].vx, -1) << "airborne steering sped it up";
+    for (size_t i = 0; i < land; ++i) EXPECT_EQ(frames[i].state, UNITSTATE::JUMPING) << i;
+    // Landing recovery of 0.1 s, then IDLE (and WALK with the input still held).
+    EXPECT_NEAR((idle - land) * 0.02f, 0.1f, 0.021f);
+    EXPECT_FALSE(f.move->jumpInProgress);
+    EXPECT_FALSE(f.animator->getBool("JumpInProgress"));
+    EXPECT_FALSE(f.animator->getBool("JumpKickActive"));
+    EXPECT_EQ(f.animator->getFloat("MovementSpeed") > 0, true) << "walking again after the landing";
+}
+
+TEST_F(Jump, RefusedWhileJumpingInTheAirOrOutsideMovementStates) {
+    {
+        Fighter f = grounded();
+        jump();
+        step(3);
+        ASSERT_GT(f.root->transform().position().y, 0.2f);
+        f.move->jumpInProgress = false; // would reveal a restarted routine
+        jump();
+        EXPECT_FALSE(f.move->jumpInProgress) << "already JUMPING";
+    }
+    {
+        fresh();
+        Fighter f = fighter({0, 5, 0});
+        step(2);
+        jump();
+        EXPECT_EQ(f.state->currentState, UNITSTATE::IDLE) << "not grounded";
+    }
+    {
+        fresh();
+        Fighter f = grounded();
+        f.state->currentState = UNITSTATE::DEFEND;
+        jump();
+        EXPECT_EQ(f.state->currentState, UNITSTATE::DEFEND);
+        f.state->currentState = UNITSTATE::IDLE;
+        InputManager::CombatInputEvent(INPUTACTION::PUNCH);
+        EXPECT_EQ(f.state->currentState, UNITSTATE::IDLE) << "only JUMP";
+    }
+}
+
+TEST_F(Jump, CancelStopsTheRoutine) {
+    Fighter f = grounded();
+    jump();
+    step(5);
+    f.move->CancelJump();
+    EXPECT_FALSE(f.move->jumpInProgress);
+    auto frames = run(f, 120);
+    for (auto& fr : frames) EXPECT_NE(fr.state, UNITSTATE::LAND) << "no landing after a cancelled jump";
+}
+
+TEST_F(Movement, PhysicsStepKeepsTheAnimatorInformed) {
+    Fighter f = grounded();
+    EXPECT_TRUE(f.animator->getBool("isGrounded"));
+    EXPECT_FALSE(f.animator->getBool("Falling"));
+    f.move->currentDirection = DIRECTION::Left;
+    step();
+    EXPECT_EQ(f.bridge->currentDirection, DIRECTION::Left) << "facing copied to the bridge";
+
+    f.root->transform().setPosition({0, 6, 0});
+    step(3);
+    EXPECT_FALSE(f.animator->getBool("isGrounded"));
+    EXPECT_TRUE(f.animator->getBool("Falling"));
+    f.state->currentState = UNITSTATE::KNOCKDOWN;
+    step();
+    EXPECT_FALSE(f.animator->getBool("Falling")) << "a knockdown is not a fall";
+
+    f.state->currentState = UNITSTATE::IDLE;
+    f.root->transform().setPosition({0, 0, 0});
+    f.rb->setVelocity({0, 0, 0});
+    step(3);
+    move({1, 0});
+    step();
+    move({1, 0});
+    EXPECT_NEAR(f.animator->getFloat("MovementSpeed"), 3, 0.05f) << "the body's current speed";
+}
+
+TEST_F(PlayerTest, StartTracesTheFirstMissingPartOnly) {
+    auto* bare = w().createObject("Bare");
+    bare->addComponent<PlayerMovement>();
+    auto* noBody = w().createObject("NoBody");
+    w().createObject("Model", noBody)->addComponent<UnitAnimator>();
+    noBody->addComponent<PlayerMovement>();
+    step();
+    EXPECT_EQ(traces.count("No animator found inside Bare"), 1);
+    EXPECT_EQ(traces.count("Bare"), 1) << "one line for the first missing part";
+    EXPECT_EQ(traces.count("NoBody"), 1);
+    EXPECT_TRUE(traces.contains("No Rigidbody component found on NoBody"));
+
+    // Without a UnitState movement is ignored and states cannot be written.
+    auto* pm = bare->getComponent<PlayerMovement>();
+    InputManager::InputEvent({1, 0});
+    EXPECT_FALSE(pm->hasPendingVelocity());
+    pm->setPlayerState(UNITSTATE::WALK);
+    EXPECT_TRUE(traces.contains("No player state found on Bare"));
+}
+
+TEST_F(PlayerTest, SubscribedOnlyWhileEnabled) {
+    floor();
+    Fighter f = fighter();
+    step(2);
+    f.move->setEnabled(false);
+    move({1, 0});
+    EXPECT_EQ(f.move->inputDirection, eng::Vec2(0, 0));
+    f.move->setEnabled(true);
+    move({1, 0});
+    EXPECT_EQ(f.move->inputDirection, eng::Vec2(1, 0));
+}
+
+} // namespace
+} // namespace playertest

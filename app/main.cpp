@@ -1,6 +1,7 @@
 // fistline: plays in a window, or runs a scene headless with the simulated clock.
 #include "app/options.h"
 #include "app/session.h"
+#include "app/window_app.h"
 
 #include "engine/content/resources.h"
 #include "engine/content/scene_manager.h"
@@ -14,7 +15,8 @@
 
 namespace {
 
-constexpr const char* kDefaultScene = "Demo";
+constexpr const char* kDefaultScene = "Sandbox";
+constexpr double kDemoSeconds = 5;
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "fistline: %s\n", message.c_str());
@@ -44,8 +46,19 @@ int main(int argc, char** argv) {
     CLI::App cli{"Fistline: a side-view brawler"};
     cli.add_flag("--headless", o.headless, "run without a window, on the simulated clock");
     cli.add_option("--scene", o.scene, "scene to run");
-    auto* framesOpt = cli.add_option("--frames", o.frames, "frames to run")->check(CLI::NonNegativeNumber);
-    auto* secondsOpt = cli.add_option("--seconds", o.seconds, "seconds of game time to run")->check(CLI::NonNegativeNumber);
+    CLI::Validator notNegative(
+        [](std::string& v) {
+            try {
+                size_t used = 0;
+                double d = std::stod(v, &used);
+                if (used == v.size() && d >= 0) return std::string();
+            } catch (...) {
+            }
+            return std::string("must be a number, 0 or more");
+        },
+        "NUMBER>=0");
+    auto* framesOpt = cli.add_option("--frames", o.frames, "frames to run")->check(notNegative);
+    auto* secondsOpt = cli.add_option("--seconds", o.seconds, "seconds of game time to run")->check(notNegative);
     framesOpt->excludes(secondsOpt);
     cli.add_option("--seed", o.seed, "random seed");
     cli.add_option("--data-dir", o.dataDir, "where saved progress lives");
@@ -54,6 +67,7 @@ int main(int argc, char** argv) {
     cli.add_option("--ads", o.ads, "advert simulation overrides, e.g. fill=never,rewarded.outcome=closedEarly");
     cli.add_option("--replay", o.replay, "feed recorded input through the on-screen controls (see README)");
     cli.add_option("--watch", o.watch, "print one JSON line per frame about the first active object with this tag");
+    cli.add_option("--screenshot", o.screenshot, "write frame --frames (default 1) as a PNG, with notes beside it, and exit");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -65,9 +79,15 @@ int main(int argc, char** argv) {
     if (o.trace) eng::Trace::printToStdout();
     if (o.scene.empty()) o.scene = kDefaultScene;
     if (!eng::SceneManager::sceneExists(o.scene)) return fail("unknown scene \"" + o.scene + "\"");
+    if (o.headless && !o.screenshot.empty()) return fail("--screenshot needs the window; drop --headless");
     if (!o.headless) {
-        std::fprintf(stdout, "fistline: no window yet; running \"%s\" headless\n", o.scene.c_str());
+        std::string why;
+        if (app::windowAvailable(&why)) return app::runWindowed(o);
+        if (!o.screenshot.empty()) return fail("no display for --screenshot (" + why + ")");
+        std::fprintf(stdout, "fistline: no display (%s); running \"%s\" headless instead\n", why.c_str(), o.scene.c_str());
+        std::fflush(stdout);
         o.headless = true;
+        if (!o.frames && !o.seconds) o.seconds = kDemoSeconds;
     }
     return runHeadless(o);
 }

@@ -6,6 +6,11 @@
 // transition whose conditions hold, tells state behaviours when their state is left, and poses the
 // bones found by path below its object. With applyRootMotion the clips' root motion moves this
 // object's local position; whoever owns the unit moves that on to the unit root.
+//
+// Rigs: a model is a tree of bone objects below the model object, each drawn by a MeshRenderer
+// whose mesh centre sits along the bone. A rig is written once as a template and copied into each
+// model: {"name": "Model", "copyOf": "Rigs/Humanoid", "components": [{"type": "Animator", ...}]}.
+// Clips address bones by path below the model object ("Hips/Spine/Chest").
 #include "engine/anim/controller.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/scene_object.h"

@@ -46,7 +46,6 @@ struct Device {
             ++users;
             return true;
         }
-        if (refusedTraced) return false;
         std::string why;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             why = SDL_GetError();
@@ -59,8 +58,9 @@ struct Device {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
         if (!why.empty()) {
+            // Said once; later worlds try again quietly (a device may have appeared).
+            if (!refusedTraced) trace("no sound: {}; playing silently", why);
             refusedTraced = true;
-            trace("no sound: {}; playing silently", why);
             return false;
         }
         Mix_QuerySpec(&frequency, &format, &channels);

@@ -4,6 +4,7 @@
 #include "engine/content/resources.h"
 #include "engine/input/input.h"
 #include "engine/platform/ad_overlay.h"
+#include "engine/platform/app_services.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
@@ -380,7 +381,11 @@ struct GlRenderBackend::Impl {
 
     bool ttfReady = false;
     bool fontMissingTraced = false;
-    std::map<int, TTF_Font*> fonts;
+    struct OpenFont {
+        TTF_Font* font = nullptr;
+        int64_t lastUsed = 0;
+    };
+    std::map<int, OpenFont> fonts;
     std::unordered_map<std::string, TextImage> texts;
 
     std::vector<UiVertex> uiBatch;
@@ -436,7 +441,7 @@ struct GlRenderBackend::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-        if (TTF_WasInit() || TTF_Init() == 0) ttfReady = true;
+        if (TTF_Init() == 0) ttfReady = true; // counted: each backend quits its own
         else traceWarning("text drawing is off: {}", TTF_GetError());
     }
 
@@ -454,7 +459,8 @@ struct GlRenderBackend::Impl {
         GLuint bufs[] = {particleVbo, uiVbo};
         glDeleteBuffers(2, bufs);
         for (GLuint p : {meshProgram, skyProgram, particleProgram, uiProgram}) glDeleteProgram(p);
-        for (auto& [s, f] : fonts) TTF_CloseFont(f);
+        for (auto& [s, f] : fonts)
+            if (f.font) TTF_CloseFont(f.font);
         if (ttfReady) TTF_Quit();
     }
 
@@ -738,13 +744,16 @@ struct GlRenderBackend::Impl {
     TTF_Font* font(int px) {
         if (!ttfReady) return nullptr;
         auto it = fonts.find(px);
-        if (it != fonts.end()) return it->second;
+        if (it != fonts.end()) {
+            it->second.lastUsed = frameNo;
+            return it->second.font;
+        }
         TTF_Font* f = TTF_OpenFont(fontFile.c_str(), px);
         if (!f && !fontMissingTraced) {
             fontMissingTraced = true;
             traceWarning("no font for texts at \"{}\": {}", fontFile, TTF_GetError());
         }
-        fonts[px] = f;
+        fonts[px] = {f, frameNo};
         return f;
     }
 
@@ -851,7 +860,7 @@ struct GlRenderBackend::Impl {
             text(l.bannerLabel, l.bannerRect, 15 * u, TextAlignment::Center, Color::rgba(1, 1, 1, 1));
         }
         if (l.fullScreen) {
-            quad(l.panel, Color::rgba(0.06f, 0.08f, 0.12f, 0.97f), white);
+            quad(l.panel, Color::rgba(0.06f, 0.08f, 0.12f, 1), white);
             Rect inner{l.panel.min + Vec2(24 * u), l.panel.size - Vec2(48 * u)};
             frameRect(inner, std::max(1.f, 2 * u), Color::rgba(0.95f, 0.75f, 0.2f, 1));
             Vec2 c = l.panel.center();
@@ -867,12 +876,41 @@ struct GlRenderBackend::Impl {
         flushUi();
     }
 
+    // The native busy indicator: dots round a ring, the brightest one going round.
+    void drawBusy(World& w) {
+        auto* app = w.findSystem<AppServices>();
+        if (!app || app->busyIndicatorStyle() == BusyIndicatorStyle::None) return;
+        float u = std::clamp(std::min(width, height) / 480.f, 0.5f, 4.f);
+        float radius = (app->busyIndicatorStyle() == BusyIndicatorStyle::Large ? 28.f : 14.f) * u;
+        float dot = radius * 0.35f;
+        Vec2 c(width * 0.5f, height * 0.5f);
+        const int n = 8;
+        int lead = static_cast<int>(w.time().realtimeSinceStartup * 10) % n;
+        for (int i = 0; i < n; ++i) {
+            float a = 6.2831853f * i / n;
+            Vec2 p = c + Vec2(std::sin(a), std::cos(a)) * radius;
+            int behind = (lead - i + n) % n; // the dots after the brightest fade
+            float alpha = 1 - 0.75f * static_cast<float>(behind) / n;
+            quad({p - Vec2(dot / 2), Vec2(dot)}, Color::rgba(1, 1, 1, alpha), white);
+        }
+        flushUi();
+    }
+
     void dropUnusedTexts() {
         // Texts change (counters, timers); keep the images of the last couple of seconds only.
         for (auto it = texts.begin(); it != texts.end();) {
             if (frameNo - it->second.lastUsed > 120) {
                 glDeleteTextures(1, &it->second.id);
                 it = texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        // Sizes seen while a window was being resized.
+        for (auto it = fonts.begin(); it != fonts.end();) {
+            if (it->second.font && frameNo - it->second.lastUsed > 600) {
+                TTF_CloseFont(it->second.font);
+                it = fonts.erase(it);
             } else {
                 ++it;
             }
@@ -938,6 +976,7 @@ void GlRenderBackend::drawOverlay(World& world, const AdScreenView& ads) {
     }
     m.beginUi();
     m.drawUi(world);
+    m.drawBusy(world);
     m.drawAds(ads);
     glBindVertexArray(0);
     m.frameCleared = false;

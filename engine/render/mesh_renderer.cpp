@@ -13,10 +13,11 @@ void PrimitiveMesh::reflect(Reflect<PrimitiveMesh>& r) {
     r.field("shape", &PrimitiveMesh::shape)
         .field("size", &PrimitiveMesh::size)
         .field("radius", &PrimitiveMesh::radius)
-        .field("height", &PrimitiveMesh::height);
+        .field("height", &PrimitiveMesh::height)
+        .field("center", &PrimitiveMesh::center);
 }
 
-Bounds PrimitiveMesh::bounds() const { return {Vec3(0), halfSize()}; }
+Bounds PrimitiveMesh::bounds() const { return {center, halfSize()}; }
 
 Vec3 PrimitiveMesh::halfSize() const {
     switch (shape) {

@@ -27,7 +27,7 @@ template <> struct EnumNames<MeshShape> {
         {MeshShape::Cylinder, "cylinder"}, {MeshShape::Plane, "plane"},     {MeshShape::Quad, "quad"}};
 };
 
-// Centred on the object's origin. Box: size is the full extent. Sphere: radius. Capsule and
+// Centred on the object's origin moved by center (in the object's own axes). Box: size is the full extent. Sphere: radius. Capsule and
 // cylinder: radius and full height along local y. Plane: size.x by size.z, facing +y. Quad:
 // size.x by size.y, facing -z (toward a camera that looks along +z at it).
 struct PrimitiveMesh {
@@ -35,6 +35,7 @@ struct PrimitiveMesh {
     Vec3 size{1, 1, 1};
     float radius = 0.5f;
     float height = 2.f;
+    Vec3 center{0, 0, 0};
 
     // Local axis-aligned bounds.
     Bounds bounds() const;

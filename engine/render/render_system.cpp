@@ -7,6 +7,8 @@
 #include "engine/render/render_settings.h"
 #include "engine/scene/scene_object.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <algorithm>
 
 namespace eng {
@@ -104,7 +106,7 @@ void RenderSystem::render() {
                 ++list_.culled;
                 continue;
             }
-            list_.items.push_back({r, &r->mesh, r->transform().localToWorld(), &r->sharedMaterials()});
+            list_.items.push_back({r, &r->mesh, glm::translate(r->transform().localToWorld(), r->mesh.center), &r->sharedMaterials()});
         }
         if (auto* ps = w.findSystem<ParticleSystem>()) {
             list_.particles.reserve(ps->particles().size());

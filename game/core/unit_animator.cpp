@@ -1,7 +1,6 @@
 #include "game/core/unit_animator.h"
 
 #include "engine/anim/animator.h"
-#include "engine/anim/rig.h"
 #include "engine/content/reflect.h"
 #include "engine/content/resources.h"
 #include "engine/math/placement.h"
@@ -36,10 +35,9 @@ std::shared_ptr<eng::Template> loadTemplate(const std::string& path) {
     return t && t->root ? t : nullptr;
 }
 
-// What draws the model: mesh renderers and rig bone shapes.
+// What draws the model, rig bones included.
 void collectRenderers(eng::SceneObject& model, std::vector<eng::Ref<eng::Component>>& out) {
     for (auto* r : model.getComponentsInChildren<eng::MeshRenderer>()) out.emplace_back(r);
-    for (auto* b : model.getComponentsInChildren<eng::BoneShape>()) out.emplace_back(b);
 }
 
 } // namespace

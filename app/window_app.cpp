@@ -1,0 +1,198 @@
+#include "app/window_app.h"
+
+#include "app/session.h"
+
+#include "engine/platform/app_services.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_backend.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_system.h"
+#include "engine/render/texture.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "engine/platform/png.h"
+#include "engine/platform/window.h"
+#include "engine/scene/trace.h"
+#include "engine/scene/world.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+
+namespace app {
+namespace {
+
+int fail(const std::string& message, int status = 2) {
+    std::fprintf(stderr, "fistline: %s\n", message.c_str());
+    return status;
+}
+
+nlohmann::json rgb(eng::Color c) { return {c.r, c.g, c.b}; }
+
+// A material's colour over its main texture's average: what the lit surface is tinted by.
+eng::Color albedo(const eng::Material* m) {
+    if (!m) return {};
+    eng::Color c = m->color;
+    if (auto t = m->mainTexture()) {
+        const auto& px = t->pixels();
+        double sum[3] = {0, 0, 0};
+        size_t n = px.size() / 4;
+        for (size_t i = 0; i < n; ++i)
+            for (int k = 0; k < 3; ++k) sum[k] += px[i * 4 + k];
+        if (n > 0) {
+            c.r *= static_cast<float>(sum[0] / n / 255);
+            c.g *= static_cast<float>(sum[1] / n / 255);
+            c.b *= static_cast<float>(sum[2] / n / 255);
+        }
+    }
+    return c;
+}
+
+std::string pathOf(const eng::SceneObject& o) {
+    std::string p = o.name;
+    for (const eng::SceneObject* up = o.parent(); up; up = up->parent()) p = up->name + "/" + p;
+    return p;
+}
+
+// Beside a screenshot: where the model puts what the frame shows (pixels, origin top left), so a
+// check can look at the right pixels whatever the camera or a replay did.
+std::string writeFrameNotes(const std::filesystem::path& file, eng::World& w, int width, int height) {
+    nlohmann::json j;
+    j["frame"] = w.time().frameCount;
+    j["width"] = width;
+    j["height"] = height;
+    eng::Camera* cam = eng::Camera::main(w);
+    auto sky = eng::RenderSettings::of(w).sky();
+    if (cam && cam->clear == eng::CameraClear::Sky && sky) {
+        // The sky fills the screen top to bottom with its texture: its top row is at the top.
+        eng::Color top = sky->color;
+        if (auto t = sky->mainTexture(); t && t->width() > 0) {
+            eng::Color p = t->pixel(t->width() / 2, 0);
+            top = {top.r * p.r, top.g * p.g, top.b * p.b, 1};
+        }
+        j["skyTop"] = rgb(top);
+    } else if (cam) {
+        j["skyTop"] = rgb(cam->backgroundColor);
+    }
+    j["objects"] = nlohmann::json::array();
+    if (auto* rs = w.findSystem<eng::RenderSystem>(); rs && cam) {
+        for (const eng::DrawItem& item : rs->lastDrawList().items) {
+            // Primitive meshes are centred on their object's origin.
+            eng::Vec3 v = cam->worldToViewportPoint(eng::Vec3(item.world[3]));
+            if (v.z <= 0) continue;
+            const eng::Material* m = item.materials && !item.materials->empty() ? (*item.materials)[0].get() : nullptr;
+            const eng::SceneObject& o = item.renderer->object();
+            j["objects"].push_back({{"name", o.name},
+                                    {"path", pathOf(o)},
+                                    {"tag", o.tag},
+                                    {"pixel", {v.x * width, (1 - v.y) * height}},
+                                    {"depth", v.z},
+                                    {"albedo", rgb(albedo(m))}});
+        }
+    }
+    j["ui"] = nlohmann::json::array();
+    if (auto* ui = w.findSystem<eng::UISystem>()) {
+        for (eng::RectTransform* rt : ui->drawOrder()) {
+            auto* img = rt->object().getComponent<eng::Image>();
+            auto* text = rt->object().getComponent<eng::Text>();
+            bool showsImage = img && img->enabled(), showsText = text && text->enabled() && !text->text.empty();
+            if (!showsImage && !showsText) continue;
+            eng::Rect r = rt->screenRect();
+            nlohmann::json types = nlohmann::json::array();
+            for (auto& comp : rt->object().components()) types.push_back(comp->typeName());
+            nlohmann::json e = {{"name", rt->object().name},
+                                {"path", pathOf(rt->object())},
+                                {"rect", {r.min.x, height - r.max().y, r.size.x, r.size.y}},
+                                {"components", types}};
+            if (showsImage) {
+                eng::Color c = eng::GlRenderBackend::imageColor(w, *img);
+                e["color"] = {c.r, c.g, c.b, c.a};
+            }
+            if (showsText) e["text"] = text->text;
+            j["ui"].push_back(std::move(e));
+        }
+    }
+    std::ofstream out(file, std::ios::trunc);
+    out << j.dump(1) << "\n";
+    return out ? std::string() : "cannot write \"" + file.string() + "\"";
+}
+
+} // namespace
+
+std::filesystem::path frameNotesFile(const std::string& screenshot) {
+    return std::filesystem::path(screenshot).replace_extension(".json");
+}
+
+bool windowAvailable(std::string* why) { return eng::Window::displayAvailable(why); }
+
+int runWindowed(const Options& o) {
+    const bool shot = !o.screenshot.empty();
+    const long shotFrame = o.frames.value_or(1);
+    if (shot && shotFrame < 1) return fail("--screenshot needs --frames of at least 1");
+
+    eng::WindowOptions wo;
+    // A screenshot is a check, not play: no sound, no waiting for the display, and a focus
+    // change (a virtual display has no window manager) must not pause it.
+    wo.vsync = !shot;
+    wo.sound = !shot;
+    wo.ignoreFocus = shot;
+    std::string err;
+    auto window = eng::Window::open(wo, &err);
+    if (!window) return fail(err, kNoDisplayStatus);
+    window->installBackends();
+
+    int status = 0;
+    {
+        Session session;
+        if (err = session.open(o); !err.empty()) return fail(err);
+        eng::World& world = session.world();
+        window->attach(world);
+        auto& app = world.system<eng::AppServices>();
+        app.setTargetFrameRate(o.fps);
+
+        long frame = 0;
+        double last = eng::Window::now();
+        for (;;) {
+            double start = eng::Window::now();
+            if (!window->pollEvents()) break;
+            if (window->paused()) {
+                window->waitEvents(100);
+                last = eng::Window::now(); // the time away is not game time
+                continue;
+            }
+            // The session feeds a replay and writes watch lines. A screenshot steps the simulated
+            // clock, so it shows what a headless run with the same input reaches.
+            if (shot) session.frame();
+            else session.frame(start - last);
+            last = start;
+            ++frame;
+            window->drawOverlay();
+            if (shot && frame == shotFrame) {
+                eng::RgbImage img;
+                img.pixels = window->readPixels(img.width, img.height);
+                if (err = eng::writePng(o.screenshot, img); !err.empty()) status = fail("--screenshot: " + err);
+                else if (err = writeFrameNotes(frameNotesFile(o.screenshot), world, img.width, img.height); !err.empty())
+                    status = fail("--screenshot: " + err);
+                else eng::trace("frame {} written to \"{}\"", frame, o.screenshot);
+                break;
+            }
+            window->swap();
+            if (app.quitRequested()) break;
+            if (!shot && o.frames && frame >= *o.frames) break;
+            if (o.seconds && world.time().time >= *o.seconds - 1e-9) break;
+            if (!shot) eng::Window::pace(start, app.targetFrameRate());
+        }
+        eng::trace("windowed run of \"{}\" ended after {} frames, {:.3f} s of game time", o.scene, world.time().frameCount,
+                   world.time().time);
+        window->detach();
+        session.close();
+    }
+    return status;
+}
+
+} // namespace app

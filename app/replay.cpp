@@ -7,7 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 
 #include <fmt/format.h>
 
@@ -117,9 +117,9 @@ int Replay::buttonPointer(const std::string& name) {
 bool Replay::stickScreenPoint(eng::World& world, eng::Vec2 offset, eng::Vec2& out) const {
     auto* stick = world.findObjectOfType<Fistline::UIJoystick>();
     if (!stick || !stick->handle) return false;
-    eng::RectTransform* knob = stick->handle.get();
+    eng::UIRect* knob = stick->handle.get();
     // The knob's anchor inside the base is where its anchored position is zero.
-    eng::RectTransform::Frame f = knob->parentFrame();
+    eng::UIRect::Frame f = knob->parentFrame();
     eng::Vec2 amin = f.rect.min + knob->anchorMin * f.rect.size;
     eng::Vec2 amax = f.rect.min + knob->anchorMax * f.rect.size;
     eng::Vec2 anchor = amin + (amax - amin) * knob->pivot;
@@ -144,7 +144,7 @@ bool Replay::buttonScreenPoint(eng::World& world, const std::string& name, eng::
                 break;
             }
     if (!found) return false;
-    auto* rt = found->object().getComponent<eng::RectTransform>();
+    auto* rt = found->object().getComponent<eng::UIRect>();
     if (!rt) return false;
     out = rt->screenRect().center();
     return true;

@@ -12,7 +12,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 #include "engine/platform/png.h"
 #include "engine/platform/window.h"
@@ -97,7 +97,7 @@ std::string writeFrameNotes(const std::filesystem::path& file, eng::World& w, in
     }
     j["ui"] = nlohmann::json::array();
     if (auto* ui = w.findSystem<eng::UISystem>()) {
-        for (eng::RectTransform* rt : ui->drawOrder()) {
+        for (eng::UIRect* rt : ui->drawOrder()) {
             auto* img = rt->object().getComponent<eng::Image>();
             auto* text = rt->object().getComponent<eng::Text>();
             bool showsImage = img && img->enabled(), showsText = text && text->enabled() && !text->text.empty();

@@ -4,19 +4,19 @@
 
 namespace eng {
 
-AnimationCurve AnimationCurve::linear(float t0, float v0, float t1, float v1) {
+Curve Curve::linear(float t0, float v0, float t1, float v1) {
     float slope = t1 > t0 ? (v1 - v0) / (t1 - t0) : 0.f;
-    return AnimationCurve({{t0, v0, slope, slope}, {t1, v1, slope, slope}});
+    return Curve({{t0, v0, slope, slope}, {t1, v1, slope, slope}});
 }
 
-bool AnimationCurve::setKeys(std::vector<CurveKey> keys) {
+bool Curve::setKeys(std::vector<CurveKey> keys) {
     for (size_t i = 1; i < keys.size(); ++i)
         if (!(keys[i].time > keys[i - 1].time)) return false;
     keys_ = std::move(keys);
     return true;
 }
 
-void AnimationCurve::smoothTangents(std::vector<CurveKey>& keys) {
+void Curve::smoothTangents(std::vector<CurveKey>& keys) {
     size_t n = keys.size();
     if (n < 2) {
         for (auto& k : keys) k.inTangent = k.outTangent = 0;
@@ -32,7 +32,7 @@ void AnimationCurve::smoothTangents(std::vector<CurveKey>& keys) {
     }
 }
 
-float AnimationCurve::evaluate(float time) const {
+float Curve::evaluate(float time) const {
     if (keys_.empty()) return 0;
     if (time <= keys_.front().time) return keys_.front().value;
     if (time >= keys_.back().time) return keys_.back().value;
@@ -50,9 +50,9 @@ float AnimationCurve::evaluate(float time) const {
     return h00 * k0.value + h10 * dt * k0.outTangent + h01 * k1.value + h11 * dt * k1.inTangent;
 }
 
-void Codec<AnimationCurve>::read(const json& j, AnimationCurve& v, LoadContext& c) {
+void Codec<Curve>::read(const json& j, Curve& v, LoadContext& c) {
     if (j.is_number()) {
-        v = AnimationCurve::constant(j.get<float>());
+        v = Curve::constant(j.get<float>());
         return;
     }
     if (!j.is_array()) {
@@ -78,7 +78,7 @@ void Codec<AnimationCurve>::read(const json& j, AnimationCurve& v, LoadContext& 
         }
     }
     std::vector<CurveKey> smooth = keys;
-    AnimationCurve::smoothTangents(smooth);
+    Curve::smoothTangents(smooth);
     for (size_t i = 0; i < keys.size(); ++i)
         if (!given[i]) keys[i] = smooth[i];
     v.setKeys(std::move(keys));

@@ -18,13 +18,13 @@ struct CurveKey {
     float outTangent = 0; // slope leaving the key
 };
 
-class AnimationCurve {
+class Curve {
 public:
-    AnimationCurve() = default;
-    explicit AnimationCurve(std::vector<CurveKey> keys) : keys_(std::move(keys)) {}
-    static AnimationCurve constant(float value) { return AnimationCurve({{0, value, 0, 0}}); }
+    Curve() = default;
+    explicit Curve(std::vector<CurveKey> keys) : keys_(std::move(keys)) {}
+    static Curve constant(float value) { return Curve({{0, value, 0, 0}}); }
     // A straight ramp from (t0, v0) to (t1, v1).
-    static AnimationCurve linear(float t0, float v0, float t1, float v1);
+    static Curve linear(float t0, float v0, float t1, float v1);
 
     // 0 with no keys.
     float evaluate(float time) const;
@@ -40,9 +40,9 @@ private:
     std::vector<CurveKey> keys_;
 };
 
-template <> struct Codec<AnimationCurve> {
+template <> struct Codec<Curve> {
     static constexpr bool kRemaps = false;
-    static void read(const json& j, AnimationCurve& v, LoadContext& c);
+    static void read(const json& j, Curve& v, LoadContext& c);
 };
 
 } // namespace eng

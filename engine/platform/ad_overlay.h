@@ -5,7 +5,7 @@
 // rewarded video, a countdown.
 #include "engine/ads/ads_sdk.h"
 #include "engine/math/types.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 
 #include <set>
 #include <string>

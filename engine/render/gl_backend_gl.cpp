@@ -13,7 +13,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 
 #include <SDL.h>
@@ -336,7 +336,7 @@ Vec4 toVec(Color c) { return {c.r, c.g, c.b, c.a}; }
 
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-bool heldByPointer(World& w, const SceneObject& o, const RectTransform& rt) {
+bool heldByPointer(World& w, const SceneObject& o, const UIRect& rt) {
     auto* ui = w.findSystem<UISystem>();
     auto* in = w.findSystem<Input>();
     if (!ui || !in) return false;
@@ -346,7 +346,7 @@ bool heldByPointer(World& w, const SceneObject& o, const RectTransform& rt) {
 }
 
 // How a button shows whether it can be used, and when it is held.
-Color stateTint(World& w, const SceneObject& o, const RectTransform& rt) {
+Color stateTint(World& w, const SceneObject& o, const UIRect& rt) {
     if (auto* b = o.getComponent<Button>(); b && b->enabled()) {
         if (!b->interactable) return Color::rgba(0.55f, 0.55f, 0.55f, 0.6f);
         if (heldByPointer(w, o, rt)) return Color::rgba(0.72f, 0.72f, 0.72f, 1);
@@ -359,7 +359,7 @@ Color stateTint(World& w, const SceneObject& o, const RectTransform& rt) {
 Color GlRenderBackend::imageColor(World& world, const Image& img) {
     Color c = img.color;
     if (const Sprite* s = img.shownSprite()) c = times(c, s->color);
-    if (auto* rt = img.object().getComponent<RectTransform>()) c = times(c, stateTint(world, img.object(), *rt));
+    if (auto* rt = img.object().getComponent<UIRect>()) c = times(c, stateTint(world, img.object(), *rt));
     return c;
 }
 
@@ -831,7 +831,7 @@ struct GlRenderBackend::Impl {
     void drawUi(World& w) {
         auto* ui = w.findSystem<UISystem>();
         if (!ui) return;
-        for (RectTransform* rt : ui->drawOrder()) {
+        for (UIRect* rt : ui->drawOrder()) {
             SceneObject& o = rt->object();
             Rect r = rt->screenRect();
             Color tint = stateTint(w, o, *rt);

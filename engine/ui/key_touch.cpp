@@ -4,7 +4,7 @@
 #include "engine/input/input.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/trace.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
@@ -22,10 +22,10 @@ int takeId(Component& c) { return c.world()->system<KeyPointerIds>().next(); }
 } // namespace
 
 bool elementCentre(const SceneObject& o, Vec2& centre, float& pixelsPerUnit) {
-    auto* rt = o.getComponent<RectTransform>();
+    auto* rt = o.getComponent<UIRect>();
     if (!rt) return false;
     centre = rt->screenRect().center();
-    RectTransform::Frame f = rt->frame();
+    UIRect::Frame f = rt->frame();
     // Drag distances are in the units the element's children are laid out in.
     pixelsPerUnit = std::abs(f.scale.x);
     return true;
@@ -38,7 +38,7 @@ void KeyToTouchButton::awake() {
         w->system<UISystem>(); // brings Input with it, and the dispatch of our pointer
         pointerId_ = takeId(*this);
     }
-    if (!object().getComponent<RectTransform>()) trace("KeyToTouchButton on {} has no rectangle to press", name());
+    if (!object().getComponent<UIRect>()) trace("KeyToTouchButton on {} has no rectangle to press", name());
 }
 
 void KeyToTouchButton::update() {
@@ -77,7 +77,7 @@ void KeyToTouchStick::awake() {
         w->system<UISystem>();
         pointerId_ = takeId(*this);
     }
-    if (!object().getComponent<RectTransform>()) trace("KeyToTouchStick on {} has no rectangle to drag", name());
+    if (!object().getComponent<UIRect>()) trace("KeyToTouchStick on {} has no rectangle to drag", name());
 }
 
 Vec2 KeyToTouchStick::keyDirection() const {

@@ -31,7 +31,7 @@ inline constexpr int kFirstTouchPointerId = 1;
 inline constexpr int kKeyPointerIdBase = 1 << 20;
 inline bool isKeyPointerId(int id) { return id >= kKeyPointerIdBase; }
 
-class RectTransform;
+class UIRect;
 
 // Hands out the synthetic pointer ids of one world, in the order components ask.
 class KeyPointerIds : public System {

@@ -1,7 +1,7 @@
 #include "engine/ui/slider.h"
 
 #include "engine/content/reflect.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@ void Slider::setValue(float value) {
 }
 
 void Slider::refresh() {
-    if (RectTransform* fill = fillRect.get()) {
+    if (UIRect* fill = fillRect.get()) {
         fill->anchorMin.x = 0;
         fill->anchorMax.x = value_;
     }

@@ -6,12 +6,12 @@
 
 namespace eng {
 
-class RectTransform;
+class UIRect;
 
 class Slider : public Component {
 public:
     // Anchored from the left of the slider's rectangle; its anchorMax.x follows the value.
-    Ref<RectTransform> fillRect;
+    Ref<UIRect> fillRect;
 
     void awake() override;
     float value() const { return value_; }

@@ -2,7 +2,7 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/screen.h"
 
 #include <algorithm>
@@ -10,9 +10,9 @@
 namespace eng {
 namespace {
 
-void collect(SceneObject& o, std::vector<RectTransform*>& out) {
+void collect(SceneObject& o, std::vector<UIRect*>& out) {
     if (!o.activeInHierarchy() || o.destroyed()) return;
-    if (auto* rt = o.getComponent<RectTransform>()) out.push_back(rt);
+    if (auto* rt = o.getComponent<UIRect>()) out.push_back(rt);
     for (size_t i = 0; i < o.childCount(); ++i) collect(*o.child(i), out);
 }
 
@@ -53,28 +53,28 @@ UISystem::UISystem(World& world) : System(world) {
     world.system<Screen>();
 }
 
-std::vector<RectTransform*> UISystem::drawOrder() const {
+std::vector<UIRect*> UISystem::drawOrder() const {
     std::vector<Canvas*> roots;
     for (Canvas* c : world().findObjectsOfType<Canvas>())
         if (c->isRoot()) roots.push_back(c);
     // findObjectsOfType lists in creation order; a stable sort keeps it among equals.
     std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-    std::vector<RectTransform*> out;
+    std::vector<UIRect*> out;
     for (Canvas* c : roots) collect(c->object(), out);
     return out;
 }
 
-RectTransform* UISystem::hitTest(Vec2 screenPoint) const {
+UIRect* UISystem::hitTest(Vec2 screenPoint) const {
     auto order = drawOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        RectTransform* rt = *it;
+        UIRect* rt = *it;
         if (takesPointers(rt->object()) && rt->contains(screenPoint)) return rt;
     }
     return nullptr;
 }
 
 SceneObject* UISystem::receiverAt(Vec2 screenPoint) const {
-    RectTransform* hit = hitTest(screenPoint);
+    UIRect* hit = hitTest(screenPoint);
     if (!hit) return nullptr;
     for (SceneObject* o = &hit->object(); o; o = o->parent()) {
         if (enabledHandlerOn(*o)) return o;

@@ -23,7 +23,7 @@
 
 namespace eng {
 
-class RectTransform;
+class UIRect;
 
 class UISystem : public System {
 public:
@@ -33,9 +33,9 @@ public:
     void input() override;
 
     // Active elements in draw order (bottom first).
-    std::vector<RectTransform*> drawOrder() const;
+    std::vector<UIRect*> drawOrder() const;
     // The topmost element under the point that takes pointers, or nullptr.
-    RectTransform* hitTest(Vec2 screenPoint) const;
+    UIRect* hitTest(Vec2 screenPoint) const;
     // The object whose handlers get events for a point, or nullptr.
     SceneObject* receiverAt(Vec2 screenPoint) const;
 

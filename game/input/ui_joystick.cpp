@@ -2,7 +2,7 @@
 
 #include "engine/content/reflect.h"
 #include "engine/scene/world.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 #include "game/input/input_manager.h"
 
 #include <cmath>
@@ -24,15 +24,15 @@ InputManager* UIJoystick::manager() {
 void UIJoystick::onEnable() {
     if (eng::World* w = world()) inputmanager = w->findObjectOfType<InputManager>();
     returnToStartPos = true;
-    if (eng::RectTransform* knob = handle.get(); knob && knob->object().parent() != &object())
+    if (eng::UIRect* knob = handle.get(); knob && knob->object().parent() != &object())
         knob->setParent(&object(), true);
-    parentRect = object().getComponent<eng::RectTransform>();
+    parentRect = object().getComponent<eng::UIRect>();
 }
 
 eng::Vec2 UIJoystick::GetJoystickOffset(const eng::PointerEvent& eventData) {
-    eng::RectTransform* knob = handle.get();
+    eng::UIRect* knob = handle.get();
     if (!knob) return {0, 0};
-    eng::RectTransform* base = parentRect.get();
+    eng::UIRect* base = parentRect.get();
     if (base && base->screenPointToLocalPoint(eventData.position)) knob->setPivotScreenPosition(eventData.position);
     eng::Vec2 p = knob->anchoredPosition;
     if (length(p) > radius) {
@@ -44,7 +44,7 @@ eng::Vec2 UIJoystick::GetJoystickOffset(const eng::PointerEvent& eventData) {
 
 void UIJoystick::follow(const eng::PointerEvent& e) {
     eng::Vec2 p = GetJoystickOffset(e);
-    if (eng::RectTransform* knob = handle.get()) knob->anchoredPosition = p;
+    if (eng::UIRect* knob = handle.get()) knob->anchoredPosition = p;
     if (InputManager* im = manager()) im->dir = InputManager::normalized(p);
 }
 
@@ -59,7 +59,7 @@ void UIJoystick::onPointerUp(const eng::PointerEvent&) { returnToStartPos = true
 
 void UIJoystick::update() {
     if (!returnToStartPos) return;
-    eng::RectTransform* knob = handle.get();
+    eng::UIRect* knob = handle.get();
     eng::Vec2 p = knob ? knob->anchoredPosition : eng::Vec2(0, 0);
     if (length(p) <= std::numeric_limits<float>::denorm_min()) {
         returnToStartPos = false;

@@ -8,7 +8,7 @@
 #include "engine/ui/pointer.h"
 
 namespace eng {
-class RectTransform;
+class UIRect;
 }
 
 namespace Fistline {
@@ -17,7 +17,7 @@ class InputManager;
 
 class UIJoystick : public eng::Component, public eng::PointerHandler {
 public:
-    eng::Ref<eng::RectTransform> handle;
+    eng::Ref<eng::UIRect> handle;
     float radius = 40;
     float autoReturnSpeed = 8;
 
@@ -39,7 +39,7 @@ private:
     InputManager* manager();
 
     bool returnToStartPos = false;
-    eng::Ref<eng::RectTransform> parentRect;
+    eng::Ref<eng::UIRect> parentRect;
     eng::Ref<InputManager> inputmanager;
 };
 

@@ -8,17 +8,17 @@
 
 #include <gtest/gtest.h>
 
-using eng::AnimationCurve;
+using eng::Curve;
 using eng::Color;
 using eng::Gradient;
 using eng::json;
 
 namespace {
 
-AnimationCurve curve(const char* text) {
+Curve curve(const char* text) {
     eng::LoadContext c("test");
-    AnimationCurve v;
-    eng::Codec<AnimationCurve>::read(json::parse(text), v, c);
+    Curve v;
+    eng::Codec<Curve>::read(json::parse(text), v, c);
     EXPECT_TRUE(c.ok()) << c.errors().front().text();
     return v;
 }
@@ -63,12 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Keys hit exactly, over a span other than 1.
         CurvePoint{"[[0.5, 3], [2.5, -1, 0, 0]]", 2.5f, -1}, CurvePoint{"[[0.5, 3], [2.5, -1, 0, 0]]", 0.5f, 3}));
 
-TEST(Curve, EmptyIsZeroAndSetKeysRejectsDisorder) {
-    AnimationCurve c;
+TEST(CurveKeys, EmptyIsZeroAndSetKeysRejectsDisorder) {
+    Curve c;
     EXPECT_EQ(c.evaluate(1), 0);
     EXPECT_FALSE(c.setKeys({{1, 0, 0, 0}, {1, 1, 0, 0}}));
     EXPECT_TRUE(c.empty());
-    EXPECT_NEAR(AnimationCurve::linear(0, 1, 2, 3).evaluate(1), 2, 1e-6);
+    EXPECT_NEAR(Curve::linear(0, 1, 2, 3).evaluate(1), 2, 1e-6);
 }
 
 TEST(Gradient, BlendsColourAndAlphaSeparatelyAndClamps) {
@@ -108,7 +108,7 @@ class BadFieldValue : public ::testing::TestWithParam<BadValue> {};
 // A component with both kinds of field, as game components carry them.
 class Shaker : public eng::Component {
 public:
-    AnimationCurve curve;
+    Curve curve;
     Gradient colors;
     static void reflect(eng::Reflect<Shaker>& r) { r.field("curve", &Shaker::curve).field("colors", &Shaker::colors); }
 };

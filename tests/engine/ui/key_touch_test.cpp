@@ -65,8 +65,8 @@ protected:
         stick->got.clear();
     }
 
-    eng::RectTransform* punchRect = nullptr;
-    eng::RectTransform* stickRect = nullptr;
+    eng::UIRect* punchRect = nullptr;
+    eng::UIRect* stickRect = nullptr;
     Touched* punch = nullptr;
     Touched* stick = nullptr;
     eng::KeyToTouchButton* punchKeys = nullptr;

@@ -33,7 +33,7 @@ TEST_F(Layout, CanvasScaleFactor) {
         screen().setSize(c.w, c.h);
         EXPECT_NEAR(canvas->scaleFactor(), c.factor, 1e-4) << c.w << "x" << c.h << " match " << c.match;
         // The canvas always covers the whole screen.
-        expectRect(canvasObject->getComponent<eng::RectTransform>()->screenRect(), {0, 0},
+        expectRect(canvasObject->getComponent<eng::UIRect>()->screenRect(), {0, 0},
                    {float(c.w), float(c.h)}, "canvas rect");
     }
     screen().setSize(0, 10);
@@ -46,7 +46,7 @@ TEST_F(Layout, CanvasScaleFactor) {
 TEST_F(Layout, AnchorPivotAndSizeAtTwoScreenSizes) {
     struct Case {
         const char* what;
-        RectSpec spec;
+        RectSpec layout;
         Vec2 minA, sizeA, minB, sizeB;
     };
     const Case cases[] = {
@@ -64,7 +64,7 @@ TEST_F(Layout, AnchorPivotAndSizeAtTwoScreenSizes) {
          {320, 440}, {100, 100}, {256, 496}, {80, 80}},
     };
     for (auto& c : cases) {
-        auto* r = rect(c.what, nullptr, c.spec);
+        auto* r = rect(c.what, nullptr, c.layout);
         for (int screenB = 0; screenB < 2; ++screenB) {
             screen().setSize(screenB ? 1024 : 1280, screenB ? 768 : 720);
             std::string what = std::string(c.what) + (screenB ? " on B" : " on A");
@@ -119,7 +119,7 @@ TEST_F(Layout, NestedRectanglesAndScale) {
     expectRect(fill->screenRect(), {110, 110}, {380, 180}, "inset fill");
     expectRect(corner->screenRect(), {440, 110}, {50, 50}, "corner of the fill");
     EXPECT_EQ(corner->parentRect(), fill);
-    EXPECT_EQ(panel->parentRect(), canvasObject->getComponent<eng::RectTransform>());
+    EXPECT_EQ(panel->parentRect(), canvasObject->getComponent<eng::UIRect>());
     EXPECT_EQ(corner->canvas(), canvas);
 
     // Objects without a rectangle in between are skipped.
@@ -161,7 +161,7 @@ TEST_F(Layout, ReparentingKeepsTheScreenPlacement) {
 
 TEST_F(Layout, WithoutACanvasTheScreenIsTheParent) {
     auto* o = w().createObject("Loose");
-    auto* r = o->addComponent<eng::RectTransform>();
+    auto* r = o->addComponent<eng::UIRect>();
     r->anchorMin = {1, 1};
     r->anchorMax = {1, 1};
     r->pivot = {1, 1};

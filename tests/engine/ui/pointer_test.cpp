@@ -30,7 +30,7 @@ protected:
         UiTest::SetUp();
         events.clear();
     }
-    Recorder* receiving(eng::RectTransform* r) { return r->object().addComponent<Recorder>(); }
+    Recorder* receiving(eng::UIRect* r) { return r->object().addComponent<Recorder>(); }
     std::vector<std::string> frame() {
         w().step();
         auto out = events;
@@ -49,7 +49,7 @@ TEST_F(Pointers, TopmostElementTakesThePointer) {
     struct Case {
         const char* what;
         Vec2 point;
-        eng::RectTransform* hit;
+        eng::UIRect* hit;
     };
     const Case cases[] = {
         {"A alone", {50, 50}, a},
@@ -89,7 +89,7 @@ TEST_F(Pointers, TopmostElementTakesThePointer) {
     auto order = ui().drawOrder();
     ASSERT_EQ(order.size(), 3u);
     EXPECT_EQ(order[0], d);
-    EXPECT_EQ(order[1], canvasObject->getComponent<eng::RectTransform>());
+    EXPECT_EQ(order[1], canvasObject->getComponent<eng::UIRect>());
     EXPECT_EQ(order[2], b);
 }
 

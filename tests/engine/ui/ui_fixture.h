@@ -22,15 +22,15 @@ protected:
         canvas = canvasObject->addComponent<eng::Canvas>();
         canvas->referenceSize = {1280, 720};
         canvas->match = 0;
-        canvasObject->addComponent<eng::RectTransform>();
+        canvasObject->addComponent<eng::UIRect>();
     }
     eng::Screen& screen() { return w().system<eng::Screen>(); }
     eng::UISystem& ui() { return w().system<eng::UISystem>(); }
     eng::Input& in() { return w().system<eng::Input>(); }
 
-    eng::RectTransform* rect(const char* name, eng::SceneObject* parent, const RectSpec& s) {
+    eng::UIRect* rect(const char* name, eng::SceneObject* parent, const RectSpec& s) {
         auto* o = w().createObject(name, parent ? parent : canvasObject);
-        auto* r = o->addComponent<eng::RectTransform>();
+        auto* r = o->addComponent<eng::UIRect>();
         r->anchorMin = s.anchorMin;
         r->anchorMax = s.anchorMax;
         r->pivot = s.pivot;
@@ -39,7 +39,7 @@ protected:
         return r;
     }
     // A rectangle with an image that takes pointers.
-    eng::RectTransform* image(const char* name, eng::SceneObject* parent, const RectSpec& s) {
+    eng::UIRect* image(const char* name, eng::SceneObject* parent, const RectSpec& s) {
         auto* r = rect(name, parent, s);
         r->object().addComponent<eng::Image>();
         return r;

@@ -77,7 +77,7 @@ TEST_F(Widgets, ContentFieldsOfImagesTextsAndSliders) {
     EXPECT_EQ(label->alignment, eng::TextAlignment::Center);
 
     auto* slider = m->find("Loading")->getComponent<eng::Slider>();
-    auto* fill = m->find("Loading/Fill")->getComponent<eng::RectTransform>();
+    auto* fill = m->find("Loading/Fill")->getComponent<eng::UIRect>();
     EXPECT_FLOAT_EQ(slider->value(), 0.25f);
     uitest::expectRect(fill->screenRect(), {0, 0}, {320, 20}, "a quarter");
     const std::pair<float, float> values[] = {{0.85f, 0.85f}, {2.f, 1.f}, {-1.f, 0.f}, {NAN, 0.f}};
@@ -97,7 +97,7 @@ TEST_F(Widgets, BadWiringIsALoadError) {
 
 TEST_F(Widgets, ButtonWithAMissingTargetIsTraced) {
     auto* o = w().createObject("Lonely", canvasObject);
-    o->addComponent<eng::RectTransform>();
+    o->addComponent<eng::UIRect>();
     auto* b = o->addComponent<eng::Button>();
     auto* gone = w().createObject("Gone");
     b->onClick.push_back({gone, "", "Ping", {}});

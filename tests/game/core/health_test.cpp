@@ -242,7 +242,7 @@ TEST_F(HudContent, PlayerBarShowsThePlayersHealth) {
     player->SubstractHealth(14);
     EXPECT_EQ(value(playerBar), 0);
     // The slider's fill follows the value.
-    auto* fill = hud->find("PlayerHealthBar/Slider/Fill")->getComponent<eng::RectTransform>();
+    auto* fill = hud->find("PlayerHealthBar/Slider/Fill")->getComponent<eng::UIRect>();
     EXPECT_EQ(fill->anchorMax.x, 0);
 }
 

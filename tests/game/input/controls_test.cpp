@@ -32,8 +32,8 @@ protected:
     Vec2 at(Vec2 offset) const { return Vec2(200, 200) + offset; }
 
     InputManager* im = nullptr;
-    eng::RectTransform* base = nullptr;
-    eng::RectTransform* knob = nullptr;
+    eng::UIRect* base = nullptr;
+    eng::UIRect* knob = nullptr;
     UIJoystick* stick = nullptr;
 };
 
@@ -229,7 +229,7 @@ TEST_F(ShippedControls, TouchesOnTheScreenReachTheManager) {
 
     // Every action has its button on the right half.
     auto buttons = screen->getComponentsInChildren<UIButton>();
-    auto centre = [](UIButton* b) { return b->object().getComponent<eng::RectTransform>()->screenRect().center(); };
+    auto centre = [](UIButton* b) { return b->object().getComponent<eng::UIRect>()->screenRect().center(); };
     UIButton* defend = nullptr;
     std::vector<A> downs;
     for (auto* b : buttons) {

@@ -42,13 +42,13 @@ protected:
         auto* c = o->addComponent<eng::Canvas>();
         c->referenceSize = {1280, 720};
         c->match = 0;
-        o->addComponent<eng::RectTransform>();
+        o->addComponent<eng::UIRect>();
         return o;
     }
     // A fixed-size rectangle anchored at the canvas's bottom-left corner, centred on (x, y).
-    eng::RectTransform* rect(const char* name, eng::SceneObject* parent, eng::Vec2 at, eng::Vec2 size) {
+    eng::UIRect* rect(const char* name, eng::SceneObject* parent, eng::Vec2 at, eng::Vec2 size) {
         auto* o = w().createObject(name, parent);
-        auto* r = o->addComponent<eng::RectTransform>();
+        auto* r = o->addComponent<eng::UIRect>();
         r->anchorMin = r->anchorMax = {0, 0};
         r->pivot = {0.5f, 0.5f};
         r->anchoredPosition = at;

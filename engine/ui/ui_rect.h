@@ -1,7 +1,7 @@
 #pragma once
 // Placement of a UI element: a rectangle laid out inside its parent's rectangle.
 //
-// The parent is the nearest ancestor with a RectTransform, or the canvas (the whole screen in
+// The parent is the nearest ancestor with a UIRect, or the canvas (the whole screen in
 // canvas units). Anchors are fractions of the parent rectangle: with anchorMin == anchorMax the
 // element is a fixed size (sizeDelta) placed at that point; with them apart it stretches, and
 // sizeDelta is added to the anchored span. anchoredPosition moves the pivot away from the
@@ -31,7 +31,7 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
-class RectTransform : public Component {
+class UIRect : public Component {
 public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
@@ -60,13 +60,13 @@ public:
     void setParent(SceneObject* parent, bool keepScreenPlacement = true);
 
     // The rectangle this one is laid out in (the canvas's own, when it has one); nullptr when
-    // there is none (a canvas without a RectTransform, or the screen).
-    RectTransform* parentRect() const;
+    // there is none (a canvas without a UIRect, or the screen).
+    UIRect* parentRect() const;
     // The root canvas above (or on) this object; nullptr outside any canvas (then one canvas
     // unit is one pixel and the parent is the whole screen).
     Canvas* canvas() const;
 
-    static void reflect(Reflect<RectTransform>& r);
+    static void reflect(Reflect<UIRect>& r);
 
     // Layout frame: a rectangle in some coordinates and the map from them to screen pixels
     // (screen = offset + scale * point).

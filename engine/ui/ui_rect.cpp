@@ -1,4 +1,4 @@
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 
 #include "engine/content/reflect.h"
 #include "engine/scene/scene_object.h"
@@ -16,16 +16,16 @@ Canvas* rootCanvasOn(const SceneObject& o) {
     return c && c->isRoot() ? c : nullptr;
 }
 
-RectTransform::Frame canvasFrame(const Canvas& c) {
-    RectTransform::Frame f;
+UIRect::Frame canvasFrame(const Canvas& c) {
+    UIRect::Frame f;
     f.rect = {{0, 0}, c.size()};
     float s = c.scaleFactor();
     f.scale = {s, s};
     return f;
 }
 
-RectTransform::Frame screenFrame(const SceneObject& o) {
-    RectTransform::Frame f;
+UIRect::Frame screenFrame(const SceneObject& o) {
+    UIRect::Frame f;
     Vec2 size(Screen::kDefaultWidth, Screen::kDefaultHeight);
     if (World* w = o.world()) size = w->system<Screen>().size();
     f.rect = {{0, 0}, size};
@@ -46,11 +46,11 @@ bool invertible(Vec2 s) { return s.x != 0 && s.y != 0; }
 
 } // namespace
 
-void RectTransform::awake() {
+void UIRect::awake() {
     if (World* w = world()) w->system<UISystem>();
 }
 
-Rect RectTransform::layoutRect(const Rect& parent) const {
+Rect UIRect::layoutRect(const Rect& parent) const {
     Vec2 amin = parent.min + anchorMin * parent.size;
     Vec2 amax = parent.min + anchorMax * parent.size;
     Vec2 size = (amax - amin) + sizeDelta;
@@ -58,15 +58,15 @@ Rect RectTransform::layoutRect(const Rect& parent) const {
     return {pivotAt - pivot * size, size};
 }
 
-RectTransform::Frame RectTransform::parentFrame() const {
+UIRect::Frame UIRect::parentFrame() const {
     for (SceneObject* o = object().parent(); o; o = o->parent()) {
-        if (auto* rt = o->getComponent<RectTransform>()) return rt->frame();
+        if (auto* rt = o->getComponent<UIRect>()) return rt->frame();
         if (Canvas* c = rootCanvasOn(*o)) return canvasFrame(*c);
     }
     return screenFrame(object());
 }
 
-RectTransform::Frame RectTransform::frame() const {
+UIRect::Frame UIRect::frame() const {
     if (Canvas* c = rootCanvasOn(object())) return canvasFrame(*c);
     Frame parent = parentFrame();
     Frame f;
@@ -78,31 +78,31 @@ RectTransform::Frame RectTransform::frame() const {
     return f;
 }
 
-Vec2 RectTransform::size() const { return frame().rect.size; }
+Vec2 UIRect::size() const { return frame().rect.size; }
 
-Rect RectTransform::localRect() const {
+Rect UIRect::localRect() const {
     Vec2 s = size();
     return {-pivot * s, s};
 }
 
-Rect RectTransform::screenRect() const {
+Rect UIRect::screenRect() const {
     Frame f = frame();
     return normalized(f.toScreen(f.rect.min), f.toScreen(f.rect.max()));
 }
 
-std::optional<Vec2> RectTransform::screenPointToLocalPoint(Vec2 screenPoint) const {
+std::optional<Vec2> UIRect::screenPointToLocalPoint(Vec2 screenPoint) const {
     Frame f = frame();
     if (!invertible(f.scale)) return std::nullopt;
     Vec2 p = f.rect.min + pivot * f.rect.size;
     return (screenPoint - f.offset) / f.scale - p;
 }
 
-Vec2 RectTransform::pivotScreenPosition() const {
+Vec2 UIRect::pivotScreenPosition() const {
     Frame f = frame();
     return f.toScreen(f.rect.min + pivot * f.rect.size);
 }
 
-void RectTransform::setPivotScreenPosition(Vec2 screenPoint) {
+void UIRect::setPivotScreenPosition(Vec2 screenPoint) {
     if (rootCanvasOn(object())) return; // a canvas always covers the screen
     Frame parent = parentFrame();
     if (!invertible(parent.scale)) return;
@@ -111,7 +111,7 @@ void RectTransform::setPivotScreenPosition(Vec2 screenPoint) {
     anchoredPosition += (screenPoint - parent.offset) / parent.scale - now;
 }
 
-void RectTransform::setParent(SceneObject* parent, bool keepScreenPlacement) {
+void UIRect::setParent(SceneObject* parent, bool keepScreenPlacement) {
     Vec2 pivotAt = pivotScreenPosition();
     Vec2 screenSize = screenRect().size;
     // The Transform keeps its local values: its scale is this element's UI scale.
@@ -123,29 +123,29 @@ void RectTransform::setParent(SceneObject* parent, bool keepScreenPlacement) {
     setPivotScreenPosition(pivotAt);
 }
 
-RectTransform* RectTransform::parentRect() const {
+UIRect* UIRect::parentRect() const {
     for (SceneObject* o = object().parent(); o; o = o->parent()) {
-        if (auto* rt = o->getComponent<RectTransform>()) return rt;
+        if (auto* rt = o->getComponent<UIRect>()) return rt;
         if (rootCanvasOn(*o)) return nullptr;
     }
     return nullptr;
 }
 
-Canvas* RectTransform::canvas() const {
+Canvas* UIRect::canvas() const {
     Canvas* found = nullptr;
     for (const SceneObject* o = &object(); o; o = o->parent())
         if (auto* c = o->getComponent<Canvas>()) found = c;
     return found;
 }
 
-void RectTransform::reflect(Reflect<RectTransform>& r) {
-    r.field("anchorMin", &RectTransform::anchorMin)
-        .field("anchorMax", &RectTransform::anchorMax)
-        .field("pivot", &RectTransform::pivot)
-        .field("anchoredPosition", &RectTransform::anchoredPosition)
-        .field("sizeDelta", &RectTransform::sizeDelta);
+void UIRect::reflect(Reflect<UIRect>& r) {
+    r.field("anchorMin", &UIRect::anchorMin)
+        .field("anchorMax", &UIRect::anchorMax)
+        .field("pivot", &UIRect::pivot)
+        .field("anchoredPosition", &UIRect::anchoredPosition)
+        .field("sizeDelta", &UIRect::sizeDelta);
 }
 
-static Registration<RectTransform> reg("RectTransform");
+static Registration<UIRect> reg("UIRect");
 
 } // namespace eng

@@ -31,29 +31,19 @@ void Input::setAxis(std::string_view name, float value) {
     inject(std::move(e));
 }
 
-void Input::pointerDown(int id, Vec2 screen) {
+namespace {
+InputEvent pointerEvent(InputEvent::Type type, int id, Vec2 screen) {
     InputEvent e;
-    e.type = InputEvent::Type::PointerDown;
+    e.type = type;
     e.pointerId = id;
     e.position = screen;
-    inject(std::move(e));
+    return e;
 }
+} // namespace
 
-void Input::pointerMove(int id, Vec2 screen) {
-    InputEvent e;
-    e.type = InputEvent::Type::PointerMove;
-    e.pointerId = id;
-    e.position = screen;
-    inject(std::move(e));
-}
-
-void Input::pointerUp(int id, Vec2 screen) {
-    InputEvent e;
-    e.type = InputEvent::Type::PointerUp;
-    e.pointerId = id;
-    e.position = screen;
-    inject(std::move(e));
-}
+void Input::pointerDown(int id, Vec2 screen) { inject(pointerEvent(InputEvent::Type::PointerDown, id, screen)); }
+void Input::pointerMove(int id, Vec2 screen) { inject(pointerEvent(InputEvent::Type::PointerMove, id, screen)); }
+void Input::pointerUp(int id, Vec2 screen) { inject(pointerEvent(InputEvent::Type::PointerUp, id, screen)); }
 
 void Input::input() {
     pressed_.fill(false);

@@ -97,17 +97,11 @@ void World::step(double realSeconds) {
     time_.realtimeSinceStartup += unscaled;
     ++time_.frameCount;
 
-    // 2. input
+    // 2. input, to components that have all started (a scene's first frame included); then
+    // 3. start for whatever input handlers created
+    startPending();
     systemsDo([](System& s) { s.input(); });
-
-    // 3. start
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && !c->started_ && c->live_ && !c->destroyed_) {
-            c->started_ = true;
-            c->start();
-        }
-    }
+    startPending();
 
     // 4. physics
     fixedAccumulator_ += scaled;
@@ -146,6 +140,16 @@ void World::step(double realSeconds) {
     processDestroys(true);
     systemsDo([](System& s) { s.frameEnd(); });
     compact();
+}
+
+void World::startPending() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && !c->started_ && c->live_ && !c->destroyed_) {
+            c->started_ = true;
+            c->start();
+        }
+    }
 }
 
 void World::runFrames(int frames) {

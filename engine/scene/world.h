@@ -147,6 +147,7 @@ private:
     void lifeCycleOnAdopt(SceneObject& root);
     void destroyTreeNow(SceneObject& o);
     void releaseComponent(Component& c);
+    void startPending();
     void runRoutine(RoutineEntry& e);
     void retire(RoutineEntry& r);
     void resumeWaiting(int kindMask);

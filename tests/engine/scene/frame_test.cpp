@@ -81,7 +81,7 @@ TEST_F(Frame, PhasesRunInTheDocumentedOrder) {
     w().createObject("a")->addComponent<Actor>();
     w().step(0.02);
     // A routine waiting for the end of the frame resumes in the same frame...
-    EXPECT_EQ(take(), (V{"sys.frameStart", "sys.input", "start", "fixed", "sys.physics", "update", "invoke",
+    EXPECT_EQ(take(), (V{"sys.frameStart", "start", "sys.input", "fixed", "sys.physics", "update", "invoke",
                          "sys.animate", "late", "sys.render", "r.end", "sys.frameEnd"}));
     // ...the others at their own points of the next one.
     w().step(0.02);
@@ -338,4 +338,20 @@ TEST_F(Frame, CopiesRemapInsideReferencesKeepOutsideOnesAndDeepCopyRecords) {
     EXPECT_EQ(second->getComponent<Holder>()->inside.get(), second->find("hand"));
 }
 
+} // namespace
+
+namespace {
+struct StartedAtInput : eng::System {
+    using System::System;
+    eng::Ref<eng::Component> watched;
+    bool sawStarted = false;
+    void input() override { sawStarted = watched && watched->started(); }
+};
+
+TEST_F(Frame, InputOfTheFirstFrameFindsComponentsStarted) {
+    auto& probe = w().system<StartedAtInput>();
+    probe.watched = w().createObject("a")->addComponent<Actor>();
+    w().step();
+    EXPECT_TRUE(probe.sawStarted); // a press on a scene's first frame reaches started handlers
+}
 } // namespace

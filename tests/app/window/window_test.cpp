@@ -241,6 +241,7 @@ TEST_P(WindowRun, ButtonsAreDrawnWhereTheirRectanglesSay) {
 }
 
 TEST_P(WindowRun, ButtonsThatCannotBeUsedLookDimmed) {
+    if (sc().dimmed.empty()) GTEST_SKIP() << sc().scene << " has no locked button";
     for (auto& [name, usable] : sc().dimmed) {
         const nlohmann::json* found = nullptr;
         for (auto& u : notes["ui"])

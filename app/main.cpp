@@ -28,10 +28,12 @@ int runHeadless(const app::Options& o) {
     if (auto err = session.open(o); !err.empty()) return fail(err);
     eng::World& world = session.world();
     if (o.frames) {
-        for (long i = 0; i < *o.frames; ++i) session.frame();
+        for (long i = 0; i < *o.frames; ++i)
+            session.frame();
     } else {
         double until = world.time().time + o.seconds.value_or(10.0) - 1e-9;
-        while (world.time().time < until) session.frame();
+        while (world.time().time < until)
+            session.frame();
     }
     eng::trace("headless run of \"{}\" ended after {} frames, {:.3f} s of game time", o.scene,
                world.time().frameCount, world.time().time);
@@ -58,16 +60,20 @@ int main(int argc, char** argv) {
         },
         "NUMBER>=0");
     auto* framesOpt = cli.add_option("--frames", o.frames, "frames to run")->check(notNegative);
-    auto* secondsOpt = cli.add_option("--seconds", o.seconds, "seconds of game time to run")->check(notNegative);
+    auto* secondsOpt =
+        cli.add_option("--seconds", o.seconds, "seconds of game time to run")->check(notNegative);
     framesOpt->excludes(secondsOpt);
     cli.add_option("--seed", o.seed, "random seed");
     cli.add_option("--data-dir", o.dataDir, "where saved progress lives");
     cli.add_flag("--trace", o.trace, "print every debug trace");
     cli.add_option("--fps", o.fps, "simulated frame rate")->check(CLI::Range(1, 1000));
-    cli.add_option("--ads", o.ads, "advert simulation overrides, e.g. fill=never,rewarded.outcome=closedEarly");
+    cli.add_option("--ads", o.ads,
+                   "advert simulation overrides, e.g. fill=never,rewarded.outcome=closedEarly");
     cli.add_option("--replay", o.replay, "feed recorded input through the on-screen controls (see README)");
-    cli.add_option("--watch", o.watch, "print one JSON line per frame about the first active object with this tag");
-    cli.add_option("--screenshot", o.screenshot, "write frame --frames (default 1) as a PNG, with notes beside it, and exit");
+    cli.add_option("--watch", o.watch,
+                   "print one JSON line per frame about the first active object with this tag");
+    cli.add_option("--screenshot", o.screenshot,
+                   "write frame --frames (default 1) as a PNG, with notes beside it, and exit");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -84,7 +90,8 @@ int main(int argc, char** argv) {
         std::string why;
         if (app::windowAvailable(&why)) return app::runWindowed(o);
         if (!o.screenshot.empty()) return fail("no display for --screenshot (" + why + ")");
-        std::fprintf(stdout, "fistline: no display (%s); running \"%s\" headless instead\n", why.c_str(), o.scene.c_str());
+        std::fprintf(stdout, "fistline: no display (%s); running \"%s\" headless instead\n", why.c_str(),
+                     o.scene.c_str());
         std::fflush(stdout);
         o.headless = true;
         if (!o.frames && !o.seconds) o.seconds = kDemoSeconds;

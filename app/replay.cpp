@@ -27,7 +27,8 @@ constexpr std::array<const char*, 4> kButtons = {"PUNCH", "KICK", "JUMP", "DEFEN
 std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> out;
     std::istringstream s(line);
-    for (std::string w; s >> w;) out.push_back(w);
+    for (std::string w; s >> w;)
+        out.push_back(w);
     return out;
 }
 
@@ -70,7 +71,9 @@ std::string Replay::parse(std::istream& in, const std::string& sourceName) {
     next_ = 0;
     std::string text;
     int lineNo = 0;
-    auto bad = [&](const std::string& why) { return fmt::format("--replay {}:{}: {}", sourceName, lineNo, why); };
+    auto bad = [&](const std::string& why) {
+        return fmt::format("--replay {}:{}: {}", sourceName, lineNo, why);
+    };
     while (std::getline(in, text)) {
         ++lineNo;
         if (auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
@@ -92,8 +95,10 @@ std::string Replay::parse(std::istream& in, const std::string& sourceName) {
                 return bad("stick wants two numbers X Y, or \"release\"");
             }
         } else if (verb == "press" || verb == "release") {
-            if (w.size() != 3) return bad(fmt::format("{} wants one button: PUNCH, KICK, JUMP or DEFEND", verb));
-            if (!knownButton(w[2])) return bad(fmt::format("unknown button \"{}\" (PUNCH, KICK, JUMP or DEFEND)", w[2]));
+            if (w.size() != 3)
+                return bad(fmt::format("{} wants one button: PUNCH, KICK, JUMP or DEFEND", verb));
+            if (!knownButton(w[2]))
+                return bad(fmt::format("unknown button \"{}\" (PUNCH, KICK, JUMP or DEFEND)", w[2]));
             e.kind = verb == "press" ? ReplayEvent::Kind::Press : ReplayEvent::Kind::Release;
             e.button = w[2];
         } else {
@@ -181,7 +186,8 @@ void Replay::apply(eng::World& world, long frame) {
             if (held != buttonsDown_.end()) break; // already held down
             eng::Vec2 at;
             if (!buttonScreenPoint(world, e.button, at)) {
-                eng::traceWarning("replay line {}: no on-screen button for {} at frame {}", e.line, e.button, frame);
+                eng::traceWarning("replay line {}: no on-screen button for {} at frame {}", e.line, e.button,
+                                  frame);
                 break;
             }
             input.pointerDown(buttonPointer(e.button), at);

@@ -16,7 +16,8 @@ std::string Session::open(const Options& o) {
         if (std::string err = replay_->load(o.replay); !err.empty()) return err;
     }
     if (!o.watch.empty()) watch_ = std::make_unique<Watch>(o.watch);
-    std::filesystem::path dir = o.dataDir.empty() ? eng::KeyValueStore::defaultDataDir() : std::filesystem::path(o.dataDir);
+    std::filesystem::path dir =
+        o.dataDir.empty() ? eng::KeyValueStore::defaultDataDir() : std::filesystem::path(o.dataDir);
     store_.open(dir);
     eng::KeyValueStore::setInstance(&store_);
 
@@ -39,8 +40,10 @@ std::string Session::open(const Options& o) {
 
 void Session::frame(double realSeconds) {
     if (replay_) replay_->apply(*world_, frameIndex_);
-    if (realSeconds < 0) world_->step();
-    else world_->step(realSeconds);
+    if (realSeconds < 0)
+        world_->step();
+    else
+        world_->step(realSeconds);
     if (watch_) watch_->write(*world_, frameIndex_);
     ++frameIndex_;
 }

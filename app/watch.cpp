@@ -18,7 +18,9 @@ namespace {
 
 // Rounded first, so a tiny negative prints as 0.0000 rather than -0.0000.
 float tidy(float x) { return std::round(x * 1e4f) / 1e4f + 0.f; }
-std::string vec3(eng::Vec3 v) { return fmt::format("[{:.4f},{:.4f},{:.4f}]", tidy(v.x), tidy(v.y), tidy(v.z)); }
+std::string vec3(eng::Vec3 v) {
+    return fmt::format("[{:.4f},{:.4f},{:.4f}]", tidy(v.x), tidy(v.y), tidy(v.z));
+}
 
 // The unit's facing, from whoever keeps it for this kind of unit.
 bool facing(const eng::SceneObject& o, int& dir) {
@@ -67,9 +69,11 @@ std::string Watch::line(eng::World& world, long frame, const std::string& tag) {
         Fistline::UNITSTATE s{};
         if (unitState(*o, s)) {
             const char* name = Fistline::unitStateName(s);
-            out += ",\"state\":" + nlohmann::json(*name ? std::string(name) : std::to_string(static_cast<int>(s))).dump();
+            out += ",\"state\":" +
+                   nlohmann::json(*name ? std::string(name) : std::to_string(static_cast<int>(s))).dump();
         }
-        if (auto* h = o->getComponent<Fistline::HealthSystem>()) out += fmt::format(",\"hp\":{}", h->CurrentHp);
+        if (auto* h = o->getComponent<Fistline::HealthSystem>())
+            out += fmt::format(",\"hp\":{}", h->CurrentHp);
     }
     out += "}";
     return out;

@@ -9,7 +9,7 @@
 namespace eng {
 class World;
 class SceneObject;
-}
+} // namespace eng
 
 namespace app {
 

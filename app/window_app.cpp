@@ -3,6 +3,8 @@
 #include "app/session.h"
 
 #include "engine/platform/app_services.h"
+#include "engine/platform/png.h"
+#include "engine/platform/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/material.h"
@@ -11,13 +13,11 @@
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/trace.h"
+#include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
-#include "engine/platform/png.h"
-#include "engine/platform/window.h"
-#include "engine/scene/trace.h"
-#include "engine/scene/world.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,7 +43,8 @@ eng::Color albedo(const eng::Material* m) {
         double sum[3] = {0, 0, 0};
         size_t n = px.size() / 4;
         for (size_t i = 0; i < n; ++i)
-            for (int k = 0; k < 3; ++k) sum[k] += px[i * 4 + k];
+            for (int k = 0; k < 3; ++k)
+                sum[k] += px[i * 4 + k];
         if (n > 0) {
             c.r *= static_cast<float>(sum[0] / n / 255);
             c.g *= static_cast<float>(sum[1] / n / 255);
@@ -55,7 +56,8 @@ eng::Color albedo(const eng::Material* m) {
 
 std::string pathOf(const eng::SceneObject& o) {
     std::string p = o.name;
-    for (const eng::SceneObject* up = o.parent(); up; up = up->parent()) p = up->name + "/" + p;
+    for (const eng::SceneObject* up = o.parent(); up; up = up->parent())
+        p = up->name + "/" + p;
     return p;
 }
 
@@ -85,7 +87,8 @@ std::string writeFrameNotes(const std::filesystem::path& file, eng::World& w, in
             // Primitive meshes are centred on their object's origin.
             eng::Vec3 v = cam->worldToViewportPoint(eng::Vec3(item.world[3]));
             if (v.z <= 0) continue;
-            const eng::Material* m = item.materials && !item.materials->empty() ? (*item.materials)[0].get() : nullptr;
+            const eng::Material* m =
+                item.materials && !item.materials->empty() ? (*item.materials)[0].get() : nullptr;
             const eng::SceneObject& o = item.renderer->object();
             j["objects"].push_back({{"name", o.name},
                                     {"path", pathOf(o)},
@@ -100,11 +103,13 @@ std::string writeFrameNotes(const std::filesystem::path& file, eng::World& w, in
         for (eng::UIRect* rt : ui->drawOrder()) {
             auto* img = rt->object().getComponent<eng::Image>();
             auto* text = rt->object().getComponent<eng::Text>();
-            bool showsImage = img && img->enabled(), showsText = text && text->enabled() && !text->text.empty();
+            bool showsImage = img && img->enabled(),
+                 showsText = text && text->enabled() && !text->text.empty();
             if (!showsImage && !showsText) continue;
             eng::Rect r = rt->screenRect();
             nlohmann::json types = nlohmann::json::array();
-            for (auto& comp : rt->object().components()) types.push_back(comp->typeName());
+            for (auto& comp : rt->object().components())
+                types.push_back(comp->typeName());
             nlohmann::json e = {{"name", rt->object().name},
                                 {"path", pathOf(rt->object())},
                                 {"rect", {r.min.x, height - r.max().y, r.size.x, r.size.y}},
@@ -167,18 +172,23 @@ int runWindowed(const Options& o) {
             }
             // The session feeds a replay and writes watch lines. A screenshot steps the simulated
             // clock, so it shows what a headless run with the same input reaches.
-            if (shot) session.frame();
-            else session.frame(start - last);
+            if (shot)
+                session.frame();
+            else
+                session.frame(start - last);
             last = start;
             ++frame;
             window->drawOverlay();
             if (shot && frame == shotFrame) {
                 eng::RgbImage img;
                 img.pixels = window->readPixels(img.width, img.height);
-                if (err = eng::writePng(o.screenshot, img); !err.empty()) status = fail("--screenshot: " + err);
-                else if (err = writeFrameNotes(frameNotesFile(o.screenshot), world, img.width, img.height); !err.empty())
+                if (err = eng::writePng(o.screenshot, img); !err.empty())
                     status = fail("--screenshot: " + err);
-                else eng::trace("frame {} written to \"{}\"", frame, o.screenshot);
+                else if (err = writeFrameNotes(frameNotesFile(o.screenshot), world, img.width, img.height);
+                         !err.empty())
+                    status = fail("--screenshot: " + err);
+                else
+                    eng::trace("frame {} written to \"{}\"", frame, o.screenshot);
                 break;
             }
             window->swap();
@@ -187,8 +197,8 @@ int runWindowed(const Options& o) {
             if (o.seconds && world.time().time >= *o.seconds - 1e-9) break;
             if (!shot) eng::Window::pace(start, app.targetFrameRate());
         }
-        eng::trace("windowed run of \"{}\" ended after {} frames, {:.3f} s of game time", o.scene, world.time().frameCount,
-                   world.time().time);
+        eng::trace("windowed run of \"{}\" ended after {} frames, {:.3f} s of game time", o.scene,
+                   world.time().frameCount, world.time().time);
         window->detach();
         session.close();
     }

@@ -43,10 +43,11 @@ std::vector<std::string> bonePaths(const eng::SceneObject& root) {
 json clipFor(const std::vector<std::string>& bones, float length, float swing) {
     json tracks = json::array();
     for (auto& b : bones)
-        tracks.push_back({{"bone", b},
-                          {"interpolation", "smooth"},
-                          {"rotation", {{0, {0, 0, 0}}, {length / 2, {swing, swing / 2, 0}}, {length, {0, 0, 0}}}},
-                          {"position", {{0, {0, 0, 0}}, {length, {0, 0.01, 0}}}}});
+        tracks.push_back(
+            {{"bone", b},
+             {"interpolation", "smooth"},
+             {"rotation", {{0, {0, 0, 0}}, {length / 2, {swing, swing / 2, 0}}, {length, {0, 0, 0}}}},
+             {"position", {{0, {0, 0, 0}}, {length, {0, 0.01, 0}}}}});
     return {{"length", length},
             {"loop", true},
             {"tracks", tracks},
@@ -66,11 +67,14 @@ Scene build(int count) {
     auto rig = eng::Resources::load<eng::Template>("Rigs/Humanoid");
     if (!rig) throw std::runtime_error("no Rigs/Humanoid");
     auto bones = bonePaths(*rig->root);
-    json doc = {{"parameters", {{"Move", "bool"}}},
-                {"states",
-                 {{{"name", "Idle"}, {"clip", clipFor(bones, 1.0f, 20)},
-                   {"transitions", {{{"to", "Walk"}, {"when", json::array({json::array({"Move", true})})}, {"fade", 1000}}}}},
-                  {{"name", "Walk"}, {"clip", clipFor(bones, 0.8f, 40)}}}}};
+    json doc = {
+        {"parameters", {{"Move", "bool"}}},
+        {"states",
+         {{{"name", "Idle"},
+           {"clip", clipFor(bones, 1.0f, 20)},
+           {"transitions",
+            {{{"to", "Walk"}, {"when", json::array({json::array({"Move", true})})}, {"fade", 1000}}}}},
+          {{"name", "Walk"}, {"clip", clipFor(bones, 0.8f, 40)}}}}};
     eng::LoadContext c("bench");
     auto ctl = eng::AnimController::read(doc, c);
     if (!ctl) throw std::runtime_error(c.errors().front().text());
@@ -92,11 +96,12 @@ void BM_AdvanceAnimators(benchmark::State& state) {
     int count = static_cast<int>(state.range(0));
     Scene s = build(count);
     auto& system = s.world->system<eng::AnimationSystem>();
-    for (auto _ : state) system.animate(1 / 60.f);
+    for (auto _ : state)
+        system.animate(1 / 60.f);
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["per_animator"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(count),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["bones"] = static_cast<double>(s.animators.front()->controller->bones.size());
 }
 BENCHMARK(BM_AdvanceAnimators)->Arg(500)->Unit(benchmark::kMicrosecond);
@@ -106,7 +111,8 @@ void BM_SetParametersByName(benchmark::State& state) {
     Scene s = build(500);
     float v = 0;
     for (auto _ : state) {
-        for (auto* a : s.animators) a->setBool("Move", a->getBool("Move"));
+        for (auto* a : s.animators)
+            a->setBool("Move", a->getBool("Move"));
         v += 1;
     }
     benchmark::DoNotOptimize(v);

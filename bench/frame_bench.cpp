@@ -32,7 +32,8 @@ std::string sceneName() {
 
 // Saved progress in a scratch folder, as a run of the game has it.
 struct Progress {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("fistline-bench-" + std::to_string(getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("fistline-bench-" + std::to_string(getpid()));
     eng::KeyValueStore store;
     Progress() {
         store.open(dir);
@@ -54,7 +55,8 @@ std::unique_ptr<eng::World> openScene(benchmark::State& state, const std::string
         return nullptr;
     }
     // Past the first frames' start-up work.
-    for (int i = 0; i < 30; ++i) world->step();
+    for (int i = 0; i < 30; ++i)
+        world->step();
     return world;
 }
 
@@ -63,7 +65,8 @@ void FrameHeadless(benchmark::State& state) {
     std::string scene = sceneName();
     auto world = openScene(state, scene);
     if (!world) return;
-    for (auto _ : state) world->step();
+    for (auto _ : state)
+        world->step();
     state.SetLabel(scene);
 }
 
@@ -79,8 +82,10 @@ struct Display {
             return;
         }
         ok = virtualDisplay.start(1280, 720);
-        if (ok) setenv("DISPLAY", virtualDisplay.display().c_str(), 1);
-        else why = virtualDisplay.why();
+        if (ok)
+            setenv("DISPLAY", virtualDisplay.display().c_str(), 1);
+        else
+            why = virtualDisplay.why();
     }
 };
 

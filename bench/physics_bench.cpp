@@ -136,7 +136,8 @@ struct RawScene {
             info.m_friction = 0;
             auto body = std::make_unique<btRigidBody>(info);
             Vec3 p = spot(i);
-            body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y + kHeight / 2, p.z)));
+            body->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y + kHeight / 2, p.z)));
             body->setAngularFactor(btVector3(0, 0, 0));
             body->setActivationState(DISABLE_DEACTIVATION);
             world.addRigidBody(body.get(), int(1u << layers.enemy), -1);
@@ -146,7 +147,8 @@ struct RawScene {
         positions.resize(kBodies);
     }
     ~RawScene() {
-        for (auto& b : bodies) world.removeRigidBody(b.get());
+        for (auto& b : bodies)
+            world.removeRigidBody(b.get());
         world.removeCollisionObject(&floor);
     }
 
@@ -168,7 +170,8 @@ struct RawScene {
         const btCollisionObject* self;
         bool stopAtFirst;
         bool any = false;
-        Collect(std::vector<const btCollisionObject*>& o, const btCollisionObject* s, uint32_t mask, bool first)
+        Collect(std::vector<const btCollisionObject*>& o, const btCollisionObject* s, uint32_t mask,
+                bool first)
             : out(o), self(s), stopAtFirst(first) {
             m_collisionFilterGroup = -1;
             m_collisionFilterMask = int(mask);
@@ -178,7 +181,8 @@ struct RawScene {
         }
         btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* a, int, int,
                                  const btCollisionObjectWrapper* b, int, int) override {
-            const btCollisionObject* o = a->getCollisionObject() == self ? b->getCollisionObject() : a->getCollisionObject();
+            const btCollisionObject* o =
+                a->getCollisionObject() == self ? b->getCollisionObject() : a->getCollisionObject();
             any = true;
             if (!stopAtFirst && (out.empty() || out.back() != o)) out.push_back(o);
             return 0;
@@ -223,7 +227,8 @@ template <class Scene> void stepBench(benchmark::State& state, const char* key) 
     Scene scene;
     int k = 0;
     Stopwatch sw;
-    for (auto _ : state) scene.step(k++);
+    for (auto _ : state)
+        scene.step(k++);
     double ns = sw.ns();
     note(key, ns / (double(k) * kBodies));
     benchmark::DoNotOptimize(scene.position(0));
@@ -238,9 +243,11 @@ enum class Q { Box, Capsule, Ray };
 // Each query is aimed at a different unit in turn, as each unit makes its own checks.
 template <class Scene> void queryBench(benchmark::State& state, Q q, const char* key) {
     Scene scene;
-    for (int k = 0; k < 50; ++k) scene.step(k); // settle on the floor
+    for (int k = 0; k < 50; ++k)
+        scene.step(k); // settle on the floor
     std::vector<Vec3> at(kBodies);
-    for (int i = 0; i < kBodies; ++i) at[i] = scene.position(i);
+    for (int i = 0; i < kBodies; ++i)
+        at[i] = scene.position(i);
     uint32_t hit = scene.layers.hitMask(), ground = scene.layers.groundMask();
     size_t i = 0, found = 0;
     Stopwatch sw;
@@ -249,9 +256,12 @@ template <class Scene> void queryBench(benchmark::State& state, Q q, const char*
         if constexpr (std::is_same_v<Scene, OurScene>) {
             auto& ph = *scene.physics;
             switch (q) {
-            case Q::Box: found += ph.overlapBox(p + Vec3(0.8f, 1, 0), {0.5f, 0.5f, 1}, hit).size(); break;
+            case Q::Box:
+                found += ph.overlapBox(p + Vec3(0.8f, 1, 0), {0.5f, 0.5f, 1}, hit).size();
+                break;
             case Q::Capsule:
-                found += ph.checkCapsule(p + Vec3(0, kHeight / 2, 0), p + Vec3(0, kRadius - 0.1f, 0), kRadius, ground);
+                found += ph.checkCapsule(p + Vec3(0, kHeight / 2, 0), p + Vec3(0, kRadius - 0.1f, 0), kRadius,
+                                         ground);
                 break;
             case Q::Ray: {
                 auto h = ph.raycast(p + Vec3(0.9f, 0.3f, 0), {0, -1, 0}, 1, ground);
@@ -261,9 +271,12 @@ template <class Scene> void queryBench(benchmark::State& state, Q q, const char*
             }
         } else {
             switch (q) {
-            case Q::Box: found += scene.overlapBox(p + Vec3(0.8f, 1, 0), {0.5f, 0.5f, 1}, hit); break;
+            case Q::Box:
+                found += scene.overlapBox(p + Vec3(0.8f, 1, 0), {0.5f, 0.5f, 1}, hit);
+                break;
             case Q::Capsule:
-                found += scene.checkCapsule(p + Vec3(0, kHeight / 2, 0), p + Vec3(0, kRadius - 0.1f, 0), kRadius, ground);
+                found += scene.checkCapsule(p + Vec3(0, kHeight / 2, 0), p + Vec3(0, kRadius - 0.1f, 0),
+                                            kRadius, ground);
                 break;
             case Q::Ray: {
                 float d;
@@ -283,7 +296,9 @@ template <class Scene> void queryBench(benchmark::State& state, Q q, const char*
 void BM_OverlapBoxOurs(benchmark::State& s) { queryBench<OurScene>(s, Q::Box, "overlapBox ours"); }
 void BM_OverlapBoxBullet(benchmark::State& s) { queryBench<RawScene>(s, Q::Box, "overlapBox bullet"); }
 void BM_CheckCapsuleOurs(benchmark::State& s) { queryBench<OurScene>(s, Q::Capsule, "checkCapsule ours"); }
-void BM_CheckCapsuleBullet(benchmark::State& s) { queryBench<RawScene>(s, Q::Capsule, "checkCapsule bullet"); }
+void BM_CheckCapsuleBullet(benchmark::State& s) {
+    queryBench<RawScene>(s, Q::Capsule, "checkCapsule bullet");
+}
 void BM_RaycastOurs(benchmark::State& s) { queryBench<OurScene>(s, Q::Ray, "raycast ours"); }
 void BM_RaycastBullet(benchmark::State& s) { queryBench<RawScene>(s, Q::Ray, "raycast bullet"); }
 

@@ -19,18 +19,23 @@ struct Spinner : eng::Component {
             ++ticks;
         }
     }
-    static void reflect(eng::Reflect<Spinner>& r) { r.field("angle", &Spinner::angle).field("target", &Spinner::target); }
+    static void reflect(eng::Reflect<Spinner>& r) {
+        r.field("angle", &Spinner::angle).field("target", &Spinner::target);
+    }
 };
 eng::Registration<Spinner> reg("BenchSpinner");
 
 void FrameLoop(benchmark::State& state) {
     eng::World world;
     const auto n = state.range(0);
-    for (int64_t i = 0; i < n; ++i) world.createObject("o")->addComponent<Spinner>();
+    for (int64_t i = 0; i < n; ++i)
+        world.createObject("o")->addComponent<Spinner>();
     world.step(); // starts and first routine waits
-    for (auto _ : state) world.step();
-    state.counters["ns_per_object_frame"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (auto _ : state)
+        world.step();
+    state.counters["ns_per_object_frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(n),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(FrameLoop)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
             auto top = *rel.begin();
             if (top == "Scenes") {
                 eng::World w;
-                ok = eng::SceneManager::of(w).loadSceneNow(rel.lexically_relative("Scenes").replace_extension().string());
+                ok = eng::SceneManager::of(w).loadSceneNow(
+                    rel.lexically_relative("Scenes").replace_extension().string());
             } else if (top == "Resources") {
                 auto res = rel.lexically_relative("Resources").replace_extension().string();
                 eng::LoadContext c(p.string());

@@ -49,8 +49,9 @@ void Animator::onDisable() {
 bool Animator::bind() {
     if (bound_ == controller) return bound_ != nullptr;
     // A hook still running may belong to the behaviours replaced here.
-    if (hooks_ > 0) retired_.insert(retired_.end(), std::make_move_iterator(behaviours_.begin()),
-                                 std::make_move_iterator(behaviours_.end()));
+    if (hooks_ > 0)
+        retired_.insert(retired_.end(), std::make_move_iterator(behaviours_.begin()),
+                        std::make_move_iterator(behaviours_.end()));
     behaviours_.clear();
     values_.clear();
     bound_ = controller;
@@ -93,7 +94,8 @@ void Animator::bindBones() {
             continue;
         }
         bones_[i] = Ref<SceneObject>(b);
-        rest_[i] = {b->transform().localPosition(), b->transform().localRotation(), b->transform().localScale()};
+        rest_[i] = {b->transform().localPosition(), b->transform().localRotation(),
+                    b->transform().localScale()};
     }
 }
 
@@ -189,19 +191,13 @@ void Animator::setFloat(std::string_view name, float value) {
 void Animator::setInteger(std::string_view name, int value) {
     if (Value* v = write(name, AnimParamType::Int)) v->i = value;
 }
-bool Animator::getBool(std::string_view name) const {
-    return read(name, AnimParamType::Bool).b;
+bool Animator::getBool(std::string_view name) const { return read(name, AnimParamType::Bool).b; }
+float Animator::getFloat(std::string_view name) const { return read(name, AnimParamType::Float).f; }
+int Animator::getInteger(std::string_view name) const { return read(name, AnimParamType::Int).i; }
+bool Animator::isTriggerSet(std::string_view name) const { return read(name, AnimParamType::Trigger).b; }
+bool Animator::hasParameter(std::string_view name) const {
+    return controller && controller->findParam(name) >= 0;
 }
-float Animator::getFloat(std::string_view name) const {
-    return read(name, AnimParamType::Float).f;
-}
-int Animator::getInteger(std::string_view name) const {
-    return read(name, AnimParamType::Int).i;
-}
-bool Animator::isTriggerSet(std::string_view name) const {
-    return read(name, AnimParamType::Trigger).b;
-}
-bool Animator::hasParameter(std::string_view name) const { return controller && controller->findParam(name) >= 0; }
 
 // ---- state queries ----
 
@@ -239,8 +235,10 @@ bool Animator::hook(int state, bool enter, unsigned epoch) {
         StateBehaviour* b = behaviours_[state][i].get();
         if (!b->enabled()) continue;
         ++hooks_;
-        if (enter) b->onStateEnter(*this, object());
-        else b->onStateExit(*this, object());
+        if (enter)
+            b->onStateEnter(*this, object());
+        else
+            b->onStateExit(*this, object());
         if (!self.get()) return false;
         if (--hooks_ == 0) retired_.clear();
         if (!alive(self, epoch)) return false;
@@ -258,7 +256,8 @@ void Animator::play(std::string_view state) {
     }
     int to = bound_->findState(state);
     if (to < 0) {
-        reportOnce(state, fmt::format("Animator on {}: no state \"{}\"", objectPtr() ? object().name : "", state));
+        reportOnce(state,
+                   fmt::format("Animator on {}: no state \"{}\"", objectPtr() ? object().name : "", state));
         return;
     }
     int cut = fading_.state;
@@ -318,8 +317,9 @@ bool Animator::advanceState(Playing& p, float dt, Vec3& rootDelta, unsigned epoc
     double first = std::floor(std::max(lo, 0.0) / len);
     double last = std::floor(hi / len);
     if (last - first > kMaxCyclesPerStep) {
-        reportOnce("#cycles", fmt::format("Animator on {}: state \"{}\" loops more than {} times in one frame",
-                                          object().name, st.name, kMaxCyclesPerStep));
+        reportOnce("#cycles",
+                   fmt::format("Animator on {}: state \"{}\" loops more than {} times in one frame",
+                               object().name, st.name, kMaxCyclesPerStep));
         first = last - kMaxCyclesPerStep;
     }
     for (double cycle = first; cycle <= last; cycle += 1) {
@@ -347,8 +347,8 @@ bool Animator::conditionsHold(const AnimTransition& t) const {
             break;
         case AnimParamType::Int: {
             float x = static_cast<float>(v.i);
-            bool ok = c.op == ConditionOp::Greater ? x > c.threshold
-                      : c.op == ConditionOp::Less  ? x < c.threshold
+            bool ok = c.op == ConditionOp::Greater  ? x > c.threshold
+                      : c.op == ConditionOp::Less   ? x < c.threshold
                       : c.op == ConditionOp::Equals ? v.i == static_cast<int>(c.threshold)
                                                     : v.i != static_cast<int>(c.threshold);
             if (!ok) return false;
@@ -398,7 +398,8 @@ void Animator::samplePose(const Playing& p, std::vector<Pose>& out) const {
     const AnimClip* clip = st.clip.get();
     if (!clip) return;
     double len = clip->length;
-    float t = static_cast<float>(clip->loop ? p.time - std::floor(p.time / len) * len : std::min(p.time, len));
+    float t =
+        static_cast<float>(clip->loop ? p.time - std::floor(p.time / len) * len : std::min(p.time, len));
     for (size_t k = 0; k < clip->tracks.size(); ++k) {
         const BoneTrack& tr = clip->tracks[k];
         Pose& pose = out[st.trackBones[k]];
@@ -493,7 +494,8 @@ void AnimationSystem::remove(Animator* a) {
 }
 
 size_t AnimationSystem::count() const {
-    return static_cast<size_t>(std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a; }));
+    return static_cast<size_t>(
+        std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a; }));
 }
 
 void AnimationSystem::animate(float dt) {

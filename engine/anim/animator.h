@@ -119,10 +119,10 @@ private:
     Playing fading_;
     float fadeElapsed_ = 0;
     float fadeDuration_ = 0;
-    bool entered_ = false;  // the entry state has been told it started
+    bool entered_ = false; // the entry state has been told it started
     bool inStep_ = false;
-    int hooks_ = 0;         // behaviour hooks running
-    unsigned epoch_ = 0;    // bumped by play() and controller changes: stops a step in progress
+    int hooks_ = 0;      // behaviour hooks running
+    unsigned epoch_ = 0; // bumped by play() and controller changes: stops a step in progress
     bool bonesBound_ = false;
     mutable bool reportedNoController_ = false;
     std::vector<Ref<SceneObject>> bones_;

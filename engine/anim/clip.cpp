@@ -42,10 +42,13 @@ Quat QuatKeys::sample(float t, KeyInterpolation mode) const {
 
 Vec3 AnimClip::rootDisplacement(double t) const {
     if (rootMotion.empty() || length <= 0) return Vec3(0);
-    if (!loop) return rootMotion.sample(static_cast<float>(std::clamp(t, 0.0, static_cast<double>(length))), KeyInterpolation::Linear);
+    if (!loop)
+        return rootMotion.sample(static_cast<float>(std::clamp(t, 0.0, static_cast<double>(length))),
+                                 KeyInterpolation::Linear);
     double cycles = std::floor(t / length);
     float local = static_cast<float>(t - cycles * length);
-    Vec3 perCycle = rootMotion.sample(length, KeyInterpolation::Linear) - rootMotion.sample(0, KeyInterpolation::Linear);
+    Vec3 perCycle =
+        rootMotion.sample(length, KeyInterpolation::Linear) - rootMotion.sample(0, KeyInterpolation::Linear);
     return perCycle * static_cast<float>(cycles) + rootMotion.sample(local, KeyInterpolation::Linear);
 }
 
@@ -80,7 +83,8 @@ void readVec3Keys(const json& j, float length, Vec3Keys& out, LoadContext& c) {
     for (size_t i = 0; i < j.size(); ++i) {
         auto s = c.at(i);
         float t;
-        if (!readKeyTime(j[i], length, out.times.empty() ? 0 : out.times.back(), out.times.empty(), t, c)) return;
+        if (!readKeyTime(j[i], length, out.times.empty() ? 0 : out.times.back(), out.times.empty(), t, c))
+            return;
         Vec3 v(0);
         auto s1 = c.at(size_t{1});
         if (!readFloats(j[i][1], &v.x, 3, c)) return;
@@ -94,7 +98,8 @@ void readQuatKeys(const json& j, float length, QuatKeys& out, LoadContext& c) {
     for (size_t i = 0; i < j.size(); ++i) {
         auto s = c.at(i);
         float t;
-        if (!readKeyTime(j[i], length, out.times.empty() ? 0 : out.times.back(), out.times.empty(), t, c)) return;
+        if (!readKeyTime(j[i], length, out.times.empty() ? 0 : out.times.back(), out.times.empty(), t, c))
+            return;
         Quat q(1, 0, 0, 0);
         auto s1 = c.at(size_t{1});
         size_t before = c.errors().size();
@@ -107,7 +112,6 @@ void readQuatKeys(const json& j, float length, QuatKeys& out, LoadContext& c) {
     }
 }
 
-
 void readTrack(const json& j, float length, BoneTrack& t, LoadContext& c) {
     if (!j.is_object()) {
         c.error(fmt::format("expected a track object, found {}", jsonTypeName(j)));
@@ -115,16 +119,20 @@ void readTrack(const json& j, float length, BoneTrack& t, LoadContext& c) {
     }
     rejectUnknownKeys(j, {"bone", "interpolation", "position", "rotation", "scale"}, c);
     if (!j.contains("bone") || !j["bone"].is_string() || j["bone"].get<std::string>().empty()) {
-        c.error("a track needs a \"bone\" path below the model object (the model itself moves by root motion only)");
+        c.error("a track needs a \"bone\" path below the model object (the model itself moves by root motion "
+                "only)");
         return;
     }
     t.bone = j["bone"].get<std::string>();
     if (j.contains("interpolation")) {
         auto s = c.at("interpolation");
         const json& m = j["interpolation"];
-        if (m == "linear") t.interpolation = KeyInterpolation::Linear;
-        else if (m == "smooth") t.interpolation = KeyInterpolation::Smooth;
-        else c.error("interpolation is \"linear\" or \"smooth\"");
+        if (m == "linear")
+            t.interpolation = KeyInterpolation::Linear;
+        else if (m == "smooth")
+            t.interpolation = KeyInterpolation::Smooth;
+        else
+            c.error("interpolation is \"linear\" or \"smooth\"");
     }
     if (j.contains("position")) {
         auto s = c.at("position");
@@ -201,7 +209,8 @@ std::shared_ptr<AnimClip> AnimClip::read(const json& j, LoadContext& c) {
     if (j.contains("tracks")) {
         auto s = c.at("tracks");
         const json& list = j["tracks"];
-        if (!list.is_array()) c.error("expected an array of tracks");
+        if (!list.is_array())
+            c.error("expected an array of tracks");
         else {
             clip->tracks.resize(list.size());
             for (size_t i = 0; i < list.size(); ++i) {
@@ -216,7 +225,8 @@ std::shared_ptr<AnimClip> AnimClip::read(const json& j, LoadContext& c) {
     if (j.contains("events")) {
         auto s = c.at("events");
         const json& list = j["events"];
-        if (!list.is_array()) c.error("expected an array of events");
+        if (!list.is_array())
+            c.error("expected an array of events");
         else {
             clip->events.resize(list.size());
             for (size_t i = 0; i < list.size(); ++i) {

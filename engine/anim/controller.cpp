@@ -19,22 +19,29 @@ int AnimController::findState(std::string_view name) const {
 
 const char* paramTypeName(AnimParamType t) {
     switch (t) {
-    case AnimParamType::Trigger: return "trigger";
-    case AnimParamType::Bool: return "bool";
-    case AnimParamType::Float: return "float";
-    case AnimParamType::Int: return "int";
+    case AnimParamType::Trigger:
+        return "trigger";
+    case AnimParamType::Bool:
+        return "bool";
+    case AnimParamType::Float:
+        return "float";
+    case AnimParamType::Int:
+        return "int";
     }
     return "?";
 }
 
 namespace {
 
-
 bool parseType(const json& j, AnimParamType& t, LoadContext& c) {
-    if (j == "trigger") t = AnimParamType::Trigger;
-    else if (j == "bool") t = AnimParamType::Bool;
-    else if (j == "float") t = AnimParamType::Float;
-    else if (j == "int") t = AnimParamType::Int;
+    if (j == "trigger")
+        t = AnimParamType::Trigger;
+    else if (j == "bool")
+        t = AnimParamType::Bool;
+    else if (j == "float")
+        t = AnimParamType::Float;
+    else if (j == "int")
+        t = AnimParamType::Int;
     else {
         c.error("a parameter type is \"trigger\", \"bool\", \"float\" or \"int\"");
         return false;
@@ -61,19 +68,30 @@ void readParam(const std::string& name, const json& j, AnimParam& p, LoadContext
     auto s = c.at("default");
     const json& d = j["default"];
     switch (p.type) {
-    case AnimParamType::Trigger: c.error("a trigger has no default"); break;
-    case AnimParamType::Bool: Codec<bool>::read(d, p.defaultBool, c); break;
-    case AnimParamType::Float: Codec<float>::read(d, p.defaultFloat, c); break;
-    case AnimParamType::Int: Codec<int>::read(d, p.defaultInt, c); break;
+    case AnimParamType::Trigger:
+        c.error("a trigger has no default");
+        break;
+    case AnimParamType::Bool:
+        Codec<bool>::read(d, p.defaultBool, c);
+        break;
+    case AnimParamType::Float:
+        Codec<float>::read(d, p.defaultFloat, c);
+        break;
+    case AnimParamType::Int:
+        Codec<int>::read(d, p.defaultInt, c);
+        break;
     }
 }
 
 void readCondition(const json& j, const AnimController& ctl, AnimCondition& out, LoadContext& c) {
     std::string name;
-    if (j.is_string()) name = j.get<std::string>();
-    else if (j.is_array() && !j.empty() && j.size() <= 3 && j[0].is_string()) name = j[0].get<std::string>();
+    if (j.is_string())
+        name = j.get<std::string>();
+    else if (j.is_array() && !j.empty() && j.size() <= 3 && j[0].is_string())
+        name = j[0].get<std::string>();
     else {
-        c.error("a condition is \"Name\", [\"Name\"], [\"Name\", true|false] or [\"Name\", \">\"|\"<\"|\"==\"|\"!=\", value]");
+        c.error("a condition is \"Name\", [\"Name\"], [\"Name\", true|false] or [\"Name\", "
+                "\">\"|\"<\"|\"==\"|\"!=\", value]");
         return;
     }
     out.param = ctl.findParam(name);
@@ -108,16 +126,23 @@ void readCondition(const json& j, const AnimController& ctl, AnimCondition& out,
     std::string op = j[1].get<std::string>();
     out.threshold = j[2].get<float>();
     bool numeric = type == AnimParamType::Float || type == AnimParamType::Int;
-    if (op == ">" && numeric) out.op = ConditionOp::Greater;
-    else if (op == "<" && numeric) out.op = ConditionOp::Less;
-    else if (op == "==" && type == AnimParamType::Int) out.op = ConditionOp::Equals;
-    else if (op == "!=" && type == AnimParamType::Int) out.op = ConditionOp::NotEqual;
-    else c.error(fmt::format("operator \"{}\" does not apply to the {} \"{}\"", op, paramTypeName(type), name));
+    if (op == ">" && numeric)
+        out.op = ConditionOp::Greater;
+    else if (op == "<" && numeric)
+        out.op = ConditionOp::Less;
+    else if (op == "==" && type == AnimParamType::Int)
+        out.op = ConditionOp::Equals;
+    else if (op == "!=" && type == AnimParamType::Int)
+        out.op = ConditionOp::NotEqual;
+    else
+        c.error(
+            fmt::format("operator \"{}\" does not apply to the {} \"{}\"", op, paramTypeName(type), name));
     if ((out.op == ConditionOp::Equals || out.op == ConditionOp::NotEqual) && !j[2].is_number_integer())
         c.error("an int is compared with a whole number");
 }
 
-void readTransition(const json& j, const AnimController& ctl, bool anyState, AnimTransition& t, LoadContext& c) {
+void readTransition(const json& j, const AnimController& ctl, bool anyState, AnimTransition& t,
+                    LoadContext& c) {
     if (!j.is_object()) {
         c.error(fmt::format("expected a transition object, found {}", jsonTypeName(j)));
         return;
@@ -136,7 +161,8 @@ void readTransition(const json& j, const AnimController& ctl, bool anyState, Ani
     if (j.contains("when")) {
         auto s = c.at("when");
         const json& list = j["when"];
-        if (!list.is_array()) c.error("\"when\" is an array of conditions");
+        if (!list.is_array())
+            c.error("\"when\" is an array of conditions");
         else {
             t.conditions.resize(list.size());
             for (size_t i = 0; i < list.size(); ++i) {
@@ -225,7 +251,8 @@ void readState(const json& j, AnimController& ctl, AnimState& st, LoadContext& c
     if (j.contains("transitions")) {
         auto s = c.at("transitions");
         const json& list = j["transitions"];
-        if (!list.is_array()) c.error("\"transitions\" is an array");
+        if (!list.is_array())
+            c.error("\"transitions\" is an array");
         else {
             st.transitions.resize(list.size());
             for (size_t i = 0; i < list.size(); ++i) {
@@ -250,7 +277,8 @@ std::shared_ptr<AnimController> AnimController::read(const json& j, LoadContext&
     if (j.contains("parameters")) {
         auto s = c.at("parameters");
         const json& ps = j["parameters"];
-        if (!ps.is_object()) c.error("\"parameters\" maps names to types");
+        if (!ps.is_object())
+            c.error("\"parameters\" maps names to types");
         else
             for (auto& [name, value] : ps.items()) {
                 auto s2 = c.at(name);
@@ -297,7 +325,8 @@ std::shared_ptr<AnimController> AnimController::read(const json& j, LoadContext&
     if (j.contains("anyState")) {
         auto s = c.at("anyState");
         const json& list = j["anyState"];
-        if (!list.is_array()) c.error("\"anyState\" is an array of transitions");
+        if (!list.is_array())
+            c.error("\"anyState\" is an array of transitions");
         else {
             ctl->anyState.resize(list.size());
             for (size_t i = 0; i < list.size(); ++i) {
@@ -326,12 +355,13 @@ std::shared_ptr<AnimController> AnimController::read(const json& j, LoadContext&
 }
 
 namespace {
-AssetKind<AnimController> controllerKind("controller", [](const json& j, LoadContext& c) -> std::shared_ptr<AnimController> {
-    auto ctl = AnimController::read(j, c);
-    // Behaviours live outside any tree: a reference to an object cannot resolve.
-    c.resolve(nullptr);
-    return c.ok() ? ctl : nullptr;
-});
+AssetKind<AnimController>
+    controllerKind("controller", [](const json& j, LoadContext& c) -> std::shared_ptr<AnimController> {
+        auto ctl = AnimController::read(j, c);
+        // Behaviours live outside any tree: a reference to an object cannot resolve.
+        c.resolve(nullptr);
+        return c.ok() ? ctl : nullptr;
+    });
 } // namespace
 
 } // namespace eng

@@ -19,7 +19,8 @@ bool Curve::setKeys(std::vector<CurveKey> keys) {
 void Curve::smoothTangents(std::vector<CurveKey>& keys) {
     size_t n = keys.size();
     if (n < 2) {
-        for (auto& k : keys) k.inTangent = k.outTangent = 0;
+        for (auto& k : keys)
+            k.inTangent = k.outTangent = 0;
         return;
     }
     auto slope = [&](size_t a, size_t b) {
@@ -56,7 +57,8 @@ void Codec<Curve>::read(const json& j, Curve& v, LoadContext& c) {
         return;
     }
     if (!j.is_array()) {
-        c.error(fmt::format("expected a curve (a number or an array of [time, value] keys), found {}", jsonTypeName(j)));
+        c.error(fmt::format("expected a curve (a number or an array of [time, value] keys), found {}",
+                            jsonTypeName(j)));
         return;
     }
     std::vector<CurveKey> keys(j.size());

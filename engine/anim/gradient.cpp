@@ -21,8 +21,10 @@ Color Gradient::evaluate(float t) const {
     if (!colors_.empty()) {
         size_t hi;
         float w = blendOf(colors_, t, hi);
-        if (hi == 0) out = colors_.front().color;
-        else if (hi == colors_.size()) out = colors_.back().color;
+        if (hi == 0)
+            out = colors_.front().color;
+        else if (hi == colors_.size())
+            out = colors_.back().color;
         else {
             const Color& a = colors_[hi - 1].color;
             const Color& b = colors_[hi].color;
@@ -33,9 +35,12 @@ Color Gradient::evaluate(float t) const {
     if (!alphas_.empty()) {
         size_t hi;
         float w = blendOf(alphas_, t, hi);
-        if (hi == 0) out.a = alphas_.front().alpha;
-        else if (hi == alphas_.size()) out.a = alphas_.back().alpha;
-        else out.a = alphas_[hi - 1].alpha + (alphas_[hi].alpha - alphas_[hi - 1].alpha) * w;
+        if (hi == 0)
+            out.a = alphas_.front().alpha;
+        else if (hi == alphas_.size())
+            out.a = alphas_.back().alpha;
+        else
+            out.a = alphas_[hi - 1].alpha + (alphas_[hi].alpha - alphas_[hi - 1].alpha) * w;
     }
     return out;
 }
@@ -58,8 +63,8 @@ bool readTime(const json& j, float& t, float previous, bool first, LoadContext& 
     return true;
 }
 
-bool readColorKeys(const json& list, std::vector<GradientColorKey>& colors, std::vector<GradientAlphaKey>* alphas,
-                   LoadContext& c) {
+bool readColorKeys(const json& list, std::vector<GradientColorKey>& colors,
+                   std::vector<GradientAlphaKey>* alphas, LoadContext& c) {
     if (!list.is_array()) {
         c.error(fmt::format("expected an array of [time, colour] keys, found {}", jsonTypeName(list)));
         return false;
@@ -74,7 +79,8 @@ bool readColorKeys(const json& list, std::vector<GradientColorKey>& colors, std:
         GradientColorKey key;
         {
             auto s0 = c.at(size_t{0});
-            if (!readTime(k[0], key.time, colors.empty() ? 0 : colors.back().time, colors.empty(), c)) return false;
+            if (!readTime(k[0], key.time, colors.empty() ? 0 : colors.back().time, colors.empty(), c))
+                return false;
         }
         auto s1 = c.at(size_t{1});
         size_t before = c.errors().size();

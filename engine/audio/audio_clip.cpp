@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 
@@ -30,7 +30,8 @@ std::optional<int> noteNumber(std::string_view s) {
     if (letter < 'A' || letter > 'G') return std::nullopt;
     int semi = kSemis[letter - 'A'];
     size_t i = 1;
-    while (i < s.size() && (s[i] == '#' || s[i] == 'b')) semi += s[i++] == '#' ? 1 : -1;
+    while (i < s.size() && (s[i] == '#' || s[i] == 'b'))
+        semi += s[i++] == '#' ? 1 : -1;
     bool negative = i < s.size() && s[i] == '-';
     if (negative) ++i;
     if (i >= s.size() || s.size() - i > 2) return std::nullopt;
@@ -60,9 +61,12 @@ struct Envelope {
     // Level at time t of a sound lasting dur (the release ends at dur).
     double at(double t, double dur) const {
         double level;
-        if (t < attack) level = t / attack;
-        else if (t < attack + decay) level = 1 - (1 - sustain) * (t - attack) / decay;
-        else level = sustain;
+        if (t < attack)
+            level = t / attack;
+        else if (t < attack + decay)
+            level = 1 - (1 - sustain) * (t - attack) / decay;
+        else
+            level = sustain;
         if (release > 0 && t > dur - release) level *= std::max(0.0, (dur - t) / release);
         return std::clamp(level, 0.0, 1.0);
     }
@@ -122,8 +126,11 @@ Wave readWave(Fields& f) {
     if (!f.has("wave")) return Wave::Sine;
     auto s = f.ctx().at("wave");
     const json& v = f["wave"];
-    static constexpr std::pair<const char*, Wave> names[] = {
-        {"sine", Wave::Sine}, {"square", Wave::Square}, {"saw", Wave::Saw}, {"triangle", Wave::Triangle}, {"noise", Wave::Noise}};
+    static constexpr std::pair<const char*, Wave> names[] = {{"sine", Wave::Sine},
+                                                             {"square", Wave::Square},
+                                                             {"saw", Wave::Saw},
+                                                             {"triangle", Wave::Triangle},
+                                                             {"noise", Wave::Noise}};
     if (v.is_string())
         for (auto& [n, w] : names)
             if (v.get<std::string>() == n) return w;
@@ -148,7 +155,8 @@ double readPitch(Fields& f, const char* freqKey, const char* noteKey, double def
     if (f.has(noteKey)) {
         auto s = f.ctx().at(noteKey);
         const json& v = f[noteKey];
-        if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 127) return noteFrequency(v.get<int>());
+        if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 127)
+            return noteFrequency(v.get<int>());
         if (v.is_string())
             if (auto n = noteNumber(v.get<std::string>())) return noteFrequency(*n);
         f.ctx().error("expected a note name such as \"C4\" or a MIDI number 0 to 127");
@@ -160,7 +168,8 @@ double readPitch(Fields& f, const char* freqKey, const char* noteKey, double def
 // Pitch of a note entry: a name, a MIDI number, or "rest" (0).
 std::optional<double> readNotePitch(const json& v, LoadContext& c) {
     if (v.is_string() && (v.get<std::string>() == "rest" || v.get<std::string>() == "r")) return 0.0;
-    if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 127) return noteFrequency(v.get<int>());
+    if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 127)
+        return noteFrequency(v.get<int>());
     if (v.is_string())
         if (auto n = noteNumber(v.get<std::string>())) return noteFrequency(*n);
     c.error("expected a note name such as \"C4\", a MIDI number 0 to 127 or \"rest\"");
@@ -181,10 +190,18 @@ void render(const Voice& v, int rate, std::vector<float>& out) {
         double frac = phase - std::floor(phase);
         double s = 0;
         switch (v.wave) {
-        case Wave::Sine: s = std::sin(2 * std::numbers::pi * phase); break;
-        case Wave::Square: s = frac < 0.5 ? 1 : -1; break;
-        case Wave::Saw: s = 2 * frac - 1; break;
-        case Wave::Triangle: s = 4 * std::abs(frac - 0.5) - 1; break;
+        case Wave::Sine:
+            s = std::sin(2 * std::numbers::pi * phase);
+            break;
+        case Wave::Square:
+            s = frac < 0.5 ? 1 : -1;
+            break;
+        case Wave::Saw:
+            s = 2 * frac - 1;
+            break;
+        case Wave::Triangle:
+            s = 4 * std::abs(frac - 0.5) - 1;
+            break;
         case Wave::Noise:
             // A fresh value at twice the frequency: low frequencies rumble, high ones hiss.
             if (i == 0 || std::floor(phase * 2) != std::floor(before * 2)) {
@@ -202,12 +219,14 @@ void render(const Voice& v, int rate, std::vector<float>& out) {
 }
 
 bool readLayer(const json& j, LoadContext& c, Voice& v) {
-    Fields f(j, c, {"wave", "frequency", "note", "sweepTo", "sweepToNote", "duration", "delay", "volume", "lowpass", "seed",
-                    "envelope"});
+    Fields f(j, c,
+             {"wave", "frequency", "note", "sweepTo", "sweepToNote", "duration", "delay", "volume", "lowpass",
+              "seed", "envelope"});
     v.wave = readWave(f);
     // Noise changes value at twice its "frequency"; the default is every sample at common rates.
     v.frequency = readPitch(f, "frequency", "note", v.wave == Wave::Noise ? 20000 : 440);
-    if (f.has("sweepTo") || f.has("sweepToNote")) v.sweepTo = readPitch(f, "sweepTo", "sweepToNote", v.frequency);
+    if (f.has("sweepTo") || f.has("sweepToNote"))
+        v.sweepTo = readPitch(f, "sweepTo", "sweepToNote", v.frequency);
     if (!f.has("duration")) c.error("a layer needs a \"duration\"");
     v.duration = f.number("duration", 0.1, 1e-3, AudioClip::kMaxSeconds);
     v.delay = f.number("delay", 0, 0, AudioClip::kMaxSeconds);
@@ -294,7 +313,8 @@ std::shared_ptr<AudioClip> AudioClip::fromDefinition(const json& def, LoadContex
         if (!c.ok()) return nullptr;
         if (!name.empty()) clip->name = name;
         if (volume != 1)
-            for (auto& x : clip->samples_) x = std::clamp(static_cast<float>(x * volume), -1.f, 1.f);
+            for (auto& x : clip->samples_)
+                x = std::clamp(static_cast<float>(x * volume), -1.f, 1.f);
         return clip;
     }
     int rate = static_cast<int>(f.number("sampleRate", 22050, kMinRate, kMaxRate));
@@ -303,7 +323,8 @@ std::shared_ptr<AudioClip> AudioClip::fromDefinition(const json& def, LoadContex
     if (f.has("layers")) {
         auto s = c.at("layers");
         const json& layers = def["layers"];
-        if (!layers.is_array()) c.error("expected an array of layers");
+        if (!layers.is_array())
+            c.error("expected an array of layers");
         else
             for (size_t i = 0; i < layers.size(); ++i) {
                 auto si = c.at(i);
@@ -314,7 +335,8 @@ std::shared_ptr<AudioClip> AudioClip::fromDefinition(const json& def, LoadContex
     if (f.has("tracks")) {
         auto s = c.at("tracks");
         const json& tracks = def["tracks"];
-        if (!tracks.is_array()) c.error("expected an array of tracks");
+        if (!tracks.is_array())
+            c.error("expected an array of tracks");
         else
             for (size_t i = 0; i < tracks.size(); ++i) {
                 auto si = c.at(i);
@@ -324,27 +346,33 @@ std::shared_ptr<AudioClip> AudioClip::fromDefinition(const json& def, LoadContex
     if (!f.has("layers") && !f.has("tracks")) c.error("a sound needs \"layers\", \"tracks\" or a \"file\"");
     if (!c.ok()) return nullptr;
     double length = 0;
-    for (auto& v : voices) length = std::max(length, v.delay + v.duration);
+    for (auto& v : voices)
+        length = std::max(length, v.delay + v.duration);
     if (length > kMaxSeconds) {
         c.error(fmt::format("the sound is longer than {} seconds", kMaxSeconds));
         return nullptr;
     }
     std::vector<float> samples(static_cast<size_t>(std::llround(length * rate)), 0.f);
-    for (auto& v : voices) render(v, rate, samples);
-    for (auto& x : samples) x = std::clamp(static_cast<float>(x * volume), -1.f, 1.f);
+    for (auto& v : voices)
+        render(v, rate, samples);
+    for (auto& x : samples)
+        x = std::clamp(static_cast<float>(x * volume), -1.f, 1.f);
     return std::make_shared<AudioClip>(std::move(name), rate, std::move(samples));
 }
 
 // ---- WAV ----
 
 namespace {
-uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint32_t le32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 constexpr size_t kMaxWavBytes = 64u << 20;
 constexpr double kMaxWavSeconds = 600;
 } // namespace
 
-std::shared_ptr<AudioClip> AudioClip::fromWav(std::span<const uint8_t> b, std::string name, std::string* error) {
+std::shared_ptr<AudioClip> AudioClip::fromWav(std::span<const uint8_t> b, std::string name,
+                                              std::string* error) {
     auto fail = [&](std::string why) -> std::shared_ptr<AudioClip> {
         if (error) *error = std::move(why);
         return nullptr;
@@ -362,7 +390,9 @@ std::shared_ptr<AudioClip> AudioClip::fromWav(std::span<const uint8_t> b, std::s
         const uint8_t* h = b.data() + pos;
         uint32_t size = le32(h + 4);
         pos += 8;
-        if (size > b.size() - pos) return fail(fmt::format("chunk \"{}\" runs past the end of the file", std::string(reinterpret_cast<const char*>(h), 4)));
+        if (size > b.size() - pos)
+            return fail(fmt::format("chunk \"{}\" runs past the end of the file",
+                                    std::string(reinterpret_cast<const char*>(h), 4)));
         const uint8_t* body = b.data() + pos;
         if (std::memcmp(h, "fmt ", 4) == 0) {
             if (size < 16) return fail("the format chunk is too short");
@@ -394,7 +424,8 @@ std::shared_ptr<AudioClip> AudioClip::fromWav(std::span<const uint8_t> b, std::s
     for (size_t i = 0; i < frames; ++i) {
         const uint8_t* f = data + i * blockAlign;
         float sum = 0;
-        for (int ch = 0; ch < channels; ++ch) sum += static_cast<float>(static_cast<int16_t>(le16(f + ch * 2))) / 32768.f;
+        for (int ch = 0; ch < channels; ++ch)
+            sum += static_cast<float>(static_cast<int16_t>(le16(f + ch * 2))) / 32768.f;
         samples[i] = sum / channels;
     }
     return std::make_shared<AudioClip>(std::move(name), static_cast<int>(rate), std::move(samples));
@@ -414,7 +445,8 @@ std::shared_ptr<AudioClip> readWavFile(std::string_view path, std::string& why) 
     if (size > kMaxWavBytes) return fail("the WAV file is too large");
     std::vector<uint8_t> bytes(size);
     std::ifstream in(*file, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) return fail("cannot read the WAV file");
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+        return fail("cannot read the WAV file");
     return AudioClip::fromWav(bytes, file->stem().string(), &why);
 }
 } // namespace

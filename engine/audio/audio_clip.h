@@ -54,10 +54,12 @@ public:
     std::vector<int16_t> samplesInt16() const;
 
     // A content definition (the whole document, "kind" included or not). Errors go to c.
-    static std::shared_ptr<AudioClip> fromDefinition(const nlohmann::json& def, LoadContext& c, std::string name = {});
+    static std::shared_ptr<AudioClip> fromDefinition(const nlohmann::json& def, LoadContext& c,
+                                                     std::string name = {});
     // WAV bytes: RIFF/WAVE, PCM, 16 bits, one or two channels (mixed down). Nothing, with the
     // reason in *error, when the data is not such a file.
-    static std::shared_ptr<AudioClip> fromWav(std::span<const uint8_t> bytes, std::string name, std::string* error = nullptr);
+    static std::shared_ptr<AudioClip> fromWav(std::span<const uint8_t> bytes, std::string name,
+                                              std::string* error = nullptr);
     // Resources/<path>.wav, confined to the content folder like every resource path.
     static std::shared_ptr<AudioClip> readWav(std::string_view path, std::string* error = nullptr);
 

@@ -26,7 +26,8 @@ static Registration<AudioListener> listenerReg("AudioListener");
 void AudioSource::play() {
     World* w = world();
     if (!w || !isActiveAndEnabled()) {
-        trace("audio source on {} cannot play while disabled", objectPtr() ? object().name : std::string("nothing"));
+        trace("audio source on {} cannot play while disabled",
+              objectPtr() ? object().name : std::string("nothing"));
         return;
     }
     auto& sys = AudioSystem::of(*w);
@@ -48,11 +49,13 @@ bool AudioSource::isPlaying() const {
 void AudioSource::playOneShot(std::shared_ptr<AudioClip> c, float volumeScale) {
     World* w = world();
     if (!c) {
-        trace("audio source on {}: one-shot without a clip", objectPtr() ? object().name : std::string("nothing"));
+        trace("audio source on {}: one-shot without a clip",
+              objectPtr() ? object().name : std::string("nothing"));
         return;
     }
     if (!w || !isActiveAndEnabled()) {
-        trace("audio source on {} cannot play while disabled", objectPtr() ? object().name : std::string("nothing"));
+        trace("audio source on {} cannot play while disabled",
+              objectPtr() ? object().name : std::string("nothing"));
         return;
     }
     AudioSystem::of(*w).startVoice(*this, std::move(c), true, volumeScale);

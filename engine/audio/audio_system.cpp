@@ -47,8 +47,8 @@ void NullAudioBackend::update(VoiceId id, float gain, float pan) {
 void NullAudioBackend::end(VoiceId id, VoiceEnd why) {
     auto it = playing.find(id);
     if (it == playing.end()) return;
-    events.push_back(eventOf(why == VoiceEnd::Stopped ? AudioEvent::Kind::Stop : AudioEvent::Kind::Finish, it->second.start,
-                             it->second.gain, it->second.pan));
+    events.push_back(eventOf(why == VoiceEnd::Stopped ? AudioEvent::Kind::Stop : AudioEvent::Kind::Finish,
+                             it->second.start, it->second.gain, it->second.pan));
     playing.erase(it);
 }
 
@@ -61,7 +61,8 @@ std::vector<AudioEvent> NullAudioBackend::starts() const {
 
 int NullAudioBackend::startCount(const std::string& clip) const {
     int n = 0;
-    for (auto& e : events) n += e.kind == AudioEvent::Kind::Start && e.clip == clip;
+    for (auto& e : events)
+        n += e.kind == AudioEvent::Kind::Start && e.clip == clip;
     return n;
 }
 
@@ -82,7 +83,8 @@ void AudioSystem::setDefaultBackend(AudioBackendFactory factory) { defaultFactor
 
 void AudioSystem::setBackend(std::shared_ptr<AudioBackend> backend) {
     // Voices the old backend knew of are told again to the new one at the next frame.
-    for (auto& v : voices_) v.announced = false;
+    for (auto& v : voices_)
+        v.announced = false;
     backend_ = backend ? std::move(backend) : std::make_shared<NullAudioBackend>();
 }
 
@@ -91,7 +93,9 @@ float AudioSystem::groupVolume(const std::string& group) const {
     return it == groups_.end() ? 1.f : it->second;
 }
 
-void AudioSystem::setGroupVolume(const std::string& group, float volume) { groups_[group] = std::max(0.f, volume); }
+void AudioSystem::setGroupVolume(const std::string& group, float volume) {
+    groups_[group] = std::max(0.f, volume);
+}
 
 void AudioSystem::add(AudioListener* l) {
     if (std::find(listeners_.begin(), listeners_.end(), l) == listeners_.end()) listeners_.push_back(l);
@@ -100,7 +104,8 @@ void AudioSystem::remove(AudioListener* l) { std::erase(listeners_, l); }
 
 AudioListener* AudioSystem::listener() const { return listeners_.empty() ? nullptr : listeners_.front(); }
 
-VoiceId AudioSystem::startVoice(AudioSource& source, std::shared_ptr<AudioClip> clip, bool oneShot, float volumeScale) {
+VoiceId AudioSystem::startVoice(AudioSource& source, std::shared_ptr<AudioClip> clip, bool oneShot,
+                                float volumeScale) {
     Voice v;
     v.id = nextVoice_++;
     v.source = Ref<AudioSource>(&source);
@@ -124,7 +129,8 @@ void AudioSystem::stopVoices(const AudioSource& source, bool mainOnly) {
 }
 
 size_t AudioSystem::voiceCount() const {
-    return static_cast<size_t>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.ended; }));
+    return static_cast<size_t>(
+        std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.ended; }));
 }
 
 bool AudioSystem::isPlaying(const AudioSource& source) const {
@@ -134,7 +140,8 @@ bool AudioSystem::isPlaying(const AudioSource& source) const {
 }
 
 void AudioSystem::gainAndPan(const AudioSource& s, float volumeScale, float& gain, float& pan) const {
-    float base = std::max(0.f, s.volume) * std::max(0.f, volumeScale) * groupVolume(s.output) * std::max(0.f, masterVolume);
+    float base = std::max(0.f, s.volume) * std::max(0.f, volumeScale) * groupVolume(s.output) *
+                 std::max(0.f, masterVolume);
     float blend = std::clamp(s.spatialBlend, 0.f, 1.f);
     gain = base;
     pan = 0;

@@ -74,7 +74,8 @@ struct Device {
     void release() {
         if (!open || --users > 0) return;
         Mix_HaltChannel(-1);
-        for (auto& [k, c] : chunks) Mix_FreeChunk(c.chunk);
+        for (auto& [k, c] : chunks)
+            Mix_FreeChunk(c.chunk);
         chunks.clear();
         owners.clear();
         Mix_CloseAudio();
@@ -94,7 +95,8 @@ struct Device {
         std::vector<int16_t> s16 = clip->samplesInt16();
         if (s16.empty()) return nullptr;
         SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->sampleRate(), format, static_cast<Uint8>(channels), frequency) < 0) {
+        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip->sampleRate(), format, static_cast<Uint8>(channels),
+                              frequency) < 0) {
             traceWarning("sound \"{}\" cannot be converted: {}", clip->name, SDL_GetError());
             return nullptr;
         }
@@ -172,7 +174,8 @@ struct Device {
             // Equal power across the stereo field; centred keeps both sides at full level.
             float a = (std::clamp(pan, -1.f, 1.f) + 1) * 0.785398f;
             float l = std::min(1.f, std::cos(a) * 1.41421f), r = std::min(1.f, std::sin(a) * 1.41421f);
-            Mix_SetPanning(ch, static_cast<Uint8>(std::lround(l * 255)), static_cast<Uint8>(std::lround(r * 255)));
+            Mix_SetPanning(ch, static_cast<Uint8>(std::lround(l * 255)),
+                           static_cast<Uint8>(std::lround(r * 255)));
             o.pan = pan;
         }
     }
@@ -268,7 +271,8 @@ AudioBackendFactory MixerAudioBackend::factory() {
 }
 
 void MixerAudioBackend::setAllPaused(bool paused) {
-    for (MixerAudioBackend* b : device().backends) b->setPaused(paused);
+    for (MixerAudioBackend* b : device().backends)
+        b->setPaused(paused);
 }
 
 } // namespace eng

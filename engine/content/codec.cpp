@@ -10,15 +10,23 @@ namespace eng {
 
 const char* jsonTypeName(const json& j) {
     switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::object: return "an object";
-    case json::value_t::array: return "an array";
-    case json::value_t::string: return "a string";
-    case json::value_t::boolean: return "a boolean";
+    case json::value_t::null:
+        return "null";
+    case json::value_t::object:
+        return "an object";
+    case json::value_t::array:
+        return "an array";
+    case json::value_t::string:
+        return "a string";
+    case json::value_t::boolean:
+        return "a boolean";
     case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "an integer";
-    case json::value_t::number_float: return "a number";
-    default: return "something else";
+    case json::value_t::number_unsigned:
+        return "an integer";
+    case json::value_t::number_float:
+        return "a number";
+    default:
+        return "something else";
     }
 }
 
@@ -41,7 +49,8 @@ bool readFloats(const json& j, float* out, size_t n, LoadContext& c) {
 void Codec<Quat>::read(const json& j, Quat& v, LoadContext& c) {
     if (j.is_array() && j.size() == 3) {
         float e[3];
-        if (readFloats(j, e, 3, c)) v = fromEuler(Vec3(e[0], e[1], e[2])); // same order as the placement helpers
+        if (readFloats(j, e, 3, c))
+            v = fromEuler(Vec3(e[0], e[1], e[2])); // same order as the placement helpers
         return;
     }
     float q[4];
@@ -56,7 +65,8 @@ void Codec<Quat>::read(const json& j, Quat& v, LoadContext& c) {
         v = r / len;
         return;
     }
-    c.error(fmt::format("expected Euler degrees [x, y, z] or a quaternion [x, y, z, w], found {}", jsonTypeName(j)));
+    c.error(fmt::format("expected Euler degrees [x, y, z] or a quaternion [x, y, z, w], found {}",
+                        jsonTypeName(j)));
 }
 
 void Codec<Color>::read(const json& j, Color& v, LoadContext& c) {
@@ -130,7 +140,8 @@ bool rejectUnknownKeys(const json& j, std::initializer_list<std::string_view> kn
     bool bad = false;
     for (auto& [key, _] : j.items()) {
         bool ok = false;
-        for (auto k : known) ok |= key == k;
+        for (auto k : known)
+            ok |= key == k;
         if (!ok) {
             auto s = c.at(key);
             c.error(fmt::format("unknown key \"{}\"", key));
@@ -148,7 +159,8 @@ void readFields(const std::vector<FieldInfo>& fields, void* self, const json& j,
     }
     for (auto& [key, value] : j.items()) {
         bool skip = false;
-        for (auto r : reserved) skip |= (key == r);
+        for (auto r : reserved)
+            skip |= (key == r);
         if (skip) continue;
         auto s = c.at(key);
         const FieldInfo* f = nullptr;

@@ -31,10 +31,15 @@ template <class T> class Reflect;
 template <class E> struct EnumNames;
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::values; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::values;
+};
 
 template <class T>
-concept ReflectedRecord = requires(Reflect<T>& r) { T::reflect(r); } && !std::is_base_of_v<Object, T>;
+concept ReflectedRecord = requires(Reflect<T>& r) {
+    T::reflect(r);
+}
+&&!std::is_base_of_v<Object, T>;
 
 template <class T, class Enable = void> struct Codec; // unsupported field types fail to compile
 
@@ -43,13 +48,14 @@ const char* jsonTypeName(const json& j);
 template <> struct Codec<bool> {
     static constexpr bool kRemaps = false;
     static void read(const json& j, bool& v, LoadContext& c) {
-        if (j.is_boolean()) v = j.get<bool>();
-        else c.error(fmt::format("expected a boolean, found {}", jsonTypeName(j)));
+        if (j.is_boolean())
+            v = j.get<bool>();
+        else
+            c.error(fmt::format("expected a boolean, found {}", jsonTypeName(j)));
     }
 };
 
-template <class T>
-struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+template <class T> struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static constexpr bool kRemaps = false;
     static void read(const json& j, T& v, LoadContext& c) {
         if (!j.is_number_integer()) {
@@ -69,16 +75,20 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
 template <class T> struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static constexpr bool kRemaps = false;
     static void read(const json& j, T& v, LoadContext& c) {
-        if (j.is_number()) v = j.get<T>();
-        else c.error(fmt::format("expected a number, found {}", jsonTypeName(j)));
+        if (j.is_number())
+            v = j.get<T>();
+        else
+            c.error(fmt::format("expected a number, found {}", jsonTypeName(j)));
     }
 };
 
 template <> struct Codec<std::string> {
     static constexpr bool kRemaps = false;
     static void read(const json& j, std::string& v, LoadContext& c) {
-        if (j.is_string()) v = j.get<std::string>();
-        else c.error(fmt::format("expected a string, found {}", jsonTypeName(j)));
+        if (j.is_string())
+            v = j.get<std::string>();
+        else
+            c.error(fmt::format("expected a string, found {}", jsonTypeName(j)));
     }
 };
 
@@ -147,7 +157,8 @@ template <class T> struct Codec<std::vector<T>> {
     }
     static void remap(std::vector<T>& v, const Remapper& r) {
         if constexpr (kRemaps)
-            for (auto& e : v) Codec<T>::remap(e, r);
+            for (auto& e : v)
+                Codec<T>::remap(e, r);
     }
 };
 

@@ -69,14 +69,18 @@ int Layers::byName(std::string_view name) {
     return -1;
 }
 
-std::string Layers::name(int layer) { return layer >= 0 && layer < 32 ? table().names[layer] : std::string(); }
+std::string Layers::name(int layer) {
+    return layer >= 0 && layer < 32 ? table().names[layer] : std::string();
+}
 
 unsigned Layers::mask(std::initializer_list<std::string_view> names) {
     unsigned m = 0;
     for (auto n : names) {
         int l = byName(n);
-        if (l >= 0) m |= 1u << l;
-        else traceWarning("no layer named {}", std::string(n));
+        if (l >= 0)
+            m |= 1u << l;
+        else
+            traceWarning("no layer named {}", std::string(n));
     }
     return m;
 }

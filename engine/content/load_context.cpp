@@ -16,9 +16,12 @@ std::string LoadContext::pointer() const {
     for (auto& t : path_) {
         out += '/';
         for (char ch : t) {
-            if (ch == '~') out += "~0";
-            else if (ch == '/') out += "~1";
-            else out += ch;
+            if (ch == '~')
+                out += "~0";
+            else if (ch == '/')
+                out += "~1";
+            else
+                out += ch;
         }
     }
     return out;
@@ -27,11 +30,13 @@ std::string LoadContext::pointer() const {
 void LoadContext::error(std::string reason) { errors_.push_back({file_, pointer(), std::move(reason)}); }
 
 void LoadContext::adoptErrors(const LoadContext& inner) {
-    for (auto& e : inner.errors_) errors_.push_back(e);
+    for (auto& e : inner.errors_)
+        errors_.push_back(e);
 }
 
 void LoadContext::traceErrors() const {
-    for (auto& e : errors_) Trace::log(TraceLevel::Error, e.text());
+    for (auto& e : errors_)
+        Trace::log(TraceLevel::Error, e.text());
 }
 
 void LoadContext::resolve(SceneObject* root, const std::vector<SceneObject*>& sceneRoots) {
@@ -64,9 +69,10 @@ void LoadContext::resolve(SceneObject* root, const std::vector<SceneObject*>& sc
                 break;
             }
         if (!c) {
-            errors_.push_back({file_, r.pointer,
-                               fmt::format("object \"{}\" has no component {}", r.path,
-                                           r.componentType.empty() ? "of the field's type" : r.componentType)});
+            errors_.push_back(
+                {file_, r.pointer,
+                 fmt::format("object \"{}\" has no component {}", r.path,
+                             r.componentType.empty() ? "of the field's type" : r.componentType)});
             continue;
         }
         r.assign(c);

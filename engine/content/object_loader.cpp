@@ -31,7 +31,8 @@ std::unique_ptr<Component> buildComponent(const json& j, LoadContext& c) {
     return comp;
 }
 
-std::unique_ptr<SceneObject> buildObject(const json& j, LoadContext& c, std::initializer_list<std::string_view> extraKeys) {
+std::unique_ptr<SceneObject> buildObject(const json& j, LoadContext& c,
+                                         std::initializer_list<std::string_view> extraKeys) {
     if (!j.is_object()) {
         c.error(fmt::format("expected an object, found {}", jsonTypeName(j)));
         return nullptr;
@@ -52,10 +53,11 @@ std::unique_ptr<SceneObject> buildObject(const json& j, LoadContext& c, std::ini
 
     for (auto& [key, value] : j.items()) {
         bool isKnown = false;
-        for (auto k : {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children",
-                       "copyOf"})
+        for (auto k : {"name", "tag", "layer", "active", "position", "rotation", "scale", "components",
+                       "children", "copyOf"})
             isKnown |= key == k;
-        for (auto k : extraKeys) isKnown |= key == k;
+        for (auto k : extraKeys)
+            isKnown |= key == k;
         if (!isKnown) {
             auto s = c.at(key);
             c.error(fmt::format("unknown key \"{}\"", key));
@@ -74,8 +76,10 @@ std::unique_ptr<SceneObject> buildObject(const json& j, LoadContext& c, std::ini
         auto& l = j["layer"];
         if (l.is_string()) {
             int n = Layers::byName(l.get<std::string>());
-            if (n < 0) c.error(fmt::format("unknown layer \"{}\"", l.get<std::string>()));
-            else o->setLayer(n);
+            if (n < 0)
+                c.error(fmt::format("unknown layer \"{}\"", l.get<std::string>()));
+            else
+                o->setLayer(n);
         } else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) {
             o->setLayer(l.get<int>());
         } else {
@@ -97,14 +101,17 @@ std::unique_ptr<SceneObject> buildObject(const json& j, LoadContext& c, std::ini
     if (j.contains("scale")) {
         auto s = c.at("scale");
         Vec3 v = o->transform().localScale();
-        if (j["scale"].is_number()) v = Vec3(j["scale"].get<float>());
-        else Codec<Vec3>::read(j["scale"], v, c);
+        if (j["scale"].is_number())
+            v = Vec3(j["scale"].get<float>());
+        else
+            Codec<Vec3>::read(j["scale"], v, c);
         o->transform().setLocalScale(v);
     }
     if (j.contains("components")) {
         auto s = c.at("components");
         auto& list = j["components"];
-        if (!list.is_array()) c.error("expected an array of components");
+        if (!list.is_array())
+            c.error("expected an array of components");
         else
             for (size_t i = 0; i < list.size(); ++i) {
                 auto s2 = c.at(i);
@@ -114,7 +121,8 @@ std::unique_ptr<SceneObject> buildObject(const json& j, LoadContext& c, std::ini
     if (j.contains("children")) {
         auto s = c.at("children");
         auto& list = j["children"];
-        if (!list.is_array()) c.error("expected an array of objects");
+        if (!list.is_array())
+            c.error("expected an array of objects");
         else
             for (size_t i = 0; i < list.size(); ++i) {
                 auto s2 = c.at(i);

@@ -24,7 +24,9 @@ public:
             Codec<F>::read(j, static_cast<T*>(self)->*member, c);
         };
         if constexpr (Codec<F>::kRemaps)
-            f.remap = [member](void* self, const Remapper& r) { Codec<F>::remap(static_cast<T*>(self)->*member, r); };
+            f.remap = [member](void* self, const Remapper& r) {
+                Codec<F>::remap(static_cast<T*>(self)->*member, r);
+            };
         fields_.push_back(std::move(f));
         return *this;
     }
@@ -65,11 +67,14 @@ public:
                 r(static_cast<B*>(static_cast<T*>(self)), j, c);
             };
             if (f.remap)
-                g.remap = [m = f.remap](void* self, const Remapper& rr) { m(static_cast<B*>(static_cast<T*>(self)), rr); };
+                g.remap = [m = f.remap](void* self, const Remapper& rr) {
+                    m(static_cast<B*>(static_cast<T*>(self)), rr);
+                };
             fields_.push_back(std::move(g));
         }
         if (methods_)
-            for (auto& m : bm) methods_->push_back(std::move(m));
+            for (auto& m : bm)
+                methods_->push_back(std::move(m));
         return *this;
     }
 
@@ -79,7 +84,8 @@ private:
         if (!methods_) return *this;
         // A later declaration (a subclass's) replaces a base's method of the same name.
         std::erase_if(*methods_, [&](const MethodInfo& m) { return m.name == name; });
-        methods_->push_back({name, kind, [fn](Component& c, const MethodArg& a) { fn(static_cast<T&>(c), a); }});
+        methods_->push_back(
+            {name, kind, [fn](Component& c, const MethodArg& a) { fn(static_cast<T&>(c), a); }});
         return *this;
     }
     std::vector<FieldInfo>& fields_;
@@ -106,7 +112,7 @@ template <class T> TypeInfo makeTypeInfo(std::string name) {
             return std::make_unique<T>(static_cast<const T&>(c));
         };
     info.self = [](Component& c) -> void* { return static_cast<T*>(&c); };
-    if constexpr (requires(Reflect<T>& r) { T::reflect(r); }) {
+    if constexpr (requires(Reflect<T> & r) { T::reflect(r); }) {
         Reflect<T> r(info.fields, &info.methods);
         T::reflect(r);
     }

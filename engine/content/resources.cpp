@@ -37,7 +37,8 @@ bool plainPath(std::string_view p) {
     size_t start = 0;
     while (start <= p.size()) {
         size_t slash = p.find('/', start);
-        std::string_view seg = p.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view seg =
+            p.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (seg.empty() || seg == "." || seg == "..") return false;
         if (slash == std::string_view::npos) break;
         start = slash + 1;
@@ -53,7 +54,8 @@ void Resources::setContentRoot(fs::path root) {
 
 const fs::path& Resources::contentRoot() { return state().root; }
 
-std::optional<fs::path> Resources::resolve(std::string_view path, std::string_view extension, std::string_view folder) {
+std::optional<fs::path> Resources::resolve(std::string_view path, std::string_view extension,
+                                           std::string_view folder) {
     if (!plainPath(path)) {
         traceWarning("resource path rejected: \"{}\" is not a plain relative path", std::string(path));
         return std::nullopt;
@@ -110,7 +112,8 @@ const Resources::Kind* Resources::kindByType(std::type_index type) {
 
 std::vector<std::string> Resources::kindNames() {
     std::vector<std::string> out;
-    for (auto& k : state().kinds) out.push_back(k.name);
+    for (auto& k : state().kinds)
+        out.push_back(k.name);
     return out;
 }
 

@@ -50,15 +50,18 @@ public:
     // Parses a whole file; errors go to c.
     static std::optional<nlohmann::json> readJson(const std::filesystem::path& file, LoadContext& c);
     // Loads one JSON document as whatever kind it declares (the validator uses this).
-    static std::shared_ptr<void> loadDocument(const nlohmann::json& doc, LoadContext& c, const Kind** kindOut = nullptr);
+    static std::shared_ptr<void> loadDocument(const nlohmann::json& doc, LoadContext& c,
+                                              const Kind** kindOut = nullptr);
 };
 
 // Registers a kind of asset: the loader reads the whole document (its "kind" already checked).
 template <class T> struct AssetKind {
-    AssetKind(const char* kind, std::function<std::shared_ptr<T>(const nlohmann::json&, LoadContext&)> loader) {
-        Resources::addKind({kind, typeid(T), [loader](const nlohmann::json& j, LoadContext& c) -> std::shared_ptr<void> {
-                                return loader(j, c);
-                            }});
+    AssetKind(const char* kind,
+              std::function<std::shared_ptr<T>(const nlohmann::json&, LoadContext&)> loader) {
+        Resources::addKind(
+            {kind, typeid(T), [loader](const nlohmann::json& j, LoadContext& c) -> std::shared_ptr<void> {
+                 return loader(j, c);
+             }});
     }
 };
 

@@ -34,7 +34,9 @@ struct SceneManager::Staged {
 SceneManager::SceneManager(World& w) : System(w) {}
 SceneManager::~SceneManager() = default;
 
-void SceneManager::addProperty(const std::string& key, ScenePropertyReader reader) { properties()[key] = std::move(reader); }
+void SceneManager::addProperty(const std::string& key, ScenePropertyReader reader) {
+    properties()[key] = std::move(reader);
+}
 
 bool SceneManager::sceneExists(const std::string& name) {
     auto file = Resources::resolve(name, ".json", "Scenes");
@@ -67,7 +69,8 @@ std::unique_ptr<SceneManager::Staged> SceneManager::stage(const std::string& nam
     if (s->doc.contains("properties")) {
         auto sc = c.at("properties");
         auto& props = s->doc["properties"];
-        if (!props.is_object()) c.error("expected an object");
+        if (!props.is_object())
+            c.error("expected an object");
         else
             for (auto& [k, v] : props.items()) {
                 auto sk = c.at(k);
@@ -99,7 +102,8 @@ void SceneManager::advance(Staged& s) {
     }
     if (s.next >= list.size()) {
         std::vector<SceneObject*> raw;
-        for (auto& r : s.roots) raw.push_back(r.get());
+        for (auto& r : s.roots)
+            raw.push_back(r.get());
         c.resolve(nullptr, raw);
         s.built = true;
     }
@@ -111,8 +115,10 @@ void SceneManager::activate(Staged& s) {
     w.clearScene();
     active_ = s.name;
     ++activations_;
-    for (auto& apply : s.appliers) apply(w);
-    for (auto& r : s.roots) w.adopt(std::move(r));
+    for (auto& apply : s.appliers)
+        apply(w);
+    for (auto& r : s.roots)
+        w.adopt(std::move(r));
     s.roots.clear();
     trace("scene \"{}\" loaded", s.name);
 }
@@ -120,7 +126,8 @@ void SceneManager::activate(Staged& s) {
 std::unique_ptr<SceneManager::Staged> SceneManager::buildAll(const std::string& name) {
     auto s = stage(name);
     if (!s) return nullptr;
-    while (!s->failed && !s->built) advance(*s);
+    while (!s->failed && !s->built)
+        advance(*s);
     if (s->failed) {
         s->ctx->traceErrors();
         return nullptr;
@@ -171,7 +178,8 @@ void SceneManager::frameStart() {
         if (!s.built && !s.failed) {
             advance(s);
             size_t total = std::max<size_t>(1, s.doc["objects"].size());
-            asyncOp_->progress_ = s.built ? 0.9f : 0.9f * static_cast<float>(s.next) / static_cast<float>(total);
+            asyncOp_->progress_ =
+                s.built ? 0.9f : 0.9f * static_cast<float>(s.next) / static_cast<float>(total);
         }
         if (s.failed) {
             s.ctx->traceErrors();

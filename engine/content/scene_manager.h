@@ -74,7 +74,9 @@ private:
 };
 
 template <class Unused = void> struct SceneProperty {
-    SceneProperty(const char* key, ScenePropertyReader reader) { SceneManager::addProperty(key, std::move(reader)); }
+    SceneProperty(const char* key, ScenePropertyReader reader) {
+        SceneManager::addProperty(key, std::move(reader));
+    }
 };
 
 } // namespace eng

@@ -41,8 +41,12 @@ InputEvent pointerEvent(InputEvent::Type type, int id, Vec2 screen) {
 }
 } // namespace
 
-void Input::pointerDown(int id, Vec2 screen) { inject(pointerEvent(InputEvent::Type::PointerDown, id, screen)); }
-void Input::pointerMove(int id, Vec2 screen) { inject(pointerEvent(InputEvent::Type::PointerMove, id, screen)); }
+void Input::pointerDown(int id, Vec2 screen) {
+    inject(pointerEvent(InputEvent::Type::PointerDown, id, screen));
+}
+void Input::pointerMove(int id, Vec2 screen) {
+    inject(pointerEvent(InputEvent::Type::PointerMove, id, screen));
+}
 void Input::pointerUp(int id, Vec2 screen) { inject(pointerEvent(InputEvent::Type::PointerUp, id, screen)); }
 
 void Input::input() {
@@ -57,7 +61,8 @@ void Input::input() {
     // Events injected while applying (a handler reacting) wait for the next frame.
     applied_ = std::move(pending_);
     pending_.clear();
-    for (auto& e : applied_) apply(e);
+    for (auto& e : applied_)
+        apply(e);
 }
 
 void Input::apply(const InputEvent& e) {
@@ -79,7 +84,8 @@ void Input::apply(const InputEvent& e) {
         return;
     }
     case T::PointerDown: {
-        auto same = std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& q) { return q.id == e.pointerId; });
+        auto same = std::find_if(pointers_.begin(), pointers_.end(),
+                                 [&](const Pointer& q) { return q.id == e.pointerId; });
         if (same != pointers_.end()) {
             if (same->phase != PointerPhase::Ended) {
                 trace("pointer {} went down twice; the second is ignored", e.pointerId);
@@ -107,10 +113,12 @@ void Input::apply(const InputEvent& e) {
         p->delta += step;
         p->position = e.position;
         bool up = e.type == T::PointerUp;
-        if (up) p->phase = PointerPhase::Ended;
-        else if (p->phase != PointerPhase::Began) p->phase = PointerPhase::Moved;
-        changes_.push_back({up ? PointerChange::Kind::Up : PointerChange::Kind::Move, p->id, p->position, step,
-                            p->pressPosition});
+        if (up)
+            p->phase = PointerPhase::Ended;
+        else if (p->phase != PointerPhase::Began)
+            p->phase = PointerPhase::Moved;
+        changes_.push_back({up ? PointerChange::Kind::Up : PointerChange::Kind::Move, p->id, p->position,
+                            step, p->pressPosition});
         return;
     }
     }

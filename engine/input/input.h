@@ -28,8 +28,8 @@ enum class PointerPhase { Began, Moved, Stationary, Ended };
 struct Pointer {
     int id = 0;
     Vec2 position{0, 0};
-    Vec2 delta{0, 0};          // movement during this frame
-    Vec2 pressPosition{0, 0};  // where it went down
+    Vec2 delta{0, 0};         // movement during this frame
+    Vec2 pressPosition{0, 0}; // where it went down
     PointerPhase phase = PointerPhase::Began;
 };
 
@@ -50,7 +50,7 @@ struct PointerChange {
     Kind kind = Kind::Down;
     int id = 0;
     Vec2 position{0, 0};
-    Vec2 delta{0, 0};          // since the previous change of this pointer
+    Vec2 delta{0, 0}; // since the previous change of this pointer
     Vec2 pressPosition{0, 0};
 };
 

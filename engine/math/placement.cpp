@@ -172,7 +172,8 @@ Vec3 toLocalPoint(Vec3 position, Quat rotation, Vec3 scale, Vec3 world) {
 Bounds rotatedBounds(Vec3 center, Quat rotation, Vec3 extents) {
     glm::mat3 m = glm::mat3_cast(rotation);
     Vec3 e(0);
-    for (int c = 0; c < 3; ++c) e += glm::abs(m[c]) * extents[c];
+    for (int c = 0; c < 3; ++c)
+        e += glm::abs(m[c]) * extents[c];
     return {center, e};
 }
 

@@ -41,7 +41,8 @@ void Codec<LayerMask>::read(const json& j, LayerMask& v, LoadContext& c) {
         if (ok) v.bits = bits;
         return;
     }
-    c.error(fmt::format("expected a layer mask (a number, a layer name or a list of names), found {}", jsonTypeName(j)));
+    c.error(fmt::format("expected a layer mask (a number, a layer name or a list of names), found {}",
+                        jsonTypeName(j)));
 }
 
 } // namespace eng

@@ -17,9 +17,13 @@ struct LayerMask {
     constexpr LayerMask(uint32_t b) : bits(b) {}
     constexpr operator uint32_t() const { return bits; }
     constexpr bool contains(int layer) const { return layer >= 0 && layer < 32 && (bits >> layer) & 1u; }
-    static constexpr LayerMask of(int layer) { return layer >= 0 && layer < 32 ? LayerMask(1u << layer) : LayerMask(); }
+    static constexpr LayerMask of(int layer) {
+        return layer >= 0 && layer < 32 ? LayerMask(1u << layer) : LayerMask();
+    }
     // Layers by name; unknown names are traced and left out.
-    static LayerMask named(std::initializer_list<std::string_view> names) { return LayerMask(Layers::mask(names)); }
+    static LayerMask named(std::initializer_list<std::string_view> names) {
+        return LayerMask(Layers::mask(names));
+    }
     bool operator==(const LayerMask&) const = default;
 };
 

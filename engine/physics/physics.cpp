@@ -38,9 +38,9 @@ struct ColliderProxy {
     bool queued = false;
     std::unique_ptr<btCollisionShape> shape;
     btTransform center = btTransform::getIdentity(); // shape frame in the object's unscaled frame
-    BodyProxy* body = nullptr;                        // solid part of this body
-    BodyProxy* follows = nullptr;                     // trigger carried by this body
-    std::unique_ptr<btCollisionObject> own;           // static or trigger object
+    BodyProxy* body = nullptr;                       // solid part of this body
+    BodyProxy* follows = nullptr;                    // trigger carried by this body
+    std::unique_ptr<btCollisionObject> own;          // static or trigger object
     Vec3 lastPos{0};
     Quat lastRot{1, 0, 0, 0};
     Vec3 lastScale{1};             // the shape was built for this world scale
@@ -119,7 +119,8 @@ struct Impl {
         dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
         broadphase = std::make_unique<btDbvtBroadphase>();
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-        dyn = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+        dyn = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                        config.get());
         dyn->setGravity(bt(pw.gravity()));
         // We update the boxes of whatever we move; moving bodies are updated by the step.
         dyn->setForceUpdateAllAabbs(false);
@@ -219,8 +220,10 @@ struct Impl {
             dyn->removeRigidBody(b->body.get());
             b->inWorld = false;
         }
-        for (ColliderProxy* c : b->solids) queue(c);
-        for (ColliderProxy* c : b->triggers) queue(c);
+        for (ColliderProxy* c : b->solids)
+            queue(c);
+        for (ColliderProxy* c : b->triggers)
+            queue(c);
         queue(b);
     }
 
@@ -239,8 +242,10 @@ struct Impl {
         case Collider::Shape::Kind::Capsule: {
             float r = std::max(1e-3f, std::abs(s.radius) * std::max(scale.x, scale.z));
             float h = std::abs(s.height) * scale.y;
-            if (h > 2 * r) out = std::make_unique<btCapsuleShape>(r, h - 2 * r);
-            else out = std::make_unique<btSphereShape>(r);
+            if (h > 2 * r)
+                out = std::make_unique<btCapsuleShape>(r, h - 2 * r);
+            else
+                out = std::make_unique<btSphereShape>(r);
             break;
         }
         case Collider::Shape::Kind::Sphere: {
@@ -322,7 +327,8 @@ struct Impl {
             // A trigger carried by a body: it meets static colliders too.
             p->follows = rb->proxy_.p;
             p->follows->triggers.push_back(p);
-            dyn->addCollisionObject(obj.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+            dyn->addCollisionObject(obj.get(), btBroadphaseProxy::DefaultFilter,
+                                    btBroadphaseProxy::AllFilter);
         } else if (p->trigger) {
             // Static triggers meet moving and kinematic bodies, never other static things.
             obj->setActivationState(ISLAND_SLEEPING);
@@ -359,7 +365,8 @@ struct Impl {
         // Each collider's shape frame in the body object's frame.
         auto localFrame = [&](ColliderProxy* c) {
             if (c->object == &o) return c->center;
-            btTransform childPose = pose(c->object->transform().position(), c->object->transform().rotation());
+            btTransform childPose =
+                pose(c->object->transform().position(), c->object->transform().rotation());
             return objInv * childPose * c->center;
         };
 
@@ -411,7 +418,8 @@ struct Impl {
         if (b->hasCollision) {
             if (rb.isKinematic()) {
                 group = btBroadphaseProxy::KinematicFilter;
-                mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^ btBroadphaseProxy::KinematicFilter;
+                mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^
+                       btBroadphaseProxy::KinematicFilter;
             } else {
                 group = btBroadphaseProxy::DefaultFilter;
                 mask = btBroadphaseProxy::AllFilter;
@@ -477,7 +485,8 @@ struct Impl {
         for (ColliderProxy* p : followers)
             if (p->object->transform().lossyScale() != p->lastScale) queue(p);
         flush();
-        for (ColliderProxy* p : followers) followCollider(p);
+        for (ColliderProxy* p : followers)
+            followCollider(p);
     }
 
     void followCollider(ColliderProxy* p) {
@@ -501,7 +510,8 @@ struct Impl {
             if (!b->rotationFrozen) tr.setRotation(quat(t.getRotation()));
             b->lastPos = tr.position();
             b->lastRot = tr.rotation();
-            for (ColliderProxy* p : b->triggers) followCollider(p);
+            for (ColliderProxy* p : b->triggers)
+                followCollider(p);
         }
     }
 
@@ -548,9 +558,11 @@ struct Impl {
         // New pairs since the last step become reports.
         size_t k = 0;
         for (const Pair& q : nextPairs) {
-            while (k < pairs.size() && pairs[k] < q) ++k;
+            while (k < pairs.size() && pairs[k] < q)
+                ++k;
             if (k < pairs.size() && pairs[k].same(q)) continue;
-            events.push_back({Ref<Collider>(q.pa->collider), Ref<Collider>(q.pb->collider), q.trigger, q.point, q.normal});
+            events.push_back(
+                {Ref<Collider>(q.pa->collider), Ref<Collider>(q.pb->collider), q.trigger, q.point, q.normal});
         }
         pairs.swap(nextPairs);
     }
@@ -635,13 +647,15 @@ struct Impl {
     bool prefilter(const btCollisionObject* o, const Query& q) const {
         if (o == &queryObject) return false;
         switch (o->getUserIndex()) {
-        case kOwnObject: return q.accepts(static_cast<const ColliderProxy*>(o->getUserPointer()));
+        case kOwnObject:
+            return q.accepts(static_cast<const ColliderProxy*>(o->getUserPointer()));
         case kBodyObject: {
             auto* b = static_cast<const BodyProxy*>(o->getUserPointer());
             if (!b->hasCollision) return false;
             return b->single ? q.accepts(b->solids[0]) : true;
         }
-        default: return false;
+        default:
+            return false;
         }
     }
 
@@ -675,10 +689,12 @@ struct Impl {
         dyn->contactTest(&queryObject, cb);
         queryObject.setCollisionShape(nullptr);
         if (out) {
-            std::sort(found.begin(), found.end(), [](ColliderProxy* x, ColliderProxy* y) { return x->serial < y->serial; });
+            std::sort(found.begin(), found.end(),
+                      [](ColliderProxy* x, ColliderProxy* y) { return x->serial < y->serial; });
             found.erase(std::unique(found.begin(), found.end()), found.end());
             out->reserve(found.size());
-            for (ColliderProxy* p : found) out->push_back(p->collider);
+            for (ColliderProxy* p : found)
+                out->push_back(p->collider);
         }
         return cb.any;
     }
@@ -696,7 +712,8 @@ struct Impl {
         float length;
         bool stopAtFirst;
         ColliderProxy* hit = nullptr;
-        RayCallback(const Impl& i, Query qq, const btVector3& from, const btVector3& to, float len, bool first)
+        RayCallback(const Impl& i, Query qq, const btVector3& from, const btVector3& to, float len,
+                    bool first)
             : ClosestRayResultCallback(from, to), impl(i), q(qq), length(len), stopAtFirst(first) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             return impl.prefilter(static_cast<const btCollisionObject*>(proxy->m_clientObject), q);
@@ -795,7 +812,8 @@ Bounds Collider::bounds() const {
     Quat rot = t.rotation();
     Vec3 c = t.position() + rot * scaled(s.center, scale);
     switch (s.kind) {
-    case Shape::Kind::Box: return rotatedBounds(c, rot, glm::abs(s.halfExtents) * as);
+    case Shape::Kind::Box:
+        return rotatedBounds(c, rot, glm::abs(s.halfExtents) * as);
     case Shape::Kind::Sphere: {
         float r = std::abs(s.radius) * std::max({as.x, as.y, as.z});
         return {c, Vec3(r)};
@@ -884,15 +902,14 @@ SceneObject* RaycastHit::object() const { return collider ? &collider->object() 
 // ---- Rigidbody ----
 
 Rigidbody::Rigidbody(const Rigidbody& o)
-    : Component(o), mass_(o.mass_), useGravity_(o.useGravity_), isKinematic_(o.isKinematic_), freezeX_(o.freezeX_),
-      freezeY_(o.freezeY_), freezeZ_(o.freezeZ_) {}
+    : Component(o), mass_(o.mass_), useGravity_(o.useGravity_), isKinematic_(o.isKinematic_),
+      freezeX_(o.freezeX_), freezeY_(o.freezeY_), freezeZ_(o.freezeZ_) {}
 
 Rigidbody::~Rigidbody() {
     if (proxy_.p)
         if (World* w = world())
             if (auto* pw = w->findSystem<PhysicsWorld>()) pw->impl_->removeBody(*this);
 }
-
 
 void Rigidbody::setMass(float mass) {
     if (mass_ == mass) return;
@@ -918,15 +935,19 @@ void Rigidbody::setFreezeRotation(bool x, bool y, bool z) {
 
 Vec3 Rigidbody::velocity() const { return proxy_.p ? vec(proxy_.p->body->getLinearVelocity()) : velocity_; }
 void Rigidbody::setVelocity(Vec3 v) {
-    if (proxy_.p) proxy_.p->body->setLinearVelocity(bt(v));
-    else velocity_ = v;
+    if (proxy_.p)
+        proxy_.p->body->setLinearVelocity(bt(v));
+    else
+        velocity_ = v;
 }
 Vec3 Rigidbody::angularVelocity() const {
     return proxy_.p ? vec(proxy_.p->body->getAngularVelocity()) : angularVelocity_;
 }
 void Rigidbody::setAngularVelocity(Vec3 w) {
-    if (proxy_.p) proxy_.p->body->setAngularVelocity(bt(w));
-    else angularVelocity_ = w;
+    if (proxy_.p)
+        proxy_.p->body->setAngularVelocity(bt(w));
+    else
+        angularVelocity_ = w;
 }
 void Rigidbody::addImpulse(Vec3 impulse) {
     if (isKinematic_ || mass_ <= 0) return;
@@ -979,7 +1000,8 @@ void PhysicsWorld::syncTransforms() {
     impl_->followTransforms();
 }
 
-std::vector<Collider*> PhysicsWorld::overlapBox(Vec3 center, Vec3 halfExtents, uint32_t mask, QueryTriggers t) {
+std::vector<Collider*> PhysicsWorld::overlapBox(Vec3 center, Vec3 halfExtents, uint32_t mask,
+                                                QueryTriggers t) {
     std::vector<Collider*> out;
     if (mask == 0) return out;
     Vec3 h = glm::max(glm::abs(halfExtents), Vec3(1e-4f));
@@ -989,7 +1011,8 @@ std::vector<Collider*> PhysicsWorld::overlapBox(Vec3 center, Vec3 halfExtents, u
     return out;
 }
 
-std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, uint32_t mask, QueryTriggers t) {
+std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, uint32_t mask,
+                                                   QueryTriggers t) {
     std::vector<Collider*> out;
     if (mask == 0) return out;
     btSphereShape s(std::max(1e-4f, radius));
@@ -997,7 +1020,8 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, ui
     return out;
 }
 
-std::vector<Collider*> PhysicsWorld::overlapCapsule(Vec3 p0, Vec3 p1, float radius, uint32_t mask, QueryTriggers t) {
+std::vector<Collider*> PhysicsWorld::overlapCapsule(Vec3 p0, Vec3 p1, float radius, uint32_t mask,
+                                                    QueryTriggers t) {
     std::vector<Collider*> out;
     if (mask == 0) return out;
     float len;
@@ -1034,7 +1058,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
     return impl_->ray(origin, direction, maxDistance, {mask, t == QueryTriggers::Include}, false);
 }
 
-bool PhysicsWorld::raycastAny(Vec3 origin, Vec3 direction, float maxDistance, uint32_t mask, QueryTriggers t) {
+bool PhysicsWorld::raycastAny(Vec3 origin, Vec3 direction, float maxDistance, uint32_t mask,
+                              QueryTriggers t) {
     return impl_->ray(origin, direction, maxDistance, {mask, t == QueryTriggers::Include}, true).has_value();
 }
 

@@ -62,10 +62,10 @@ template <class P> struct Slot {
 } // namespace physics_detail
 
 struct Contact {
-    Collider* other = nullptr;         // the collider touched
+    Collider* other = nullptr;          // the collider touched
     SceneObject* otherObject = nullptr; // that collider's object
-    Vec3 point{0, 0, 0};               // world contact point
-    Vec3 normal{0, 1, 0};              // unit, pointing from the other collider toward the receiver
+    Vec3 point{0, 0, 0};                // world contact point
+    Vec3 normal{0, 1, 0};               // unit, pointing from the other collider toward the receiver
 };
 
 enum class QueryTriggers { Ignore, Include };
@@ -109,8 +109,8 @@ public:
         enum class Kind { Box, Capsule, Sphere } kind = Kind::Box;
         Vec3 center{0, 0, 0};
         Vec3 halfExtents{0.5f, 0.5f, 0.5f}; // box
-        float radius = 0.5f;                 // capsule, sphere
-        float height = 2;                    // capsule: whole height, caps included; axis is local y
+        float radius = 0.5f;                // capsule, sphere
+        float height = 2;                   // capsule: whole height, caps included; axis is local y
     };
     virtual Shape shape() const = 0;
 
@@ -260,7 +260,8 @@ public:
     bool checkCapsule(Vec3 p0, Vec3 p1, float radius, uint32_t mask = kAllLayers,
                       QueryTriggers triggers = QueryTriggers::Ignore);
     // The closest hit along the ray within maxDistance; direction need not be unit length.
-    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t mask = kAllLayers,
+    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                      uint32_t mask = kAllLayers,
                                       QueryTriggers triggers = QueryTriggers::Ignore);
     bool raycastAny(Vec3 origin, Vec3 direction, float maxDistance, uint32_t mask = kAllLayers,
                     QueryTriggers triggers = QueryTriggers::Ignore);

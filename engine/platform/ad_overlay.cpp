@@ -16,10 +16,18 @@ AdOverlayLayout layoutAdOverlay(const AdScreenView& v, Vec2 screen) {
     if (v.bannerVisible) {
         Vec2 size{320, 50};
         switch (v.bannerSize) {
-        case BannerSize::Smart: size = {screen.x / u, 50}; break;
-        case BannerSize::Standard: size = {320, 50}; break;
-        case BannerSize::Large: size = {320, 100}; break;
-        case BannerSize::Rectangle: size = {300, 250}; break;
+        case BannerSize::Smart:
+            size = {screen.x / u, 50};
+            break;
+        case BannerSize::Standard:
+            size = {320, 50};
+            break;
+        case BannerSize::Large:
+            size = {320, 100};
+            break;
+        case BannerSize::Rectangle:
+            size = {300, 250};
+            break;
         }
         size *= u;
         size.x = std::min(size.x, screen.x);
@@ -57,10 +65,18 @@ AdPress adPressAt(const AdOverlayLayout& l, Vec2 p) {
 bool AdPointerRouter::down(int id, Vec2 point, AdsSdk& sdk, Vec2 screenSize) {
     game_.erase(id);
     switch (adPressAt(layoutAdOverlay(sdk.screen(), screenSize), point)) {
-    case AdPress::None: game_.insert(id); return true;
-    case AdPress::Close: sdk.closeCurrent(); return false;
-    case AdPress::Advert: sdk.clickCurrent(); return false;
-    case AdPress::Banner: sdk.clickBanner(); return false;
+    case AdPress::None:
+        game_.insert(id);
+        return true;
+    case AdPress::Close:
+        sdk.closeCurrent();
+        return false;
+    case AdPress::Advert:
+        sdk.clickCurrent();
+        return false;
+    case AdPress::Banner:
+        sdk.clickBanner();
+        return false;
     }
     return false;
 }

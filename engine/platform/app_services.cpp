@@ -19,8 +19,10 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
 std::string printable(std::string_view s) {
     std::string out;
     for (unsigned char ch : s.substr(0, 200)) {
-        if (ch < 0x20 || ch == 0x7f) out += fmt::format("\\x{:02x}", ch);
-        else out += static_cast<char>(ch);
+        if (ch < 0x20 || ch == 0x7f)
+            out += fmt::format("\\x{:02x}", ch);
+        else
+            out += static_cast<char>(ch);
     }
     if (s.size() > 200) out += "...";
     return out;

@@ -13,7 +13,8 @@ const std::array<uint32_t, 256>& crcTable() {
         std::array<uint32_t, 256> t{};
         for (uint32_t n = 0; n < 256; ++n) {
             uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
             t[n] = c;
         }
         return t;
@@ -22,7 +23,8 @@ const std::array<uint32_t, 256>& crcTable() {
 }
 
 void put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
+    for (int s = 24; s >= 0; s -= 8)
+        out.push_back(static_cast<uint8_t>(v >> s));
 }
 
 uint32_t get32(const uint8_t* p) {
@@ -55,7 +57,8 @@ uint8_t paeth(int a, int b, int c) {
 uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc) {
     const auto& t = crcTable();
     crc = ~crc;
-    for (size_t i = 0; i < size; ++i) crc = t[(crc ^ data[i]) & 0xff] ^ (crc >> 8);
+    for (size_t i = 0; i < size; ++i)
+        crc = t[(crc ^ data[i]) & 0xff] ^ (crc >> 8);
     return ~crc;
 }
 
@@ -137,7 +140,8 @@ bool decodePng(const std::vector<uint8_t>& b, RgbImage& out, std::string* error)
             if (len != 13) return fail(error, "bad header");
             w = static_cast<int>(get32(data));
             h = static_cast<int>(get32(data + 4));
-            if (data[8] != 8 || data[9] != 2 || data[12] != 0) return fail(error, "only 8-bit RGB, not interlaced");
+            if (data[8] != 8 || data[9] != 2 || data[12] != 0)
+                return fail(error, "only 8-bit RGB, not interlaced");
             if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return fail(error, "bad size");
             header = true;
         } else if (t == "IDAT") {
@@ -166,7 +170,8 @@ bool decodePng(const std::vector<uint8_t>& b, RgbImage& out, std::string* error)
         raw.insert(raw.end(), z.begin() + p, z.begin() + p + n);
         p += n;
     }
-    if (p + 4 > z.size() || get32(&z[p]) != adler32(raw.data(), raw.size())) return fail(error, "data checksum mismatch");
+    if (p + 4 > z.size() || get32(&z[p]) != adler32(raw.data(), raw.size()))
+        return fail(error, "data checksum mismatch");
 
     const size_t rowBytes = static_cast<size_t>(w) * 3;
     if (raw.size() != (rowBytes + 1) * h) return fail(error, "wrong amount of image data");
@@ -182,12 +187,23 @@ bool decodePng(const std::vector<uint8_t>& b, RgbImage& out, std::string* error)
             int a = i >= 3 ? row[i - 3] : 0, up = prev ? prev[i] : 0, c = (prev && i >= 3) ? prev[i - 3] : 0;
             int pred = 0;
             switch (filter) {
-            case 0: pred = 0; break;
-            case 1: pred = a; break;
-            case 2: pred = up; break;
-            case 3: pred = (a + up) / 2; break;
-            case 4: pred = paeth(a, up, c); break;
-            default: return fail(error, "bad row filter");
+            case 0:
+                pred = 0;
+                break;
+            case 1:
+                pred = a;
+                break;
+            case 2:
+                pred = up;
+                break;
+            case 3:
+                pred = (a + up) / 2;
+                break;
+            case 4:
+                pred = paeth(a, up, c);
+                break;
+            default:
+                return fail(error, "bad row filter");
             }
             row[i] = static_cast<uint8_t>(src[i] + pred);
         }

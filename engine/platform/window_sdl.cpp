@@ -13,8 +13,8 @@
 #include "engine/ui/key_touch.h"
 #include "engine/ui/screen.h"
 
-#include <cstdlib>
 #include <SDL.h>
+#include <cstdlib>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -33,24 +33,42 @@ Key keyOf(SDL_Scancode s) {
     if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12)
         return static_cast<Key>(static_cast<int>(Key::F1) + (s - SDL_SCANCODE_F1));
     switch (s) {
-    case SDL_SCANCODE_0: return Key::Digit0;
-    case SDL_SCANCODE_SPACE: return Key::Space;
-    case SDL_SCANCODE_RETURN: return Key::Return;
-    case SDL_SCANCODE_KP_ENTER: return Key::Return;
-    case SDL_SCANCODE_ESCAPE: return Key::Escape;
-    case SDL_SCANCODE_TAB: return Key::Tab;
-    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-    case SDL_SCANCODE_RSHIFT: return Key::RightShift;
-    case SDL_SCANCODE_LCTRL: return Key::LeftControl;
-    case SDL_SCANCODE_RCTRL: return Key::RightControl;
-    case SDL_SCANCODE_LALT: return Key::LeftAlt;
-    case SDL_SCANCODE_RALT: return Key::RightAlt;
-    case SDL_SCANCODE_LEFT: return Key::Left;
-    case SDL_SCANCODE_RIGHT: return Key::Right;
-    case SDL_SCANCODE_UP: return Key::Up;
-    case SDL_SCANCODE_DOWN: return Key::Down;
-    default: return Key::None;
+    case SDL_SCANCODE_0:
+        return Key::Digit0;
+    case SDL_SCANCODE_SPACE:
+        return Key::Space;
+    case SDL_SCANCODE_RETURN:
+        return Key::Return;
+    case SDL_SCANCODE_KP_ENTER:
+        return Key::Return;
+    case SDL_SCANCODE_ESCAPE:
+        return Key::Escape;
+    case SDL_SCANCODE_TAB:
+        return Key::Tab;
+    case SDL_SCANCODE_BACKSPACE:
+        return Key::Backspace;
+    case SDL_SCANCODE_LSHIFT:
+        return Key::LeftShift;
+    case SDL_SCANCODE_RSHIFT:
+        return Key::RightShift;
+    case SDL_SCANCODE_LCTRL:
+        return Key::LeftControl;
+    case SDL_SCANCODE_RCTRL:
+        return Key::RightControl;
+    case SDL_SCANCODE_LALT:
+        return Key::LeftAlt;
+    case SDL_SCANCODE_RALT:
+        return Key::RightAlt;
+    case SDL_SCANCODE_LEFT:
+        return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+        return Key::Right;
+    case SDL_SCANCODE_UP:
+        return Key::Up;
+    case SDL_SCANCODE_DOWN:
+        return Key::Down;
+    default:
+        return Key::None;
     }
 }
 
@@ -97,7 +115,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string* error)
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(std::string("no display: ") + SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("no display: ") + SDL_GetError());
 
     std::unique_ptr<Window> w(new Window());
     w->sdl_ = std::make_unique<Sdl>();
@@ -131,7 +150,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string* error)
     if (!o.vsync) SDL_GL_SetSwapInterval(0);
     w->renderer_ = std::make_shared<GlRenderBackend>(GlRenderBackend::kDefaultFont);
     w->updateSize();
-    trace("window {}x{} on {} ({}), vsync {}", w->drawW_, w->drawH_, reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+    trace("window {}x{} on {} ({}), vsync {}", w->drawW_, w->drawH_,
+          reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
           reinterpret_cast<const char*>(glGetString(GL_VERSION)), w->vsync_ ? "on" : "off");
     return w;
 }
@@ -167,7 +187,8 @@ void Window::attach(World& world) {
     RenderSystem::of(world).setBackend(renderer_); // so every frame is drawn, even one without meshes
     AppServices& app = world.system<AppServices>();
     app.setOpener([](const std::string& address) {
-        if (SDL_OpenURL(address.c_str()) != 0) traceWarning("cannot open \"{}\": {}", address, SDL_GetError());
+        if (SDL_OpenURL(address.c_str()) != 0)
+            traceWarning("cannot open \"{}\": {}", address, SDL_GetError());
     });
     updateSize();
     float ddpi = 0;
@@ -178,7 +199,8 @@ void Window::attach(World& world) {
 
 void Window::detach() {
     if (!world_) return;
-    if (auto* rs = world_->findSystem<RenderSystem>(); rs && &rs->backend() == renderer_.get()) rs->setBackend(nullptr);
+    if (auto* rs = world_->findSystem<RenderSystem>(); rs && &rs->backend() == renderer_.get())
+        rs->setBackend(nullptr);
     if (auto* app = world_->findSystem<AppServices>()) app->setOpener({});
     world_ = nullptr;
 }
@@ -197,8 +219,10 @@ void Window::updateSize() {
 void Window::setPaused(bool paused) {
     if (paused == paused_ || options_.ignoreFocus) return;
     paused_ = paused;
-    if (paused) trace("window lost focus: paused");
-    else trace("window regained focus: resumed");
+    if (paused)
+        trace("window lost focus: paused");
+    else
+        trace("window regained focus: resumed");
     if (world_) world_->setApplicationPaused(paused);
     AdsSdk::instance().onApplicationPause(paused);
     MixerAudioBackend::setAllPaused(paused);
@@ -210,20 +234,32 @@ bool Window::pollEvents() {
     AdsSdk& ads = AdsSdk::instance();
     const Vec2 screen(static_cast<float>(drawW_), static_cast<float>(drawH_));
     auto mousePoint = [&](int x, int y) {
-        return Vec2(static_cast<float>(x) * pixelsPerPoint_, static_cast<float>(drawH_) - static_cast<float>(y) * pixelsPerPoint_);
+        return Vec2(static_cast<float>(x) * pixelsPerPoint_,
+                    static_cast<float>(drawH_) - static_cast<float>(y) * pixelsPerPoint_);
     };
     auto fingerPoint = [&](float x, float y) { return Vec2(x * drawW_, (1 - y) * drawH_); };
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT: closed_ = true; break;
+        case SDL_QUIT:
+            closed_ = true;
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-            case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+            case SDL_WINDOWEVENT_CLOSE:
+                closed_ = true;
+                break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_RESIZED: updateSize(); break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: setPaused(true); break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: setPaused(false); break;
-            default: break;
+            case SDL_WINDOWEVENT_RESIZED:
+                updateSize();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                setPaused(true);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                setPaused(false);
+                break;
+            default:
+                break;
             }
             break;
         case SDL_KEYDOWN:
@@ -243,31 +279,38 @@ bool Window::pollEvents() {
             Key k = keyOf(sc);
             if (!in || k == Key::None) break;
             // The advert covers the game; a key let go is always passed on, so none sticks.
-            if (down && !fullScreenAdvert) in->injectKeyDown(k);
-            else if (!down) in->injectKeyUp(k);
+            if (down && !fullScreenAdvert)
+                in->injectKeyDown(k);
+            else if (!down)
+                in->injectKeyUp(k);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || sdl_->mouseDown) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || sdl_->mouseDown)
+                break;
             sdl_->mouseDown = true;
-            if (Vec2 p = mousePoint(e.button.x, e.button.y); sdl_->router.down(kMousePointerId, p, ads, screen) && in)
+            if (Vec2 p = mousePoint(e.button.x, e.button.y);
+                sdl_->router.down(kMousePointerId, p, ads, screen) && in)
                 in->pointerDown(kMousePointerId, p);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !sdl_->mouseDown) break;
-            if (sdl_->router.move(kMousePointerId) && in) in->pointerMove(kMousePointerId, mousePoint(e.motion.x, e.motion.y));
+            if (sdl_->router.move(kMousePointerId) && in)
+                in->pointerMove(kMousePointerId, mousePoint(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !sdl_->mouseDown) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !sdl_->mouseDown)
+                break;
             sdl_->mouseDown = false;
-            if (sdl_->router.up(kMousePointerId) && in) in->pointerUp(kMousePointerId, mousePoint(e.button.x, e.button.y));
+            if (sdl_->router.up(kMousePointerId) && in)
+                in->pointerUp(kMousePointerId, mousePoint(e.button.x, e.button.y));
             break;
         case SDL_FINGERDOWN: {
             auto key = std::make_pair(e.tfinger.touchId, e.tfinger.fingerId);
             if (sdl_->fingers.count(key)) break;
             // The lowest id no finger holds, as phones number their touches.
             int id = kFirstTouchPointerId;
-            for (bool taken = true; taken; ) {
+            for (bool taken = true; taken;) {
                 taken = false;
                 for (auto& [k, v] : sdl_->fingers)
                     if (v == id) {
@@ -284,7 +327,8 @@ bool Window::pollEvents() {
         case SDL_FINGERMOTION: {
             auto it = sdl_->fingers.find({e.tfinger.touchId, e.tfinger.fingerId});
             if (it == sdl_->fingers.end()) break;
-            if (sdl_->router.move(it->second) && in) in->pointerMove(it->second, fingerPoint(e.tfinger.x, e.tfinger.y));
+            if (sdl_->router.move(it->second) && in)
+                in->pointerMove(it->second, fingerPoint(e.tfinger.x, e.tfinger.y));
             break;
         }
         case SDL_FINGERUP: {
@@ -295,7 +339,8 @@ bool Window::pollEvents() {
             if (sdl_->router.up(id) && in) in->pointerUp(id, fingerPoint(e.tfinger.x, e.tfinger.y));
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     return !closed_;
@@ -311,7 +356,9 @@ void Window::drawOverlay() {
 
 void Window::swap() { SDL_GL_SwapWindow(sdl_->window); }
 
-std::vector<uint8_t> Window::readPixels(int& width, int& height) const { return renderer_->readPixels(width, height); }
+std::vector<uint8_t> Window::readPixels(int& width, int& height) const {
+    return renderer_->readPixels(width, height);
+}
 
 void Window::toggleFullscreen() {
     bool now = fullscreen();
@@ -320,7 +367,9 @@ void Window::toggleFullscreen() {
     updateSize();
 }
 
-bool Window::fullscreen() const { return (SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+bool Window::fullscreen() const {
+    return (SDL_GetWindowFlags(sdl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
 
 double Window::now() {
     using namespace std::chrono;
@@ -332,8 +381,10 @@ void Window::pace(double frameStart, int fps) {
     const double until = frameStart + 1.0 / fps;
     // Sleep most of the wait, then yield the last stretch away for a steadier cap.
     for (double left = until - now(); left > 0; left = until - now()) {
-        if (left > 0.002) std::this_thread::sleep_for(std::chrono::duration<double>(left - 0.001));
-        else std::this_thread::yield();
+        if (left > 0.002)
+            std::this_thread::sleep_for(std::chrono::duration<double>(left - 0.001));
+        else
+            std::this_thread::yield();
     }
 }
 

@@ -42,7 +42,9 @@ Mat4 Camera::projectionMatrix(float aspect) const {
     return glm::perspectiveLH_NO(glm::radians(fov), aspect > 0 ? aspect : 1.f, n, f);
 }
 
-ViewPlanes Camera::viewPlanes(float aspect) const { return eng::viewPlanes(projectionMatrix(aspect) * viewMatrix()); }
+ViewPlanes Camera::viewPlanes(float aspect) const {
+    return eng::viewPlanes(projectionMatrix(aspect) * viewMatrix());
+}
 
 Vec3 Camera::worldToViewportPoint(Vec3 world) const {
     Vec4 view = viewMatrix() * Vec4(world, 1);
@@ -56,7 +58,9 @@ void Camera::onDisable() {
     if (auto* rs = world()->findSystem<RenderSystem>()) rs->remove(this);
 }
 
-void Light::reflect(Reflect<Light>& r) { r.field("color", &Light::color).field("intensity", &Light::intensity); }
+void Light::reflect(Reflect<Light>& r) {
+    r.field("color", &Light::color).field("intensity", &Light::intensity);
+}
 static Registration<Light> lightReg("Light");
 
 Vec3 Light::direction() const { return transform().forward(); }

@@ -4,8 +4,8 @@
 // The main camera is the first enabled camera on an active object tagged "MainCamera".
 // View planes and the box test are those of engine/math/placement.h.
 #include "engine/content/codec.h"
-#include "engine/math/types.h"
 #include "engine/math/placement.h"
+#include "engine/math/types.h"
 #include "engine/scene/component.h"
 
 namespace eng {
@@ -23,7 +23,7 @@ class Camera : public Component {
 public:
     static constexpr const char* kMainTag = "MainCamera";
 
-    float fieldOfView = 60;     // vertical, degrees
+    float fieldOfView = 60; // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     CameraClear clear = CameraClear::Sky;

@@ -213,7 +213,8 @@ MeshData boxMesh(Vec3 size) {
     const Vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (auto& f : faces) {
         auto base = static_cast<uint32_t>(m.v.size());
-        for (auto c : corners) m.v.push_back({(f[0] + f[1] * c.x + f[2] * c.y) * half, f[0], (c + 1.f) * 0.5f});
+        for (auto c : corners)
+            m.v.push_back({(f[0] + f[1] * c.x + f[2] * c.y) * half, f[0], (c + 1.f) * 0.5f});
         m.quad(base, base + 1, base + 2, base + 3);
     }
     return m;
@@ -227,15 +228,18 @@ MeshData roundMesh(float r, float cylinder, int slices, int stacksPerHalf) {
     };
     std::vector<Row> rows;
     const float pi = 3.14159265f;
-    for (int s = 0; s <= stacksPerHalf; ++s) rows.push_back({-pi / 2 + pi / 2 * s / stacksPerHalf, -cylinder / 2});
-    for (int s = 0; s <= stacksPerHalf; ++s) rows.push_back({pi / 2 * s / stacksPerHalf, cylinder / 2});
+    for (int s = 0; s <= stacksPerHalf; ++s)
+        rows.push_back({-pi / 2 + pi / 2 * s / stacksPerHalf, -cylinder / 2});
+    for (int s = 0; s <= stacksPerHalf; ++s)
+        rows.push_back({pi / 2 * s / stacksPerHalf, cylinder / 2});
     float total = cylinder + 2 * r;
     for (auto& row : rows) {
         for (int k = 0; k <= slices; ++k) {
             float lon = 2 * pi * k / slices;
             Vec3 n(std::cos(row.lat) * std::cos(lon), std::sin(row.lat), std::cos(row.lat) * std::sin(lon));
             Vec3 p = n * r + Vec3(0, row.y, 0);
-            m.v.push_back({p, n, {static_cast<float>(k) / slices, total > 0 ? (p.y + total / 2) / total : 0.5f}});
+            m.v.push_back(
+                {p, n, {static_cast<float>(k) / slices, total > 0 ? (p.y + total / 2) / total : 0.5f}});
         }
     }
     auto ring = static_cast<uint32_t>(slices + 1);
@@ -257,7 +261,8 @@ MeshData cylinderMesh(float r, float h, int slices) {
         m.v.push_back({n * r + Vec3(0, -h / 2, 0), n, {u, 0}});
         m.v.push_back({n * r + Vec3(0, h / 2, 0), n, {u, 1}});
     }
-    for (uint32_t k = 0; k < static_cast<uint32_t>(slices); ++k) m.quad(2 * k, 2 * k + 2, 2 * k + 3, 2 * k + 1);
+    for (uint32_t k = 0; k < static_cast<uint32_t>(slices); ++k)
+        m.quad(2 * k, 2 * k + 2, 2 * k + 3, 2 * k + 1);
     for (float side : {-1.f, 1.f}) {
         auto centre = static_cast<uint32_t>(m.v.size());
         Vec3 n(0, side, 0);
@@ -277,7 +282,8 @@ MeshData flatMesh(Vec3 a, Vec3 b, Vec3 normal, Vec2 size) {
     // a and b: the unit axes the rectangle spans.
     MeshData m;
     const Vec2 corners[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
-    for (auto c : corners) m.v.push_back({a * (c.x * size.x) + b * (c.y * size.y), normal, c + 0.5f});
+    for (auto c : corners)
+        m.v.push_back({a * (c.x * size.x) + b * (c.y * size.y), normal, c + 0.5f});
     m.quad(0, 1, 2, 3);
     return m;
 }
@@ -285,12 +291,18 @@ MeshData flatMesh(Vec3 a, Vec3 b, Vec3 normal, Vec2 size) {
 MeshData buildMesh(const PrimitiveMesh& p) {
     float r = std::max(p.radius, 0.f);
     switch (p.shape) {
-    case MeshShape::Box: return boxMesh(p.size);
-    case MeshShape::Sphere: return roundMesh(r, 0, 32, 8);
-    case MeshShape::Capsule: return roundMesh(r, std::max(0.f, p.height - 2 * r), 32, 8);
-    case MeshShape::Cylinder: return cylinderMesh(r, std::max(p.height, 0.f), 32);
-    case MeshShape::Plane: return flatMesh({1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {p.size.x, p.size.z});
-    case MeshShape::Quad: return flatMesh({1, 0, 0}, {0, 1, 0}, {0, 0, -1}, {p.size.x, p.size.y});
+    case MeshShape::Box:
+        return boxMesh(p.size);
+    case MeshShape::Sphere:
+        return roundMesh(r, 0, 32, 8);
+    case MeshShape::Capsule:
+        return roundMesh(r, std::max(0.f, p.height - 2 * r), 32, 8);
+    case MeshShape::Cylinder:
+        return cylinderMesh(r, std::max(p.height, 0.f), 32);
+    case MeshShape::Plane:
+        return flatMesh({1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {p.size.x, p.size.z});
+    case MeshShape::Quad:
+        return flatMesh({1, 0, 0}, {0, 1, 0}, {0, 0, -1}, {p.size.x, p.size.y});
     }
     return boxMesh(p.size);
 }
@@ -305,12 +317,18 @@ using MeshKey = std::tuple<int, float, float, float, float, float>;
 MeshKey keyOf(const PrimitiveMesh& p) {
     // Only what shapes the mesh, so equal meshes share one buffer.
     switch (p.shape) {
-    case MeshShape::Box: return {0, p.size.x, p.size.y, p.size.z, 0, 0};
-    case MeshShape::Sphere: return {2, 0, 0, 0, p.radius, 0};
-    case MeshShape::Capsule: return {1, 0, 0, 0, p.radius, p.height};
-    case MeshShape::Cylinder: return {3, 0, 0, 0, p.radius, p.height};
-    case MeshShape::Plane: return {4, p.size.x, 0, p.size.z, 0, 0};
-    case MeshShape::Quad: return {5, p.size.x, p.size.y, 0, 0, 0};
+    case MeshShape::Box:
+        return {0, p.size.x, p.size.y, p.size.z, 0, 0};
+    case MeshShape::Sphere:
+        return {2, 0, 0, 0, p.radius, 0};
+    case MeshShape::Capsule:
+        return {1, 0, 0, 0, p.radius, p.height};
+    case MeshShape::Cylinder:
+        return {3, 0, 0, 0, p.radius, p.height};
+    case MeshShape::Plane:
+        return {4, p.size.x, 0, p.size.z, 0, 0};
+    case MeshShape::Quad:
+        return {5, p.size.x, p.size.y, 0, 0, 0};
     }
     return {0, p.size.x, p.size.y, p.size.z, 0, 0};
 }
@@ -341,7 +359,8 @@ bool heldByPointer(World& w, const SceneObject& o, const UIRect& rt) {
     auto* in = w.findSystem<Input>();
     if (!ui || !in) return false;
     for (const Pointer& p : in->pointers())
-        if (p.phase != PointerPhase::Ended && ui->pressedBy(p.id) == &o && rt.contains(p.position)) return true;
+        if (p.phase != PointerPhase::Ended && ui->pressedBy(p.id) == &o && rt.contains(p.position))
+            return true;
     return false;
 }
 
@@ -403,10 +422,10 @@ struct GlRenderBackend::Impl {
         particleProgram = program(kParticleVs, kParticleFs);
         uiProgram = program(kUiVs, kUiFs);
         auto u = [&](const char* n) { return glGetUniformLocation(meshProgram, n); };
-        mu = {u("uModel"),     u("uViewProj"),     u("uNormalMat"), u("uUvTransform"), u("uTex"),
-              u("uColor"),     u("uLit"),          u("uBlend"),     u("uAmbient"),     u("uLightCount"),
-              u("uLightDir"),  u("uLightColor"),   u("uCameraPos"), u("uFog"),         u("uFogColor"),
-              u("uFogRange")};
+        mu = {u("uModel"),     u("uViewProj"),   u("uNormalMat"), u("uUvTransform"),
+              u("uTex"),       u("uColor"),      u("uLit"),       u("uBlend"),
+              u("uAmbient"),   u("uLightCount"), u("uLightDir"),  u("uLightColor"),
+              u("uCameraPos"), u("uFog"),        u("uFogColor"),  u("uFogRange")};
         glGenVertexArrays(1, &emptyVao);
 
         glGenVertexArrays(1, &particleVao);
@@ -431,7 +450,8 @@ struct GlRenderBackend::Impl {
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, us,
+                              reinterpret_cast<void*>(offsetof(UiVertex, color)));
         glBindVertexArray(0);
 
         const uint8_t px[4] = {255, 255, 255, 255};
@@ -441,8 +461,10 @@ struct GlRenderBackend::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-        if (TTF_Init() == 0) ttfReady = true; // counted: each backend quits its own
-        else traceWarning("text drawing is off: {}", TTF_GetError());
+        if (TTF_Init() == 0)
+            ttfReady = true; // counted: each backend quits its own
+        else
+            traceWarning("text drawing is off: {}", TTF_GetError());
     }
 
     ~Impl() {
@@ -451,14 +473,17 @@ struct GlRenderBackend::Impl {
             glDeleteBuffers(1, &m.vbo);
             glDeleteBuffers(1, &m.ibo);
         }
-        for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
-        for (auto& [k, t] : texts) glDeleteTextures(1, &t.id);
+        for (auto& [k, t] : textures)
+            glDeleteTextures(1, &t.id);
+        for (auto& [k, t] : texts)
+            glDeleteTextures(1, &t.id);
         glDeleteTextures(1, &white);
         GLuint vaos[] = {emptyVao, particleVao, uiVao};
         glDeleteVertexArrays(3, vaos);
         GLuint bufs[] = {particleVbo, uiVbo};
         glDeleteBuffers(2, bufs);
-        for (GLuint p : {meshProgram, skyProgram, particleProgram, uiProgram}) glDeleteProgram(p);
+        for (GLuint p : {meshProgram, skyProgram, particleProgram, uiProgram})
+            glDeleteProgram(p);
         for (auto& [s, f] : fonts)
             if (f.font) TTF_CloseFont(f.font);
         if (ttfReady) TTF_Quit();
@@ -475,15 +500,18 @@ struct GlRenderBackend::Impl {
         glGenBuffers(1, &g.ibo);
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.v.size() * sizeof(MeshVertex)), d.v.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.i.size() * sizeof(uint32_t)), d.i.data(),
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.v.size() * sizeof(MeshVertex)), d.v.data(),
                      GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.i.size() * sizeof(uint32_t)),
+                     d.i.data(), GL_STATIC_DRAW);
         const GLsizei s = sizeof(MeshVertex);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, s,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
         glBindVertexArray(0);
@@ -495,7 +523,8 @@ struct GlRenderBackend::Impl {
         if (!t) return white;
         auto it = textures.find(t.get());
         // The same address may be a new texture once the old one is gone.
-        if (it != textures.end() && !it->second.source.expired() && it->second.source.lock() == t) return it->second.id;
+        if (it != textures.end() && !it->second.source.expired() && it->second.source.lock() == t)
+            return it->second.id;
         if (it != textures.end()) {
             glDeleteTextures(1, &it->second.id);
             textures.erase(it);
@@ -506,7 +535,8 @@ struct GlRenderBackend::Impl {
         // GL's first row is the bottom one: v = 0 at the image's bottom edge.
         std::vector<uint8_t> flipped(px.size());
         const size_t row = static_cast<size_t>(w) * 4;
-        for (int y = 0; y < h; ++y) std::copy_n(&px[(h - 1 - y) * row], row, &flipped[y * row]);
+        for (int y = 0; y < h; ++y)
+            std::copy_n(&px[(h - 1 - y) * row], row, &flipped[y * row]);
         GLuint id = 0;
         glGenTextures(1, &id);
         glBindTexture(GL_TEXTURE_2D, id);
@@ -640,7 +670,8 @@ struct GlRenderBackend::Impl {
                 glDepthFunc(GL_LEQUAL);
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                for (size_t i = 1; i < n; ++i) drawWith(item, entry(item, i), true);
+                for (size_t i = 1; i < n; ++i)
+                    drawWith(item, entry(item, i), true);
                 glDisable(GL_BLEND);
                 glDepthFunc(GL_LESS);
             }
@@ -654,7 +685,8 @@ struct GlRenderBackend::Impl {
         for (auto& [z, item] : later) {
             setModel(*item);
             size_t n = item->materials ? item->materials->size() : 1;
-            for (size_t i = 0; i < std::max<size_t>(n, 1); ++i) drawWith(*item, entry(*item, i), true);
+            for (size_t i = 0; i < std::max<size_t>(n, 1); ++i)
+                drawWith(*item, entry(*item, i), true);
         }
         glDepthMask(GL_TRUE);
         glDepthFunc(GL_LESS);
@@ -672,18 +704,21 @@ struct GlRenderBackend::Impl {
             float h = p.size * 0.5f;
             for (Vec2 c : corners) {
                 Vec3 pos = p.position + right * (c.x * h) + up * (c.y * h);
-                v.insert(v.end(), {pos.x, pos.y, pos.z, c.x, c.y, p.color.r, p.color.g, p.color.b, p.color.a});
+                v.insert(v.end(),
+                         {pos.x, pos.y, pos.z, c.x, c.y, p.color.r, p.color.g, p.color.b, p.color.a});
             }
         }
         glUseProgram(particleProgram);
-        glUniformMatrix4fv(glGetUniformLocation(particleProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(glGetUniformLocation(particleProgram, "uViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(viewProj));
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glBindVertexArray(particleVao);
         glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                     GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list.particles.size() * 6));
         glDepthMask(GL_TRUE);
         stats->particles += list.particles.size();
@@ -697,7 +732,8 @@ struct GlRenderBackend::Impl {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(uiProgram);
-        glUniform2f(glGetUniformLocation(uiProgram, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+        glUniform2f(glGetUniformLocation(uiProgram, "uScreen"), static_cast<float>(width),
+                    static_cast<float>(height));
         glUniform1i(glGetUniformLocation(uiProgram, "uTex"), 0);
         glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(uiVao);
@@ -709,8 +745,8 @@ struct GlRenderBackend::Impl {
     void flushUi() {
         if (uiBatch.empty()) return;
         glBindTexture(GL_TEXTURE_2D, uiBatchTexture);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiBatch.size() * sizeof(UiVertex)), uiBatch.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiBatch.size() * sizeof(UiVertex)),
+                     uiBatch.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiBatch.size()));
         uiBatch.clear();
     }
@@ -724,12 +760,8 @@ struct GlRenderBackend::Impl {
         }
         Vec4 col = toVec(c);
         Vec2 a = r.min, b = r.max();
-        UiVertex v[6] = {{a, uv0, col},
-                         {{b.x, a.y}, {uv1.x, uv0.y}, col},
-                         {b, uv1, col},
-                         {a, uv0, col},
-                         {b, uv1, col},
-                         {{a.x, b.y}, {uv0.x, uv1.y}, col}};
+        UiVertex v[6] = {{a, uv0, col}, {{b.x, a.y}, {uv1.x, uv0.y}, col}, {b, uv1, col}, {a, uv0, col},
+                         {b, uv1, col}, {{a.x, b.y}, {uv0.x, uv1.y}, col}};
         uiBatch.insert(uiBatch.end(), std::begin(v), std::end(v));
         ++stats->uiQuads;
     }
@@ -782,7 +814,8 @@ struct GlRenderBackend::Impl {
         glBindTexture(GL_TEXTURE_2D, t.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     rgba->pixels);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -798,15 +831,32 @@ struct GlRenderBackend::Impl {
         int col = 0; // 0 left, 1 centre, 2 right
         int row = 0; // 0 top, 1 middle, 2 bottom
         switch (a) {
-        case TextAlignment::TopLeft: break;
-        case TextAlignment::Top: col = 1; break;
-        case TextAlignment::TopRight: col = 2; break;
-        case TextAlignment::Left: row = 1; break;
-        case TextAlignment::Center: col = 1, row = 1; break;
-        case TextAlignment::Right: col = 2, row = 1; break;
-        case TextAlignment::BottomLeft: row = 2; break;
-        case TextAlignment::Bottom: col = 1, row = 2; break;
-        case TextAlignment::BottomRight: col = 2, row = 2; break;
+        case TextAlignment::TopLeft:
+            break;
+        case TextAlignment::Top:
+            col = 1;
+            break;
+        case TextAlignment::TopRight:
+            col = 2;
+            break;
+        case TextAlignment::Left:
+            row = 1;
+            break;
+        case TextAlignment::Center:
+            col = 1, row = 1;
+            break;
+        case TextAlignment::Right:
+            col = 2, row = 1;
+            break;
+        case TextAlignment::BottomLeft:
+            row = 2;
+            break;
+        case TextAlignment::Bottom:
+            col = 1, row = 2;
+            break;
+        case TextAlignment::BottomRight:
+            col = 2, row = 2;
+            break;
         }
         int wrap = std::max(1, static_cast<int>(r.size.x));
         const int aligns[3] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER, TTF_WRAPPED_ALIGN_RIGHT};
@@ -994,7 +1044,8 @@ std::vector<uint8_t> GlRenderBackend::readPixels(int& width, int& height) const 
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
     std::vector<uint8_t> out(bottomUp.size());
     const size_t row = static_cast<size_t>(width) * 3;
-    for (int y = 0; y < height; ++y) std::copy_n(&bottomUp[(height - 1 - y) * row], row, &out[y * row]);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&bottomUp[(height - 1 - y) * row], row, &out[y * row]);
     return out;
 }
 

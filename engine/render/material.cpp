@@ -45,7 +45,9 @@ std::shared_ptr<Texture> Material::texture(std::string_view s) const {
     auto* t = findTexture(s);
     return t ? t->texture : nullptr;
 }
-void Material::setTexture(std::string_view s, std::shared_ptr<Texture> texture) { slot(s).texture = std::move(texture); }
+void Material::setTexture(std::string_view s, std::shared_ptr<Texture> texture) {
+    slot(s).texture = std::move(texture);
+}
 Vec2 Material::textureOffset(std::string_view s) const {
     auto* t = findTexture(s);
     return t ? t->offset : Vec2(0, 0);
@@ -76,7 +78,8 @@ bool checkSlots(const Material& m, LoadContext& c) {
     return true;
 }
 
-std::shared_ptr<Material> readMaterial(const json& j, LoadContext& c, std::initializer_list<std::string_view> reserved) {
+std::shared_ptr<Material> readMaterial(const json& j, LoadContext& c,
+                                       std::initializer_list<std::string_view> reserved) {
     auto m = std::make_shared<Material>();
     readFields(recordFields<Material>(), m.get(), j, c, reserved);
     if (!c.ok() || !checkSlots(*m, c)) return nullptr;

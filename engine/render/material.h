@@ -23,9 +23,10 @@ namespace eng {
 enum class MaterialShading { Lit, Unlit, Transparent };
 
 template <> struct EnumNames<MaterialShading> {
-    static constexpr std::pair<MaterialShading, const char*> values[] = {{MaterialShading::Lit, "lit"},
-                                                                         {MaterialShading::Unlit, "unlit"},
-                                                                         {MaterialShading::Transparent, "transparent"}};
+    static constexpr std::pair<MaterialShading, const char*> values[] = {
+        {MaterialShading::Lit, "lit"},
+        {MaterialShading::Unlit, "unlit"},
+        {MaterialShading::Transparent, "transparent"}};
 };
 
 struct MaterialTexture {

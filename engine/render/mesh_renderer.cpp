@@ -21,15 +21,20 @@ Bounds PrimitiveMesh::bounds() const { return {center, halfSize()}; }
 
 Vec3 PrimitiveMesh::halfSize() const {
     switch (shape) {
-    case MeshShape::Box: return glm::abs(size) * 0.5f;
-    case MeshShape::Sphere: return Vec3(std::abs(radius));
+    case MeshShape::Box:
+        return glm::abs(size) * 0.5f;
+    case MeshShape::Sphere:
+        return Vec3(std::abs(radius));
     case MeshShape::Capsule: {
         float r = std::abs(radius);
         return {r, std::max(std::abs(height) * 0.5f, r), r};
     }
-    case MeshShape::Cylinder: return {std::abs(radius), std::abs(height) * 0.5f, std::abs(radius)};
-    case MeshShape::Plane: return {std::abs(size.x) * 0.5f, 0, std::abs(size.z) * 0.5f};
-    case MeshShape::Quad: return {std::abs(size.x) * 0.5f, std::abs(size.y) * 0.5f, 0};
+    case MeshShape::Cylinder:
+        return {std::abs(radius), std::abs(height) * 0.5f, std::abs(radius)};
+    case MeshShape::Plane:
+        return {std::abs(size.x) * 0.5f, 0, std::abs(size.z) * 0.5f};
+    case MeshShape::Quad:
+        return {std::abs(size.x) * 0.5f, std::abs(size.y) * 0.5f, 0};
     }
     return Vec3(0);
 }
@@ -63,11 +68,14 @@ Material* MeshRenderer::material(size_t i) {
 
 std::vector<Material*> MeshRenderer::materials() {
     std::vector<Material*> out;
-    for (size_t i = 0; i < materials_.size(); ++i) out.push_back(material(i));
+    for (size_t i = 0; i < materials_.size(); ++i)
+        out.push_back(material(i));
     return out;
 }
 
-Material* MeshRenderer::sharedMaterial(size_t i) const { return i < materials_.size() ? materials_[i].get() : nullptr; }
+Material* MeshRenderer::sharedMaterial(size_t i) const {
+    return i < materials_.size() ? materials_[i].get() : nullptr;
+}
 
 void MeshRenderer::setSharedMaterial(size_t i, std::shared_ptr<Material> m) {
     if (i >= materials_.size()) materials_.resize(i + 1);
@@ -86,7 +94,8 @@ Bounds MeshRenderer::worldBounds() const {
     Mat4 m = transform().localToWorld();
     // Centre and half size carried through the matrix (scale and parents included).
     Bounds out{Vec3(m * Vec4(local.center, 1)), Vec3(0)};
-    for (int axis = 0; axis < 3; ++axis) out.extents += glm::abs(Vec3(m[axis])) * local.extents[axis];
+    for (int axis = 0; axis < 3; ++axis)
+        out.extents += glm::abs(Vec3(m[axis])) * local.extents[axis];
     return out;
 }
 

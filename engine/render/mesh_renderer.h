@@ -27,9 +27,9 @@ template <> struct EnumNames<MeshShape> {
         {MeshShape::Cylinder, "cylinder"}, {MeshShape::Plane, "plane"},     {MeshShape::Quad, "quad"}};
 };
 
-// Centred on the object's origin moved by center (in the object's own axes). Box: size is the full extent. Sphere: radius. Capsule and
-// cylinder: radius and full height along local y. Plane: size.x by size.z, facing +y. Quad:
-// size.x by size.y, facing -z (toward a camera that looks along +z at it).
+// Centred on the object's origin moved by center (in the object's own axes). Box: size is the full extent.
+// Sphere: radius. Capsule and cylinder: radius and full height along local y. Plane: size.x by size.z, facing
+// +y. Quad: size.x by size.y, facing -z (toward a camera that looks along +z at it).
 struct PrimitiveMesh {
     MeshShape shape = MeshShape::Box;
     Vec3 size{1, 1, 1};

@@ -22,8 +22,8 @@ public:
     float speedJitter = 0.5f; // each particle's speed is speed * (1 +- jitter)
     Color color;
     float size = 0.1f;
-    float gravity = 0;   // downward acceleration, units per second squared
-    float spread = 180;  // half angle of the cone around local +y; 180 throws every way
+    float gravity = 0;  // downward acceleration, units per second squared
+    float spread = 180; // half angle of the cone around local +y; 180 throws every way
     bool playOnEnable = true;
     bool autoDestroy = false; // destroy the object once its particles are gone
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the render system hands to a backend each frame, and the backend interface. A backend
 // draws one frame as: beginFrame(frame), draw(list), endFrame(). The null backend only counts.
-#include "engine/math/types.h"
 #include "engine/math/placement.h"
+#include "engine/math/types.h"
 
 #include <functional>
 #include <memory>

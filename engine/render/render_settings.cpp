@@ -57,12 +57,13 @@ SceneProperty<> skyProperty("sky", [](const json& j, LoadContext& c) -> std::fun
     return [sky](World& w) { RenderSettings::of(w).setSky(sky); };
 });
 
-SceneProperty<> ambientProperty("ambientLight", [](const json& j, LoadContext& c) -> std::function<void(World&)> {
-    Color col;
-    Codec<Color>::read(j, col, c);
-    if (!c.ok()) return nullptr;
-    return [col](World& w) { RenderSettings::of(w).setAmbientLight(col); };
-});
+SceneProperty<> ambientProperty("ambientLight",
+                                [](const json& j, LoadContext& c) -> std::function<void(World&)> {
+                                    Color col;
+                                    Codec<Color>::read(j, col, c);
+                                    if (!c.ok()) return nullptr;
+                                    return [col](World& w) { RenderSettings::of(w).setAmbientLight(col); };
+                                });
 
 SceneProperty<> fogProperty("fog", [](const json& j, LoadContext& c) -> std::function<void(World&)> {
     RenderSettings::Fog fog;
@@ -73,11 +74,16 @@ SceneProperty<> fogProperty("fog", [](const json& j, LoadContext& c) -> std::fun
     fog.enabled = true;
     for (auto& [k, v] : j.items()) {
         auto s = c.at(k);
-        if (k == "color") Codec<Color>::read(v, fog.color, c);
-        else if (k == "start") Codec<float>::read(v, fog.start, c);
-        else if (k == "end") Codec<float>::read(v, fog.end, c);
-        else if (k == "enabled") Codec<bool>::read(v, fog.enabled, c);
-        else c.error(fmt::format("unknown field \"{}\"", k));
+        if (k == "color")
+            Codec<Color>::read(v, fog.color, c);
+        else if (k == "start")
+            Codec<float>::read(v, fog.start, c);
+        else if (k == "end")
+            Codec<float>::read(v, fog.end, c);
+        else if (k == "enabled")
+            Codec<bool>::read(v, fog.enabled, c);
+        else
+            c.error(fmt::format("unknown field \"{}\"", k));
     }
     if (!c.ok()) return nullptr;
     return [fog](World& w) { RenderSettings::of(w).setFog(fog); };

@@ -39,7 +39,8 @@ void NullRenderBackend::draw(const DrawList& list) {
     lastParticles = list.particles.size();
     lastCulled = list.culled;
     lastDrawn.clear();
-    for (auto& i : list.items) lastDrawn.push_back(i.renderer->object().name);
+    for (auto& i : list.items)
+        lastDrawn.push_back(i.renderer->object().name);
 }
 
 RenderSystem::RenderSystem(World& w) : System(w) {
@@ -71,7 +72,8 @@ void RenderSystem::render() {
     World& w = world();
     RenderSettings& settings = RenderSettings::of(w);
     float aspect = this->aspect();
-    for (Camera* c : cameras_) c->setAspect(aspect);
+    for (Camera* c : cameras_)
+        c->setAspect(aspect);
 
     FrameInfo& f = frame_;
     Camera* cam = Camera::main(w);
@@ -85,7 +87,8 @@ void RenderSystem::render() {
     f.fogStart = fog.start;
     f.fogEnd = fog.end;
     f.lights.clear();
-    for (Light* l : lights_) f.lights.push_back({l->direction(), l->color, l->intensity});
+    for (Light* l : lights_)
+        f.lights.push_back({l->direction(), l->color, l->intensity});
     if (cam) {
         f.view = cam->viewMatrix();
         f.projection = cam->projectionMatrix(aspect);
@@ -106,11 +109,13 @@ void RenderSystem::render() {
                 ++list_.culled;
                 continue;
             }
-            list_.items.push_back({r, &r->mesh, glm::translate(r->transform().localToWorld(), r->mesh.center), &r->sharedMaterials()});
+            list_.items.push_back({r, &r->mesh, glm::translate(r->transform().localToWorld(), r->mesh.center),
+                                   &r->sharedMaterials()});
         }
         if (auto* ps = w.findSystem<ParticleSystem>()) {
             list_.particles.reserve(ps->particles().size());
-            for (auto& p : ps->particles()) list_.particles.push_back({p.position, p.size, p.colorNow()});
+            for (auto& p : ps->particles())
+                list_.particles.push_back({p.position, p.size, p.colorNow()});
         }
     }
     backend_->beginFrame(f);

@@ -50,7 +50,8 @@ uint32_t hash(uint32_t x, uint32_t y, uint32_t seed) {
 }
 
 float lattice(int x, int y, uint32_t seed) {
-    return static_cast<float>(hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed) & 0xffffff) / 16777215.f;
+    return static_cast<float>(hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed) & 0xffffff) /
+           16777215.f;
 }
 
 // Smooth value noise; the lattice wraps at the texture's edges so repeated tiles join up.
@@ -77,7 +78,8 @@ bool Texture::validate(const TextureDesc& d, LoadContext& c) {
         c.error(std::move(why));
         ok = false;
     };
-    if (d.width < 1 || d.width > TextureDesc::kMaxSize) fail("width", fmt::format("width must be 1 to {}", TextureDesc::kMaxSize));
+    if (d.width < 1 || d.width > TextureDesc::kMaxSize)
+        fail("width", fmt::format("width must be 1 to {}", TextureDesc::kMaxSize));
     if (d.height < 1 || d.height > TextureDesc::kMaxSize)
         fail("height", fmt::format("height must be 1 to {}", TextureDesc::kMaxSize));
     size_t need = (d.pattern == TexturePattern::Checker || d.pattern == TexturePattern::Noise) ? 2 : 1;
@@ -89,7 +91,8 @@ bool Texture::validate(const TextureDesc& d, LoadContext& c) {
 }
 
 std::vector<uint8_t> Texture::generate(const TextureDesc& d) {
-    const int w = std::clamp(d.width, 1, TextureDesc::kMaxSize), h = std::clamp(d.height, 1, TextureDesc::kMaxSize);
+    const int w = std::clamp(d.width, 1, TextureDesc::kMaxSize),
+              h = std::clamp(d.height, 1, TextureDesc::kMaxSize);
     std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
     std::vector<Color> colors = d.colors.empty() ? std::vector<Color>{Color{}} : d.colors;
     const Color& second = colors.size() > 1 ? colors[1] : colors[0];
@@ -102,7 +105,9 @@ std::vector<uint8_t> Texture::generate(const TextureDesc& d) {
         for (int x = 0; x < w; ++x) {
             Color col;
             switch (d.pattern) {
-            case TexturePattern::Solid: col = colors[0]; break;
+            case TexturePattern::Solid:
+                col = colors[0];
+                break;
             case TexturePattern::Gradient: {
                 float t = vertical ? (h > 1 ? static_cast<float>(y) / (h - 1) : 0.f)
                                    : (w > 1 ? static_cast<float>(x) / (w - 1) : 0.f);
@@ -122,8 +127,8 @@ std::vector<uint8_t> Texture::generate(const TextureDesc& d) {
                 break;
             }
             case TexturePattern::Noise: {
-                float n = valueNoise(static_cast<float>(x) * periodX / w, static_cast<float>(y) * periodY / h, periodX,
-                                     periodY, d.seed);
+                float n = valueNoise(static_cast<float>(x) * periodX / w, static_cast<float>(y) * periodY / h,
+                                     periodX, periodY, d.seed);
                 col = lerp(colors[0], second, n);
                 break;
             }

@@ -30,13 +30,15 @@ enum class TextureFilter { Linear, Nearest };
 
 template <> struct EnumNames<TexturePattern> {
     static constexpr std::pair<TexturePattern, const char*> values[] = {
-        {TexturePattern::Solid, "solid"},     {TexturePattern::Gradient, "gradient"},
-        {TexturePattern::Checker, "checker"}, {TexturePattern::Stripes, "stripes"},
+        {TexturePattern::Solid, "solid"},
+        {TexturePattern::Gradient, "gradient"},
+        {TexturePattern::Checker, "checker"},
+        {TexturePattern::Stripes, "stripes"},
         {TexturePattern::Noise, "noise"}};
 };
 template <> struct EnumNames<TextureDirection> {
-    static constexpr std::pair<TextureDirection, const char*> values[] = {{TextureDirection::Vertical, "vertical"},
-                                                                          {TextureDirection::Horizontal, "horizontal"}};
+    static constexpr std::pair<TextureDirection, const char*> values[] = {
+        {TextureDirection::Vertical, "vertical"}, {TextureDirection::Horizontal, "horizontal"}};
 };
 template <> struct EnumNames<TextureWrap> {
     static constexpr std::pair<TextureWrap, const char*> values[] = {{TextureWrap::Repeat, "repeat"},

@@ -57,7 +57,8 @@ public:
 
     size_t subscriberCount() const {
         size_t n = 0;
-        for (auto& e : entries_) n += e.slot->alive ? 1 : 0;
+        for (auto& e : entries_)
+            n += e.slot->alive ? 1 : 0;
         return n;
     }
 

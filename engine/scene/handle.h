@@ -1,7 +1,7 @@
 #pragma once
 // Weak references: a slot index plus a generation, checked on every use.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace eng {
@@ -43,8 +43,7 @@ public:
         if (target) handle_ = static_cast<const Object*>(target)->handle();
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
     T* get() const {
         Object* o = Handles::resolve(handle_);

@@ -55,7 +55,8 @@ const TypeInfo* Registry::byType(std::type_index type) {
 
 std::vector<const TypeInfo*> Registry::all() {
     std::vector<const TypeInfo*> out;
-    for (auto& [_, info] : tables().byName) out.push_back(info.get());
+    for (auto& [_, info] : tables().byName)
+        out.push_back(info.get());
     return out;
 }
 

@@ -36,11 +36,31 @@ struct MethodArg {
     ArgKind given = ArgKind::None;
 
     static MethodArg none() { return {}; }
-    static MethodArg of(std::string v) { MethodArg a; a.s = std::move(v); a.given = ArgKind::String; return a; }
+    static MethodArg of(std::string v) {
+        MethodArg a;
+        a.s = std::move(v);
+        a.given = ArgKind::String;
+        return a;
+    }
     static MethodArg of(const char* v) { return of(std::string(v)); }
-    static MethodArg of(float v) { MethodArg a; a.f = v; a.given = ArgKind::Float; return a; }
-    static MethodArg of(int v) { MethodArg a; a.i = v; a.given = ArgKind::Int; return a; }
-    static MethodArg of(SceneObject* v) { MethodArg a; a.o = v; a.given = ArgKind::Object; return a; }
+    static MethodArg of(float v) {
+        MethodArg a;
+        a.f = v;
+        a.given = ArgKind::Float;
+        return a;
+    }
+    static MethodArg of(int v) {
+        MethodArg a;
+        a.i = v;
+        a.given = ArgKind::Int;
+        return a;
+    }
+    static MethodArg of(SceneObject* v) {
+        MethodArg a;
+        a.o = v;
+        a.given = ArgKind::Object;
+        return a;
+    }
     float asFloat() const { return given == ArgKind::Int ? static_cast<float>(i) : f; }
     int asInt() const { return given == ArgKind::Float ? static_cast<int>(f) : i; }
 };

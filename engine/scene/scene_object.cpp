@@ -82,7 +82,8 @@ void SceneObject::refreshActive(bool parentActive) {
     if (now == activeInHierarchy_) return;
     if (!world_ || destroyed_) {
         activeInHierarchy_ = now;
-        for (auto& c : children_) c->refreshActive(now);
+        for (auto& c : children_)
+            c->refreshActive(now);
         return;
     }
     if (now)
@@ -136,8 +137,9 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
         transform_.setPosition(pos);
         transform_.setRotation(rot);
         Vec3 ps = newParent ? newParent->transform_.lossyScale() : Vec3(1);
-        transform_.localScale_ = Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
-                                      ps.z != 0 ? scale.z / ps.z : scale.z);
+        transform_.localScale_ =
+            Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                 ps.z != 0 ? scale.z / ps.z : scale.z);
     }
     refreshActive(newParent ? newParent->activeInHierarchy_ : true);
 }
@@ -173,7 +175,8 @@ void SceneObject::adoptDetachedChild(std::unique_ptr<SceneObject> child) {
 
 SceneObject* SceneObject::root() {
     SceneObject* o = this;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return o;
 }
 
@@ -212,7 +215,8 @@ void SceneObject::sendMessage(std::string_view method, const MethodArg& arg) {
     // Receivers may add or remove components: walk handles, not the live vector.
     std::vector<Ref<Component>> receivers;
     receivers.reserve(components_.size());
-    for (auto& c : components_) receivers.emplace_back(c.get());
+    for (auto& c : components_)
+        receivers.emplace_back(c.get());
     for (auto& r : receivers)
         if (Component* c = r.get(); c && !c->destroyed_) c->call(method, arg);
 }

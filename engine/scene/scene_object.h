@@ -122,10 +122,13 @@ public:
             if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    template <class T> void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    template <class T>
+    void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_ && world_) return;
-        for (auto* t : getComponents<T>()) out.push_back(t);
-        for (auto& ch : children_) ch->getComponentsInChildren<T>(out, includeInactive);
+        for (auto* t : getComponents<T>())
+            out.push_back(t);
+        for (auto& ch : children_)
+            ch->getComponentsInChildren<T>(out, includeInactive);
     }
     template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
@@ -146,7 +149,8 @@ public:
     // Walks the tree depth first, this object first.
     template <class F> void visit(F&& f) {
         f(*this);
-        for (size_t i = 0; i < children_.size(); ++i) children_[i]->visit(f);
+        for (size_t i = 0; i < children_.size(); ++i)
+            children_[i]->visit(f);
     }
 
 private:

@@ -35,7 +35,8 @@ std::unique_ptr<SceneObject> copyNode(const SceneObject& src, TreeRemapper& rema
         if (c->destroyed()) continue;
         const TypeInfo* t = c->typeInfo();
         if (!t || !t->clone) {
-            traceWarning("component {} on {} cannot be copied: its type is not registered", c->typeName(), src.name);
+            traceWarning("component {} on {} cannot be copied: its type is not registered", c->typeName(),
+                         src.name);
             continue;
         }
         auto copy = t->clone(*c);

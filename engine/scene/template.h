@@ -10,7 +10,8 @@ namespace eng {
 class Template {
 public:
     Template() = default;
-    Template(std::string path, std::unique_ptr<SceneObject> root) : path(std::move(path)), root(std::move(root)) {}
+    Template(std::string path, std::unique_ptr<SceneObject> root)
+        : path(std::move(path)), root(std::move(root)) {}
     std::string path;
     std::unique_ptr<SceneObject> root;
     const std::string& name() const;

@@ -7,8 +7,8 @@ struct Time {
     static constexpr float kFixedStep = 0.02f;
     static constexpr float kMaxFrameStep = 1.0f / 3.0f; // a stalled frame never advances more
 
-    double time = 0;            // game time, scaled
-    float deltaTime = 0;        // this frame's scaled duration (the fixed step inside physics steps)
+    double time = 0;     // game time, scaled
+    float deltaTime = 0; // this frame's scaled duration (the fixed step inside physics steps)
     float unscaledDeltaTime = 0;
     float fixedDeltaTime = kFixedStep;
     double fixedTime = 0;

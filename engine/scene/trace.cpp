@@ -15,10 +15,14 @@ std::vector<Trace::Capture*>& captures() {
 }
 const char* levelName(TraceLevel l) {
     switch (l) {
-    case TraceLevel::Debug: return "debug";
-    case TraceLevel::Info: return "info";
-    case TraceLevel::Warning: return "warning";
-    case TraceLevel::Error: return "error";
+    case TraceLevel::Debug:
+        return "debug";
+    case TraceLevel::Info:
+        return "info";
+    case TraceLevel::Warning:
+        return "warning";
+    case TraceLevel::Error:
+        return "error";
     }
     return "?";
 }
@@ -28,7 +32,8 @@ void Trace::log(TraceLevel level, std::string text) {
     // A trace is one line.
     std::replace(text.begin(), text.end(), '\n', ' ');
     TraceLine line{level, std::move(text)};
-    for (Capture* c : captures()) c->lines_.push_back(line);
+    for (Capture* c : captures())
+        c->lines_.push_back(line);
     if (printer()) printer()(line);
 }
 
@@ -52,7 +57,8 @@ int Trace::Capture::count(std::string_view fragment) const {
 
 std::string Trace::Capture::dump() const {
     std::string out;
-    for (const auto& l : lines_) out += fmt::format("[{}] {}\n", levelName(l.level), l.text);
+    for (const auto& l : lines_)
+        out += fmt::format("[{}] {}\n", levelName(l.level), l.text);
     return out;
 }
 

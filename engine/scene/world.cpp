@@ -27,8 +27,8 @@ struct World::RoutineEntry {
     Wait::Kind kind = Wait::Kind::None;
     double until = 0;
     int64_t sinceFrame = 0; // frame and time waits never resume in the frame they began
-    RoutineId child = 0;  // waiting for this routine to end
-    RoutineId parent = 0; // resumes this one when we end
+    RoutineId child = 0;    // waiting for this routine to end
+    RoutineId parent = 0;   // resumes this one when we end
     bool running = false;
     bool dead = false;
 };
@@ -57,7 +57,8 @@ World::World(WorldOptions options) : options_(options), random_(options.seed) {
 
 World::~World() {
     // Everything is destroyed, survivors too, with the usual calls.
-    while (!roots_.empty()) destroyTreeNow(*roots_.back());
+    while (!roots_.empty())
+        destroyTreeNow(*roots_.back());
     for (auto& r : routines_)
         if (r->handle) r->handle.destroy();
     routines_.clear();
@@ -83,8 +84,10 @@ void World::step(double realSeconds) {
     // A system created during a phase joins from the next phase on.
     auto systemsDo = [this](auto fn) {
         systemSnapshot_.clear();
-        for (auto& e : systems_) systemSnapshot_.push_back(e.system.get());
-        for (System* s : systemSnapshot_) fn(*s);
+        for (auto& e : systems_)
+            systemSnapshot_.push_back(e.system.get());
+        for (System* s : systemSnapshot_)
+            fn(*s);
     };
     // 1. scene loads
     systemsDo([](System& s) { s.frameStart(); });
@@ -153,12 +156,14 @@ void World::startPending() {
 }
 
 void World::runFrames(int frames) {
-    for (int i = 0; i < frames; ++i) step();
+    for (int i = 0; i < frames; ++i)
+        step();
 }
 
 void World::runSeconds(double gameSeconds) {
     double until = time_.time + gameSeconds - kTimeEpsilon;
-    while (time_.time < until) step();
+    while (time_.time < until)
+        step();
 }
 
 // ---- objects ----
@@ -173,7 +178,8 @@ void World::enterWorld(SceneObject& root) {
         o.worldIndex_ = objects_.size();
         objects_.push_back(&o);
         ++liveObjects_;
-        for (auto& c : o.components_) registerComponent(*c);
+        for (auto& c : o.components_)
+            registerComponent(*c);
     });
 }
 
@@ -194,7 +200,8 @@ SceneObject* World::adopt(std::unique_ptr<SceneObject> root, SceneObject* parent
     raw->parent_ = parent;
     std::function<void(SceneObject&, bool)> markInactive = [&](SceneObject& o, bool pa) {
         o.activeInHierarchy_ = false;
-        for (auto& ch : o.children_) markInactive(*ch, pa && o.activeSelf_);
+        for (auto& ch : o.children_)
+            markInactive(*ch, pa && o.activeSelf_);
     };
     markInactive(*raw, parentActive);
     if (parent)
@@ -283,7 +290,8 @@ void World::releaseComponent(Component& c) {
     cancelAllInvokes(c);
     if (c.awoken_) c.onDestroy();
     c.destroyed_ = true;
-    if (c.worldIndex_ < components_.size() && components_[c.worldIndex_] == &c) components_[c.worldIndex_] = nullptr;
+    if (c.worldIndex_ < components_.size() && components_[c.worldIndex_] == &c)
+        components_[c.worldIndex_] = nullptr;
     compactNeeded_ = true;
 }
 
@@ -301,9 +309,11 @@ void World::destroyTreeNow(SceneObject& o) {
             }
     }
     for (SceneObject* x : tree)
-        for (size_t i = 0; i < x->components_.size(); ++i) releaseComponent(*x->components_[i]);
+        for (size_t i = 0; i < x->components_.size(); ++i)
+            releaseComponent(*x->components_[i]);
     for (SceneObject* x : tree) {
-        if (x->worldIndex_ < objects_.size() && objects_[x->worldIndex_] == x) objects_[x->worldIndex_] = nullptr;
+        if (x->worldIndex_ < objects_.size() && objects_[x->worldIndex_] == x)
+            objects_[x->worldIndex_] = nullptr;
         --liveObjects_;
     }
     compactNeeded_ = true;
@@ -344,7 +354,8 @@ void World::processDestroys(bool) {
     if (destroys_.empty()) return;
     std::vector<PendingDestroy> due;
     std::vector<PendingDestroy> later;
-    for (auto& d : destroys_) (d.due <= time_.time + kTimeEpsilon ? due : later).push_back(d);
+    for (auto& d : destroys_)
+        (d.due <= time_.time + kTimeEpsilon ? due : later).push_back(d);
     destroys_ = std::move(later);
     for (auto& d : due) {
         Object* o = d.target.get();
@@ -391,7 +402,8 @@ SceneObject* World::findByName(std::string_view name) const {
 
 std::vector<SceneObject*> World::roots() const {
     std::vector<SceneObject*> out;
-    for (auto& r : roots_) out.push_back(r.get());
+    for (auto& r : roots_)
+        out.push_back(r.get());
     return out;
 }
 
@@ -425,7 +437,8 @@ void World::compact() {
 
 void World::addSystem(std::unique_ptr<System> s, std::type_index type) {
     int p = s->priority();
-    auto it = std::find_if(systems_.begin(), systems_.end(), [&](auto& e) { return e.system->priority() > p; });
+    auto it =
+        std::find_if(systems_.begin(), systems_.end(), [&](auto& e) { return e.system->priority() > p; });
     systems_.insert(it, SystemEntry{std::move(s), type});
 }
 
@@ -477,7 +490,8 @@ void World::runRoutine(RoutineEntry& entryRef) {
             try {
                 std::rethrow_exception(promise.error);
             } catch (const std::exception& ex) {
-                traceError("routine {} on {} failed: {}", e->name, e->ownerRaw ? "component" : "?", ex.what());
+                traceError("routine {} on {} failed: {}", e->name, e->ownerRaw ? "component" : "?",
+                           ex.what());
             } catch (...) {
                 traceError("routine {} failed", e->name);
             }
@@ -498,8 +512,12 @@ void World::runRoutine(RoutineEntry& entryRef) {
     e->kind = w.kind;
     e->sinceFrame = time_.frameCount;
     switch (w.kind) {
-    case Wait::Kind::Seconds: e->until = time_.time + w.amount; break;
-    case Wait::Kind::RealSeconds: e->until = time_.realtimeSinceStartup + w.amount; break;
+    case Wait::Kind::Seconds:
+        e->until = time_.time + w.amount;
+        break;
+    case Wait::Kind::RealSeconds:
+        e->until = time_.realtimeSinceStartup + w.amount;
+        break;
     case Wait::Kind::Routine: {
         Routine::Handle child = std::exchange(promise.nested, {});
         Component* owner = e->owner.get();
@@ -523,7 +541,8 @@ void World::runRoutine(RoutineEntry& entryRef) {
         runRoutine(*craw);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -536,18 +555,27 @@ void World::resumeWaiting(int kindMask) {
         bool go = false;
         bool laterFrame = time_.frameCount > r->sinceFrame;
         switch (r->kind) {
-        case Wait::Kind::Seconds: go = laterFrame && time_.time + kTimeEpsilon >= r->until; break;
-        case Wait::Kind::RealSeconds: go = laterFrame && time_.realtimeSinceStartup + kTimeEpsilon >= r->until; break;
-        case Wait::Kind::NextFrame: go = laterFrame; break;
-        default: go = true;
+        case Wait::Kind::Seconds:
+            go = laterFrame && time_.time + kTimeEpsilon >= r->until;
+            break;
+        case Wait::Kind::RealSeconds:
+            go = laterFrame && time_.realtimeSinceStartup + kTimeEpsilon >= r->until;
+            break;
+        case Wait::Kind::NextFrame:
+            go = laterFrame;
+            break;
+        default:
+            go = true;
         }
         if (go) ready.push_back(i);
     }
     // Nothing is removed from the list before the frame ends, so indices stay valid.
     for (size_t i : ready) {
         RoutineEntry* r = routines_[i].get();
-        if (!r->dead && r->owner.get()) runRoutine(*r);
-        else if (!r->owner.get()) retire(*r);
+        if (!r->dead && r->owner.get())
+            runRoutine(*r);
+        else if (!r->owner.get())
+            retire(*r);
     }
 }
 
@@ -588,15 +616,16 @@ bool World::isRoutineRunning(const Component& owner, std::string_view name) cons
 
 size_t World::routineCount() const {
     size_t n = 0;
-    for (auto& r : routines_) n += r->dead ? 0 : 1;
+    for (auto& r : routines_)
+        n += r->dead ? 0 : 1;
     return n;
 }
 
 // ---- delayed calls ----
 
 void World::invoke(Component& target, std::string_view method, float delay, float repeat) {
-    invokes_.push_back({Ref<Component>(&target), &target, std::string(method), time_.time + std::max(0.f, delay),
-                        repeat, invokeSeq_++, false});
+    invokes_.push_back({Ref<Component>(&target), &target, std::string(method),
+                        time_.time + std::max(0.f, delay), repeat, invokeSeq_++, false});
 }
 
 void World::cancelInvoke(const Component& target, std::string_view method) {
@@ -623,7 +652,8 @@ void World::runDueInvokes() {
     for (auto& i : invokes_)
         if (i.due <= time_.time + kTimeEpsilon) due.push_back(i);
     if (due.empty()) return;
-    std::sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+    std::sort(due.begin(), due.end(),
+              [](auto& a, auto& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
     for (auto& d : due) {
         // It may have been cancelled by an earlier call this frame.
         auto it = std::find_if(invokes_.begin(), invokes_.end(), [&](auto& i) { return i.seq == d.seq; });
@@ -635,8 +665,7 @@ void World::runDueInvokes() {
         }
         Component* c = d.target.get();
         if (!c || c->destroyed_) continue;
-        if (!c->call(d.method))
-            trace("delayed call {} found no method on {}", d.method, c->name());
+        if (!c->call(d.method)) trace("delayed call {} found no method on {}", d.method, c->name());
     }
     std::erase_if(invokes_, [](const Invocation& i) { return i.cancelled; });
 }

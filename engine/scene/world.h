@@ -21,12 +21,12 @@ public:
     explicit System(World& world) : world_(world) {}
     virtual ~System() = default;
     virtual int priority() const { return 0; }
-    virtual void frameStart() {}           // scene loads finish here
-    virtual void input() {}                // device events, pointer dispatch
-    virtual void physicsStep(float dt) {}  // after fixedUpdate, before physics-step routines
-    virtual void animate(float dt) {}      // after update and delayed calls
-    virtual void render() {}               // after lateUpdate
-    virtual void frameEnd() {}             // after end-of-frame routines and removals
+    virtual void frameStart() {}          // scene loads finish here
+    virtual void input() {}               // device events, pointer dispatch
+    virtual void physicsStep(float dt) {} // after fixedUpdate, before physics-step routines
+    virtual void animate(float dt) {}     // after update and delayed calls
+    virtual void render() {}              // after lateUpdate
+    virtual void frameEnd() {}            // after end-of-frame routines and removals
     World& world() const { return world_; }
 
 private:
@@ -164,8 +164,8 @@ private:
     double fixedAccumulator_ = 0;
 
     std::vector<std::unique_ptr<SceneObject>> roots_;
-    std::vector<SceneObject*> objects_;   // creation order, null once removed
-    std::vector<Component*> components_;  // creation order, null once removed
+    std::vector<SceneObject*> objects_;  // creation order, null once removed
+    std::vector<Component*> components_; // creation order, null once removed
     size_t liveObjects_ = 0;
     std::vector<SystemEntry> systems_;
     std::vector<System*> systemSnapshot_;

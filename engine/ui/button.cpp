@@ -12,15 +12,20 @@ namespace eng {
 void Codec<MethodArg>::read(const json& j, MethodArg& v, LoadContext& c) {
     v = MethodArg::none();
     if (j.is_null()) return;
-    if (j.is_string()) v = MethodArg::of(j.get<std::string>());
-    else if (j.is_boolean()) v = MethodArg::of(j.get<bool>() ? 1 : 0);
+    if (j.is_string())
+        v = MethodArg::of(j.get<std::string>());
+    else if (j.is_boolean())
+        v = MethodArg::of(j.get<bool>() ? 1 : 0);
     else if (j.is_number_integer()) {
         auto n = j.get<int64_t>();
         if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
             c.error(fmt::format("integer {} out of range", n));
-        else v = MethodArg::of(static_cast<int>(n));
-    } else if (j.is_number()) v = MethodArg::of(j.get<float>());
-    else c.error(fmt::format("expected a string, number or boolean argument, found {}", jsonTypeName(j)));
+        else
+            v = MethodArg::of(static_cast<int>(n));
+    } else if (j.is_number())
+        v = MethodArg::of(j.get<float>());
+    else
+        c.error(fmt::format("expected a string, number or boolean argument, found {}", jsonTypeName(j)));
 }
 
 void ButtonCall::reflect(Reflect<ButtonCall>& r) {
@@ -53,7 +58,8 @@ bool Button::click() {
                     receivers.emplace_back(c.get());
             bool reached = false;
             for (auto& r : receivers)
-                if (Component* c = r.get(); c && !c->destroyed()) reached |= c->call(call.method, call.argument);
+                if (Component* c = r.get(); c && !c->destroyed())
+                    reached |= c->call(call.method, call.argument);
             if (!reached && call.method == "SetActive" && call.component.empty() &&
                 call.argument.given == ArgKind::Int) {
                 target->setActive(call.argument.i != 0);

@@ -28,8 +28,8 @@ class Canvas : public Component {
 public:
     CanvasScaling scaling = CanvasScaling::ScreenSize;
     Vec2 referenceSize{800, 600};
-    float match = 0;       // 0 width .. 1 height
-    float scale = 1;       // screen pixels per unit with "constant" scaling
+    float match = 0; // 0 width .. 1 height
+    float scale = 1; // screen pixels per unit with "constant" scaling
     int sortOrder = 0;
 
     void awake() override;

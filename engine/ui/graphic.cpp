@@ -5,7 +5,9 @@
 
 namespace eng {
 
-void Sprite::reflect(Reflect<Sprite>& r) { r.field("texture", &Sprite::texture).field("color", &Sprite::color); }
+void Sprite::reflect(Reflect<Sprite>& r) {
+    r.field("texture", &Sprite::texture).field("color", &Sprite::color);
+}
 
 static AssetKind<Sprite> spriteKind("sprite", [](const json& doc, LoadContext& c) -> std::shared_ptr<Sprite> {
     auto s = std::make_shared<Sprite>();

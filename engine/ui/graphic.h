@@ -44,10 +44,10 @@ public:
 enum class TextAlignment { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 template <> struct EnumNames<TextAlignment> {
     static constexpr std::pair<TextAlignment, const char*> values[] = {
-        {TextAlignment::TopLeft, "topLeft"}, {TextAlignment::Top, "top"},
-        {TextAlignment::TopRight, "topRight"}, {TextAlignment::Left, "left"},
-        {TextAlignment::Center, "center"}, {TextAlignment::Right, "right"},
-        {TextAlignment::BottomLeft, "bottomLeft"}, {TextAlignment::Bottom, "bottom"},
+        {TextAlignment::TopLeft, "topLeft"},         {TextAlignment::Top, "top"},
+        {TextAlignment::TopRight, "topRight"},       {TextAlignment::Left, "left"},
+        {TextAlignment::Center, "center"},           {TextAlignment::Right, "right"},
+        {TextAlignment::BottomLeft, "bottomLeft"},   {TextAlignment::Bottom, "bottom"},
         {TextAlignment::BottomRight, "bottomRight"},
     };
 };

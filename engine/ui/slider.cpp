@@ -22,7 +22,9 @@ void Slider::refresh() {
     }
 }
 
-void Slider::reflect(Reflect<Slider>& r) { r.field("value", &Slider::value_).field("fillRect", &Slider::fillRect); }
+void Slider::reflect(Reflect<Slider>& r) {
+    r.field("value", &Slider::value_).field("fillRect", &Slider::fillRect);
+}
 
 static Registration<Slider> reg("Slider");
 

@@ -48,7 +48,8 @@ void Tween::apply() {
         Vec3 s = transform().localScale();
         transform().setLocalScale({v, v, s.z});
     } else {
-        for (Graphic* g : object().getComponents<Graphic>()) g->setAlpha(v);
+        for (Graphic* g : object().getComponents<Graphic>())
+            g->setAlpha(v);
     }
 }
 

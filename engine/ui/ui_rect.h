@@ -27,7 +27,9 @@ struct Rect {
     float width() const { return size.x; }
     float height() const { return size.y; }
     // Minimum edges inside, maximum edges outside, so neighbours never share a point.
-    bool contains(Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x < min.x + size.x && p.y < min.y + size.y; }
+    bool contains(Vec2 p) const {
+        return p.x >= min.x && p.y >= min.y && p.x < min.x + size.x && p.y < min.y + size.y;
+    }
     bool operator==(const Rect&) const = default;
 };
 

@@ -2,8 +2,8 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/ui_rect.h"
 #include "engine/ui/screen.h"
+#include "engine/ui/ui_rect.h"
 
 #include <algorithm>
 
@@ -13,7 +13,8 @@ namespace {
 void collect(SceneObject& o, std::vector<UIRect*>& out) {
     if (!o.activeInHierarchy() || o.destroyed()) return;
     if (auto* rt = o.getComponent<UIRect>()) out.push_back(rt);
-    for (size_t i = 0; i < o.childCount(); ++i) collect(*o.child(i), out);
+    for (size_t i = 0; i < o.childCount(); ++i)
+        collect(*o.child(i), out);
 }
 
 bool enabledHandlerOn(const SceneObject& o) {
@@ -33,7 +34,8 @@ bool takesPointers(const SceneObject& o) {
     return false;
 }
 
-void sendPointerEvent(SceneObject* receiver, void (PointerHandler::*fn)(const PointerEvent&), const PointerEvent& e) {
+void sendPointerEvent(SceneObject* receiver, void (PointerHandler::*fn)(const PointerEvent&),
+                      const PointerEvent& e) {
     if (!receiver) return;
     // Handlers may add or destroy components: walk handles, not the live vector.
     std::vector<Ref<Component>> targets;
@@ -58,9 +60,11 @@ std::vector<UIRect*> UISystem::drawOrder() const {
     for (Canvas* c : world().findObjectsOfType<Canvas>())
         if (c->isRoot()) roots.push_back(c);
     // findObjectsOfType lists in creation order; a stable sort keeps it among equals.
-    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<UIRect*> out;
-    for (Canvas* c : roots) collect(c->object(), out);
+    for (Canvas* c : roots)
+        collect(c->object(), out);
     return out;
 }
 
@@ -98,7 +102,8 @@ void UISystem::input() {
     if (!in) return;
     // A copy: handlers may inject input, which waits for the next frame anyway.
     auto changes = in->pointerChanges();
-    for (auto& c : changes) dispatch(c);
+    for (auto& c : changes)
+        dispatch(c);
 }
 
 void UISystem::hover(Tracked& t, SceneObject* now, const PointerEvent& e) {
@@ -127,7 +132,8 @@ void UISystem::dispatch(const PointerChange& c) {
         SceneObject* pressed = t.pressed.get();
         sendPointerEvent(pressed, &PointerHandler::onPointerUp, e);
         // The up handler may have moved things: look again.
-        if (pressed && receiverAt(c.position) == pressed) sendPointerEvent(pressed, &PointerHandler::onPointerClick, e);
+        if (pressed && receiverAt(c.position) == pressed)
+            sendPointerEvent(pressed, &PointerHandler::onPointerClick, e);
         // A lifted touch is over nothing.
         Tracked& after = pointers_[c.id];
         hover(after, nullptr, e);

@@ -55,7 +55,8 @@ private:
 };
 
 // Sends an event to every enabled PointerHandler component of an object.
-void sendPointerEvent(SceneObject* receiver, void (PointerHandler::*fn)(const PointerEvent&), const PointerEvent& e);
+void sendPointerEvent(SceneObject* receiver, void (PointerHandler::*fn)(const PointerEvent&),
+                      const PointerEvent& e);
 // Whether the object takes pointers itself (before looking at its parents).
 bool takesPointers(const SceneObject& o);
 

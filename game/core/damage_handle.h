@@ -17,7 +17,8 @@ public:
     // A record owned by a component (a field of an attacker).
     DamageHandle(DamageObject& record, eng::Component& owner) : record_(&record), owner_(&owner) {}
     // A record kept alive by shared ownership (a weapon's).
-    explicit DamageHandle(std::shared_ptr<DamageObject> shared) : record_(shared.get()), shared_(std::move(shared)) {}
+    explicit DamageHandle(std::shared_ptr<DamageObject> shared)
+        : record_(shared.get()), shared_(std::move(shared)) {}
 
     DamageObject* get() const {
         if (shared_) return shared_.get();

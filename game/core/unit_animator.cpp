@@ -37,7 +37,8 @@ std::shared_ptr<eng::Template> loadTemplate(const std::string& path) {
 
 // What draws the model, rig bones included.
 void collectRenderers(eng::SceneObject& model, std::vector<eng::Ref<eng::Component>>& out) {
-    for (auto* r : model.getComponentsInChildren<eng::MeshRenderer>()) out.emplace_back(r);
+    for (auto* r : model.getComponentsInChildren<eng::MeshRenderer>())
+        out.emplace_back(r);
 }
 
 } // namespace
@@ -135,19 +136,25 @@ void UnitAnimator::Ready() {
 void UnitAnimator::Check4Hit() {
     eng::SceneObject& root = unitRoot();
     if (isplayer) {
-        if (auto* pc = root.getComponent<PlayerCombat>()) pc->CheckForHit();
-        else debugTrace("no player combat component found on unit root " + root.name);
+        if (auto* pc = root.getComponent<PlayerCombat>())
+            pc->CheckForHit();
+        else
+            debugTrace("no player combat component found on unit root " + root.name);
     } else {
-        if (auto* ai = root.getComponent<EnemyAI>()) ai->CheckForHit();
-        else debugTrace("no enemy AI component found on unit root " + root.name);
+        if (auto* ai = root.getComponent<EnemyAI>())
+            ai->CheckForHit();
+        else
+            debugTrace("no enemy AI component found on unit root " + root.name);
     }
 }
 
 void UnitAnimator::ResetHitCount() {
     if (!isplayer) return;
     eng::SceneObject& root = unitRoot();
-    if (auto* pc = root.getComponent<PlayerCombat>()) pc->resetHitCount();
-    else debugTrace("no player combat component found on unit root " + root.name);
+    if (auto* pc = root.getComponent<PlayerCombat>())
+        pc->resetHitCount();
+    else
+        debugTrace("no player combat component found on unit root " + root.name);
 }
 
 void UnitAnimator::PlaySFX(const std::string& sfxName) {
@@ -239,8 +246,12 @@ void UnitAnimator::throwExplosive(const std::string& name, Thrower who, Explosiv
     }
 }
 
-void UnitAnimator::ThrowGrenade(const std::string& name) { throwExplosive(name, Thrower::Enemy, Explosive::Grenade); }
-void UnitAnimator::ThrowMolotov(const std::string& name) { throwExplosive(name, Thrower::Enemy, Explosive::Molotov); }
+void UnitAnimator::ThrowGrenade(const std::string& name) {
+    throwExplosive(name, Thrower::Enemy, Explosive::Grenade);
+}
+void UnitAnimator::ThrowMolotov(const std::string& name) {
+    throwExplosive(name, Thrower::Enemy, Explosive::Molotov);
+}
 void UnitAnimator::ThrowGrenadePlayer(const std::string& name) {
     throwExplosive(name, Thrower::Player, Explosive::Grenade);
 }

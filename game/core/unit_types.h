@@ -106,14 +106,9 @@ template <> struct EnumNames<Fistline::DIRECTION> {
 template <> struct EnumNames<Fistline::AttackType> {
     using A = Fistline::AttackType;
     static constexpr std::pair<A, const char*> values[] = {
-        {A::Default, "Default"},
-        {A::SoftPunch, "SoftPunch"},
-        {A::MediumPunch, "MediumPunch"},
-        {A::KnockDown, "KnockDown"},
-        {A::SoftKick, "SoftKick"},
-        {A::HardKick, "HardKick"},
-        {A::SpecialMove, "SpecialMove"},
-        {A::DeathBlow, "DeathBlow"},
+        {A::Default, "Default"},         {A::SoftPunch, "SoftPunch"}, {A::MediumPunch, "MediumPunch"},
+        {A::KnockDown, "KnockDown"},     {A::SoftKick, "SoftKick"},   {A::HardKick, "HardKick"},
+        {A::SpecialMove, "SpecialMove"}, {A::DeathBlow, "DeathBlow"},
     };
 };
 

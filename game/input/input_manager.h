@@ -94,8 +94,8 @@ namespace eng {
 template <> struct EnumNames<Fistline::INPUTACTION> {
     using A = Fistline::INPUTACTION;
     static constexpr std::pair<A, const char*> values[] = {
-        {A::NONE, "NONE"},     {A::PUNCH, "PUNCH"},   {A::KICK, "KICK"},
-        {A::JUMP, "JUMP"},     {A::DEFEND, "DEFEND"}, {A::WEAPONATTACK, "WEAPONATTACK"},
+        {A::NONE, "NONE"}, {A::PUNCH, "PUNCH"},   {A::KICK, "KICK"},
+        {A::JUMP, "JUMP"}, {A::DEFEND, "DEFEND"}, {A::WEAPONATTACK, "WEAPONATTACK"},
     };
 };
 

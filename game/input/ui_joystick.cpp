@@ -33,7 +33,8 @@ eng::Vec2 UIJoystick::GetJoystickOffset(const eng::PointerEvent& eventData) {
     eng::UIRect* knob = handle.get();
     if (!knob) return {0, 0};
     eng::UIRect* base = parentRect.get();
-    if (base && base->screenPointToLocalPoint(eventData.position)) knob->setPivotScreenPosition(eventData.position);
+    if (base && base->screenPointToLocalPoint(eventData.position))
+        knob->setPivotScreenPosition(eventData.position);
     eng::Vec2 p = knob->anchoredPosition;
     if (length(p) > radius) {
         p = InputManager::normalized(p) * radius;

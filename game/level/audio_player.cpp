@@ -9,7 +9,9 @@ namespace Fistline {
 eng::Ref<AudioPlayer> GlobalAudioPlayer::audioPlayer;
 
 namespace {
-void missing(const std::string& name) { eng::Trace::log(eng::TraceLevel::Debug, "no sfx found with name: " + name); }
+void missing(const std::string& name) {
+    eng::Trace::log(eng::TraceLevel::Debug, "no sfx found with name: " + name);
+}
 } // namespace
 
 void AudioPlayer::awake() { GlobalAudioPlayer::audioPlayer = this; }
@@ -36,7 +38,8 @@ void GlobalAudioPlayer::PlaySFXAtPosition(const std::string& sfxName, eng::Vec3 
     if (AudioPlayer* p = audioPlayer.get()) p->playSFXAtPosition(sfxName, position);
 }
 
-void GlobalAudioPlayer::PlaySFXAtPosition(const std::string& sfxName, eng::Vec3 position, eng::SceneObject* parent) {
+void GlobalAudioPlayer::PlaySFXAtPosition(const std::string& sfxName, eng::Vec3 position,
+                                          eng::SceneObject* parent) {
     if (sfxName.empty()) return;
     if (AudioPlayer* p = audioPlayer.get()) p->playSFXAtPosition(sfxName, position, parent);
 }

@@ -30,7 +30,8 @@ int roundHalfEven(float x) {
 
 void PlayerMovement::onEnable() {
     movementSubscription = InputManager::onInputEvent.subscribe([this](eng::Vec2 dir) { InputEvent(dir); });
-    actionSubscription = InputManager::onCombatInputEvent.subscribe([this](INPUTACTION a) { InputEventAction(a); });
+    actionSubscription =
+        InputManager::onCombatInputEvent.subscribe([this](INPUTACTION a) { InputEventAction(a); });
 }
 
 void PlayerMovement::onDisable() {
@@ -44,10 +45,14 @@ void PlayerMovement::start() {
     if (!rb) rb = root.getComponent<eng::Rigidbody>();
     if (!playerState) playerState = root.getComponent<UnitState>();
     if (!capsule) capsule = root.getComponent<eng::CapsuleCollider>();
-    if (!animator) eng::traceError("No animator found inside {}", root.name);
-    else if (!rb) eng::traceError("No Rigidbody component found on {}", root.name);
-    else if (!playerState) eng::traceError("No UnitState component found on {}", root.name);
-    else if (!capsule) eng::traceError("No Capsule Collider found on {}", root.name);
+    if (!animator)
+        eng::traceError("No animator found inside {}", root.name);
+    else if (!rb)
+        eng::traceError("No Rigidbody component found on {}", root.name);
+    else if (!playerState)
+        eng::traceError("No UnitState component found on {}", root.name);
+    else if (!capsule)
+        eng::traceError("No Capsule Collider found on {}", root.name);
 }
 
 void PlayerMovement::fixedUpdate() {
@@ -68,7 +73,8 @@ UNITSTATE PlayerMovement::state() const { return playerState ? playerState->curr
 
 bool PlayerMovement::inMovementState() const {
     if (!playerState) return false;
-    return std::find(MovementStates.begin(), MovementStates.end(), playerState->currentState) != MovementStates.end();
+    return std::find(MovementStates.begin(), MovementStates.end(), playerState->currentState) !=
+           MovementStates.end();
 }
 
 float PlayerMovement::radius() const { return capsule ? capsule->radius() : 0.f; }
@@ -117,7 +123,8 @@ bool PlayerMovement::PlayerInsideCamViewArea() {
     if (!cam) return true;
     frustrumPlanes = cam->viewPlanes();
     // A small box one unit ahead of the fighter.
-    eng::Vec3 centre = transform().position() + eng::Vec3(static_cast<float>(facingNumber(currentDirection)), 0, 0);
+    eng::Vec3 centre =
+        transform().position() + eng::Vec3(static_cast<float>(facingNumber(currentDirection)), 0, 0);
     return eng::testPlanesAabb(frustrumPlanes, eng::Bounds{centre, eng::Vec3(radius() / 2)});
 }
 
@@ -125,8 +132,10 @@ void PlayerMovement::InputEvent(eng::Vec2 dir) {
     inputDirection = dir;
     if (!playerState) return;
     if (!inMovementState() || isDead) return;
-    if (jumpInProgress) MoveAirborne();
-    else MoveGrounded();
+    if (jumpInProgress)
+        MoveAirborne();
+    else
+        MoveGrounded();
 }
 
 void PlayerMovement::MoveGrounded() {
@@ -146,8 +155,10 @@ void PlayerMovement::MoveGrounded() {
             SetVelocity({p.x, vy, p.z});
         }
     }
-    if (inputDirection.x != 0) currentDirection = static_cast<DIRECTION>(directionSignFromInput(inputDirection.x));
-    if (UnitAnimator* a = animator.get()) a->SetAnimatorFloat("MovementSpeed", rb ? glm::length(rb->velocity()) : 0.f);
+    if (inputDirection.x != 0)
+        currentDirection = static_cast<DIRECTION>(directionSignFromInput(inputDirection.x));
+    if (UnitAnimator* a = animator.get())
+        a->SetAnimatorFloat("MovementSpeed", rb ? glm::length(rb->velocity()) : 0.f);
     LookToDir(currentDirection);
 }
 
@@ -186,8 +197,10 @@ void PlayerMovement::SetDirection(DIRECTION dir) {
 }
 
 void PlayerMovement::setPlayerState(UNITSTATE s) {
-    if (UnitState* st = playerState.get()) st->currentState = s;
-    else eng::Trace::log(eng::TraceLevel::Debug, "No player state found on " + object().name);
+    if (UnitState* st = playerState.get())
+        st->currentState = s;
+    else
+        eng::Trace::log(eng::TraceLevel::Debug, "No player state found on " + object().name);
 }
 
 void PlayerMovement::CancelJump() {
@@ -223,7 +236,8 @@ eng::Routine PlayerMovement::JumpRoutine() {
         SetVelocity({0, JumpForce, 0});
         co_await eng::nextPhysicsStep();
     }
-    while (!isGrounded) co_await eng::nextPhysicsStep();
+    while (!isGrounded)
+        co_await eng::nextPhysicsStep();
 
     setPlayerState(UNITSTATE::LAND);
     SetVelocity({0, 0, 0});

@@ -3,9 +3,9 @@
 // to face left or right, refusing to walk into walls or out of the camera's view, and keeping
 // the animation informed. Input arrives through the input manager's class-wide events; the
 // velocity it computes waits for the next physics step and is applied only in movement states.
+#include "engine/math/placement.h"
 #include "engine/math/types.h"
 #include "engine/physics/layer_mask.h"
-#include "engine/math/placement.h"
 #include "engine/scene/component.h"
 #include "engine/scene/event.h"
 #include "engine/scene/handle.h"
@@ -91,8 +91,8 @@ private:
     eng::Vec3 fixedVelocity{0, 0, 0};
     bool updateVelocity = false;
     eng::ViewPlanes frustrumPlanes{};
-    std::vector<UNITSTATE> MovementStates{UNITSTATE::IDLE, UNITSTATE::WALK, UNITSTATE::JUMPING, UNITSTATE::JUMPKICK,
-                                          UNITSTATE::LAND};
+    std::vector<UNITSTATE> MovementStates{UNITSTATE::IDLE, UNITSTATE::WALK, UNITSTATE::JUMPING,
+                                          UNITSTATE::JUMPKICK, UNITSTATE::LAND};
     eng::Subscription movementSubscription;
     eng::Subscription actionSubscription;
 };

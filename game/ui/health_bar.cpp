@@ -11,15 +11,18 @@
 namespace Fistline {
 
 void HealthBar::onEnable() {
-    subscription = HealthSystem::onHealthChange.subscribe([this](float p, eng::SceneObject* go) { UpdateHealth(p, go); });
+    subscription = HealthSystem::onHealthChange.subscribe(
+        [this](float p, eng::SceneObject* go) { UpdateHealth(p, go); });
 }
 
 void HealthBar::onDisable() { subscription.reset(); }
 
 void HealthBar::start() {
     // The enemy bar starts hidden and shows with the first enemy's event.
-    if (eng::Slider* s = HpSlider.get()) s->object().setActive(isPlayer);
-    else eng::traceWarning("HealthBar on {} has no HpSlider", name());
+    if (eng::Slider* s = HpSlider.get())
+        s->object().setActive(isPlayer);
+    else
+        eng::traceWarning("HealthBar on {} has no HpSlider", name());
 }
 
 void HealthBar::UpdateHealth(float percentage, eng::SceneObject* go) {

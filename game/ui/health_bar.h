@@ -9,7 +9,7 @@
 namespace eng {
 class Text;
 class Slider;
-}
+} // namespace eng
 
 namespace Fistline {
 

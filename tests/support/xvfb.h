@@ -51,8 +51,8 @@ public:
             dup2(null, 1);
             dup2(null, 2);
             // -displayfd: the server picks a free display and writes its number to the pipe.
-            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                  "-noreset", static_cast<char*>(nullptr));
+            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+                  "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -69,7 +69,8 @@ public:
             }
         }
         close(fds[0]);
-        while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+        while (!number.empty() && (number.back() == '\n' || number.back() == ' '))
+            number.pop_back();
         if (number.empty()) {
             stop();
             return failed("Xvfb did not start");
@@ -105,12 +106,13 @@ private:
 };
 
 struct ProgramRun {
-    int status = -1;      // exit status; -1 when it did not exit by itself
-    std::string output;   // standard output and error together
+    int status = -1;    // exit status; -1 when it did not exit by itself
+    std::string output; // standard output and error together
 };
 
 // Runs a program to its end (killed after the timeout), with extra environment entries.
-inline ProgramRun runProgram(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env,
+inline ProgramRun runProgram(const std::vector<std::string>& args,
+                             const std::vector<std::pair<std::string, std::string>>& env,
                              int timeoutSeconds = 120) {
     ProgramRun r;
     char name[] = "/tmp/fistline-run-XXXXXX";
@@ -118,11 +120,13 @@ inline ProgramRun runProgram(const std::vector<std::string>& args, const std::ve
     if (out < 0 || args.empty()) return r;
     pid_t pid = fork();
     if (pid == 0) {
-        for (auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+        for (auto& [k, v] : env)
+            setenv(k.c_str(), v.c_str(), 1);
         dup2(out, 1);
         dup2(out, 2);
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        for (auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(argv[0], argv.data());
         _exit(127);

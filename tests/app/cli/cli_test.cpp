@@ -26,12 +26,14 @@ RunResult runFistline(const std::string& args) {
     if (!p) return r;
     std::array<char, 4096> buf{};
     size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
+        r.out.append(buf.data(), n);
     int st = ::pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     FILE* e = std::fopen(errFile.c_str(), "r");
     if (e) {
-        while ((n = std::fread(buf.data(), 1, buf.size(), e)) > 0) r.err.append(buf.data(), n);
+        while ((n = std::fread(buf.data(), 1, buf.size(), e)) > 0)
+            r.err.append(buf.data(), n);
         std::fclose(e);
     }
     fs::remove(errFile);
@@ -41,9 +43,10 @@ RunResult runFistline(const std::string& args) {
 int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
 TEST(Cli, BadOptionsAndUnknownScenesExitTwoWithOneLine) {
-    for (const char* args : {"--headless --scene NoSuchScene", "--headless --frames abc", "--headless --bogus",
-                             "--headless --fps 0", "--headless --frames 5 --seconds 1", "--headless --scene ../Scenes/Demo",
-                             "--headless --scene Demo --ads fill=sometimes"}) {
+    for (const char* args :
+         {"--headless --scene NoSuchScene", "--headless --frames abc", "--headless --bogus",
+          "--headless --fps 0", "--headless --frames 5 --seconds 1", "--headless --scene ../Scenes/Demo",
+          "--headless --scene Demo --ads fill=sometimes"}) {
         RunResult r = runFistline(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(lines(r.err), 1) << args << ": " << r.err;
@@ -67,8 +70,10 @@ TEST(Cli, HeadlessRunTracesAndSavesProgressPrivately) {
 }
 
 TEST(Cli, SameSeedSameRun) {
-    RunResult a = runFistline("--headless --scene Demo --seconds 1 --trace --seed 7 --data-dir /tmp/fistline-cli-seed");
-    RunResult b = runFistline("--headless --scene Demo --seconds 1 --trace --seed 7 --data-dir /tmp/fistline-cli-seed");
+    RunResult a =
+        runFistline("--headless --scene Demo --seconds 1 --trace --seed 7 --data-dir /tmp/fistline-cli-seed");
+    RunResult b =
+        runFistline("--headless --scene Demo --seconds 1 --trace --seed 7 --data-dir /tmp/fistline-cli-seed");
     EXPECT_EQ(a.status, 0);
     EXPECT_EQ(a.out, b.out);
     std::filesystem::remove_all("/tmp/fistline-cli-seed");

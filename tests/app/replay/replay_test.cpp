@@ -39,9 +39,10 @@ protected:
         fs::path file = dir / "input.replay";
         std::ofstream(file) << replay;
         fs::path out = dir / "out.txt", err = dir / "err.txt";
-        std::string cmd = "'" + binary.string() + "' --headless --scene Sandbox --frames " + std::to_string(frames) +
-                          " --data-dir '" + (dir / "data").string() + "' --replay '" + file.string() +
-                          "' --watch " + tag + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        std::string cmd = "'" + binary.string() + "' --headless --scene Sandbox --frames " +
+                          std::to_string(frames) + " --data-dir '" + (dir / "data").string() +
+                          "' --replay '" + file.string() + "' --watch " + tag + " >'" + out.string() +
+                          "' 2>'" + err.string() + "'";
         Outcome r;
         int raw = std::system(cmd.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -112,14 +113,10 @@ TEST_F(Replay, AMalformedLineStopsTheRunBeforeTheFirstFrame) {
         const char* line;
         const char* why;
     } cases[] = {
-        {"0 stick 1", "stick with one number"},
-        {"zero stick 1 0", "a frame that is not a number"},
-        {"-4 stick 1 0", "a negative frame"},
-        {"3 stick 1 nan", "a number that is not finite"},
-        {"3 stick release now", "extra words"},
-        {"3 press SPIN", "an unknown button"},
-        {"3 press", "a press without a button"},
-        {"3 hop", "an unknown event"},
+        {"0 stick 1", "stick with one number"},  {"zero stick 1 0", "a frame that is not a number"},
+        {"-4 stick 1 0", "a negative frame"},    {"3 stick 1 nan", "a number that is not finite"},
+        {"3 stick release now", "extra words"},  {"3 press SPIN", "an unknown button"},
+        {"3 press", "a press without a button"}, {"3 hop", "an unknown event"},
         {"3", "a frame without an event"},
     };
     for (const auto& c : cases) {

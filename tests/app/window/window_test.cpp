@@ -23,9 +23,9 @@ using Rgb = std::array<double, 3>;
 // What the screenshot run plays and what the check looks for in its frame.
 struct Scenario {
     std::string scene;
-    std::string replay;               // relative to the source root; empty for none
+    std::string replay; // relative to the source root; empty for none
     long frames;
-    std::vector<std::string> meshes;  // by object name or tag: drawn in their own colour
+    std::vector<std::string> meshes; // by object name or tag: drawn in their own colour
     // Buttons that are not interactable, with their colour in content (as a usable one shows it).
     std::vector<std::pair<std::string, std::array<double, 3>>> dimmed;
 };
@@ -56,16 +56,20 @@ Rgb mean3x3(const eng::RgbImage& img, int x, int y) {
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
             Rgb p = at(img, x + dx, y + dy);
-            for (int k = 0; k < 3; ++k) s[k] += p[k] / 9;
+            for (int k = 0; k < 3; ++k)
+                s[k] += p[k] / 9;
         }
     return s;
 }
 
-Rgb rgbOf(const nlohmann::json& c) { return {c[0].get<double>() * 255, c[1].get<double>() * 255, c[2].get<double>() * 255}; }
+Rgb rgbOf(const nlohmann::json& c) {
+    return {c[0].get<double>() * 255, c[1].get<double>() * 255, c[2].get<double>() * 255};
+}
 
 double maxDiff(const Rgb& a, const Rgb& b) {
     double d = 0;
-    for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(a[k] - b[k]));
+    for (int k = 0; k < 3; ++k)
+        d = std::max(d, std::abs(a[k] - b[k]));
     return d;
 }
 
@@ -106,8 +110,15 @@ protected:
         auto it = runs_.find(GetParam());
         if (it != runs_.end()) return it->second;
         fs::create_directories(shot().parent_path());
-        std::vector<std::string> args{binary(), "--scene", sc().scene, "--screenshot", shot().string(),
-                                      "--frames", std::to_string(sc().frames), "--data-dir", (dir_ / "data").string()};
+        std::vector<std::string> args{binary(),
+                                      "--scene",
+                                      sc().scene,
+                                      "--screenshot",
+                                      shot().string(),
+                                      "--frames",
+                                      std::to_string(sc().frames),
+                                      "--data-dir",
+                                      (dir_ / "data").string()};
         if (!sc().replay.empty()) {
             args.push_back("--replay");
             args.push_back((sourceRoot() / sc().replay).string());
@@ -201,7 +212,8 @@ TEST_P(WindowRun, MeshesShowTheirColoursWhereTheCameraPutsThem) {
         EXPECT_GT(got[0] + got[1] + got[2], 30) << want << " is black at " << x << ", " << y;
         EXPECT_GT(maxDiff(got, sky), 30) << want << " shows the sky at " << x << ", " << y;
         EXPECT_LE(maxDiff(chroma(got), chroma(albedo)), 0.07)
-            << want << " at " << int(x) << ", " << int(y) << " is " << show(got) << ", its colour " << show(albedo);
+            << want << " at " << int(x) << ", " << int(y) << " is " << show(got) << ", its colour "
+            << show(albedo);
     }
 }
 
@@ -227,12 +239,15 @@ TEST_P(WindowRun, ButtonsAreDrawnWhereTheirRectanglesSay) {
                               {x0 + w / 2, y0 + h - m, x0 + w / 2, y0 + h + m}};
         int checked = 0;
         for (auto& e : edges) {
-            if (e.ox < 0 || e.oy < 0 || e.ox >= img.width || e.oy >= img.height || underUi(e.ox, e.oy)) continue;
+            if (e.ox < 0 || e.oy < 0 || e.ox >= img.width || e.oy >= img.height || underUi(e.ox, e.oy))
+                continue;
             Rgb outside = at(img, int(e.ox), int(e.oy)), inside = at(img, int(e.ix), int(e.iy));
             Rgb want;
-            for (int k = 0; k < 3; ++k) want[k] = outside[k] * (1 - a) + c[k] * a;
-            EXPECT_LE(maxDiff(inside, want), 14) << name << " at " << e.ix << ", " << e.iy << ": " << show(inside)
-                                                 << " for " << show(want) << " over " << show(outside);
+            for (int k = 0; k < 3; ++k)
+                want[k] = outside[k] * (1 - a) + c[k] * a;
+            EXPECT_LE(maxDiff(inside, want), 14)
+                << name << " at " << e.ix << ", " << e.iy << ": " << show(inside) << " for " << show(want)
+                << " over " << show(outside);
             ++checked;
         }
         EXPECT_GE(checked, 2) << name;

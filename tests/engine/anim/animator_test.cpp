@@ -40,7 +40,8 @@ protected:
         return model(ctl, name);
     }
     void steps(int n, double seconds) {
-        for (int i = 0; i < n; ++i) w().step(seconds);
+        for (int i = 0; i < n; ++i)
+            w().step(seconds);
     }
 };
 
@@ -231,9 +232,11 @@ TEST_P(EventTable, EachCrossingFiresOnce) {
     ASSERT_TRUE(ctl);
     model(ctl);
     w().time().timeScale = k.timeScale;
-    for (double s : k.steps) w().step(s);
+    for (double s : k.steps)
+        w().step(s);
     std::vector<std::string> got;
-    for (auto& line : matching(":Say:")) got.push_back(line.substr(0, line.find(':')) + ":" + line.substr(line.rfind(':') + 1));
+    for (auto& line : matching(":Say:"))
+        got.push_back(line.substr(0, line.find(':')) + ":" + line.substr(line.rfind(':') + 1));
     EXPECT_EQ(got, k.expect);
 }
 
@@ -245,33 +248,48 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"OnFrameBoundaries",
                   R"({"length": 1, "events": [{"time": 0.5, "method": "Say", "string": "a"},
                                               {"time": 0.25, "method": "Say", "string": "b"}]})",
-                  repeat(6, 0.25), {"1:b", "2:a"}},
-        EventCase{"OnBoundaryAtSixtyFps", R"({"length": 1, "events": [{"time": 0.5, "method": "Say", "string": "a"}]})",
-                  repeat(40, 1 / 60.0), {"30:a"}},
-        EventCase{"AtTheVeryStart", R"({"length": 1, "events": [{"time": 0, "method": "Say", "string": "z"}]})",
-                  repeat(3, 0.25), {"1:z"}},
+                  repeat(6, 0.25),
+                  {"1:b", "2:a"}},
+        EventCase{"OnBoundaryAtSixtyFps",
+                  R"({"length": 1, "events": [{"time": 0.5, "method": "Say", "string": "a"}]})",
+                  repeat(40, 1 / 60.0),
+                  {"30:a"}},
+        EventCase{"AtTheVeryStart",
+                  R"({"length": 1, "events": [{"time": 0, "method": "Say", "string": "z"}]})",
+                  repeat(3, 0.25),
+                  {"1:z"}},
         EventCase{"SeveralInOneFrameInTimeOrder",
                   R"({"length": 1, "events": [{"time": 0.3, "method": "Say", "string": "c"},
                                               {"time": 0.1, "method": "Say", "string": "a"},
                                               {"time": 0.2, "method": "Say", "string": "b"}]})",
-                  {0.32, 0.32}, {"1:a", "1:b", "1:c"}},
+                  {0.32, 0.32},
+                  {"1:a", "1:b", "1:c"}},
         EventCase{"AcrossTheLoopWrap",
                   R"({"length": 1, "loop": true, "events": [{"time": 0, "method": "Say", "string": "s"},
                                                             {"time": 0.9, "method": "Say", "string": "n"}]})",
-                  repeat(7, 0.3), {"1:s", "3:n", "4:s", "7:n", "7:s"}},
-        EventCase{"EventAtTheLoopEnd", R"({"length": 0.5, "loop": true, "events": [{"time": 0.5, "method": "Say", "string": "e"}]})",
-                  repeat(5, 0.25), {"2:e", "4:e"}},
-        EventCase{"FrameLongerThanALoopingClip",
-                  R"({"length": 0.1, "loop": true, "events": [{"time": 0.03, "method": "Say", "string": "x"}]})",
-                  {0.25, 0.25}, {"1:x", "1:x", "1:x", "2:x", "2:x"}},
+                  repeat(7, 0.3),
+                  {"1:s", "3:n", "4:s", "7:n", "7:s"}},
+        EventCase{
+            "EventAtTheLoopEnd",
+            R"({"length": 0.5, "loop": true, "events": [{"time": 0.5, "method": "Say", "string": "e"}]})",
+            repeat(5, 0.25),
+            {"2:e", "4:e"}},
+        EventCase{
+            "FrameLongerThanALoopingClip",
+            R"({"length": 0.1, "loop": true, "events": [{"time": 0.03, "method": "Say", "string": "x"}]})",
+            {0.25, 0.25},
+            {"1:x", "1:x", "1:x", "2:x", "2:x"}},
         EventCase{"FrameLongerThanAOneShotClip",
                   R"({"length": 0.2, "events": [{"time": 0.1, "method": "Say", "string": "a"},
                                                 {"time": 0.2, "method": "Say", "string": "b"}]})",
-                  {0.3, 0.3, 0.3}, {"1:a", "1:b"}},
+                  {0.3, 0.3, 0.3},
+                  {"1:a", "1:b"}},
         EventCase{"TimeScaleZero",
                   R"({"length": 0.5, "loop": true, "events": [{"time": 0, "method": "Say", "string": "z"},
                                                               {"time": 0.1, "method": "Say", "string": "a"}]})",
-                  repeat(4, 0.25), {}, 0.f}),
+                  repeat(4, 0.25),
+                  {},
+                  0.f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AnimatorTest, EventArgumentsReachEveryComponentByTheMethodsOwnKind) {
@@ -285,8 +303,9 @@ TEST_F(AnimatorTest, EventArgumentsReachEveryComponentByTheMethodsOwnKind) {
     Animator* a = model(ctl);
     a->object().addComponent(eng::Registry::byName("AnimProbe")->create()); // a second receiver
     steps(1, 0.25);
-    EXPECT_EQ(timeline(), (std::vector<std::string>{"1:Say:hi", "1:Say:hi", "1:Amount:2.5", "1:Amount:2.5", "1:Amount:3",
-                                                    "1:Amount:3", "1:Count:4", "1:Count:4", "1:Ping", "1:Ping"}));
+    EXPECT_EQ(timeline(),
+              (std::vector<std::string>{"1:Say:hi", "1:Say:hi", "1:Amount:2.5", "1:Amount:2.5", "1:Amount:3",
+                                        "1:Amount:3", "1:Count:4", "1:Count:4", "1:Ping", "1:Ping"}));
     steps(3, 0.25); // two more loops
     EXPECT_EQ(matching("Ping").size(), 6u);
     EXPECT_EQ(traces.count("nothing answers the animation event \"Nobody\""), 1) << traces.dump();
@@ -350,7 +369,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The restarted state runs to its exit time again, on the same behaviour.
         WayOut{"RestartedByAnyState", {{2, trigger("again")}}, {"2:exit:A@Model#1", "10:exit:A@Model#2"}},
         // The new controller's A has a behaviour of its own.
-        WayOut{"ControllerReplaced", {{2, [](Animator& a) { a.setController(controllerFrom(kWays)); }}},
+        WayOut{"ControllerReplaced",
+               {{2, [](Animator& a) { a.setController(controllerFrom(kWays)); }}},
                {"1:exit:A@Model#1", "9:exit:A@Model#1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -25,7 +25,8 @@ TEST_P(ControllerErrors, YieldNothingAndSayWhere) {
     EXPECT_FALSE(ctl);
     ASSERT_FALSE(c.ok());
     bool found = false;
-    for (auto& e : c.errors()) found |= e.pointer == k.pointer && e.reason.find(k.reason) != std::string::npos;
+    for (auto& e : c.errors())
+        found |= e.pointer == k.pointer && e.reason.find(k.reason) != std::string::npos;
     EXPECT_TRUE(found) << c.errors().front().text();
 }
 
@@ -38,36 +39,45 @@ INSTANTIATE_TEST_SUITE_P(
                       "/states/0/transitions/0/when/0", "unknown parameter \"Jump\""},
         BadController{"MissingTarget", R"({"states": [{"name": "A", "transitions": [{"to": "B"}]}]})",
                       "/states/0/transitions/0/to", "no state \"B\""},
-        BadController{"WrongOperator",
-                      R"({"parameters": {"On": "bool"}, "states": [{"name": "A", "transitions": [{"to": "A", "when": [["On", ">", 1]]}]}]})",
-                      "/states/0/transitions/0/when/0", "does not apply"},
-        BadController{"FloatWithoutComparison",
-                      R"({"parameters": {"Speed": "float"}, "states": [{"name": "A", "transitions": [{"to": "A", "when": ["Speed"]}]}]})",
-                      "/states/0/transitions/0/when/0", "compare it"},
+        BadController{
+            "WrongOperator",
+            R"({"parameters": {"On": "bool"}, "states": [{"name": "A", "transitions": [{"to": "A", "when": [["On", ">", 1]]}]}]})",
+            "/states/0/transitions/0/when/0", "does not apply"},
+        BadController{
+            "FloatWithoutComparison",
+            R"({"parameters": {"Speed": "float"}, "states": [{"name": "A", "transitions": [{"to": "A", "when": ["Speed"]}]}]})",
+            "/states/0/transitions/0/when/0", "compare it"},
         BadController{"BadParameterType", R"({"parameters": {"X": "string"}, "states": [{"name": "A"}]})",
                       "/parameters/X", "a parameter type is"},
-        BadController{"DuplicateState", R"({"states": [{"name": "A"}, {"name": "A"}]})", "/states/1/name", "two states"},
-        BadController{"UnknownEntry", R"({"entry": "Z", "states": [{"name": "A"}]})", "/entry", "names no state"},
+        BadController{"DuplicateState", R"({"states": [{"name": "A"}, {"name": "A"}]})", "/states/1/name",
+                      "two states"},
+        BadController{"UnknownEntry", R"({"entry": "Z", "states": [{"name": "A"}]})", "/entry",
+                      "names no state"},
         BadController{"AnyStateWithoutCondition", R"({"states": [{"name": "A"}], "anyState": [{"to": "A"}]})",
                       "/anyState/0", "needs a condition"},
         BadController{"NotABehaviour",
                       R"({"states": [{"name": "A", "behaviours": [{"type": "AnimProbe"}]}]})",
                       "/states/0/behaviours/0/type", "not a state behaviour"},
-        BadController{"BehaviourField",
-                      R"({"states": [{"name": "A", "behaviours": [{"type": "AnimExitProbe", "lable": "x"}]}]})",
-                      "/states/0/behaviours/0/lable", "unknown field"},
-        BadController{"EventPastTheEnd",
-                      R"({"states": [{"name": "A", "clip": {"length": 0.5, "events": [{"time": 0.7, "method": "Ping"}]}}]})",
-                      "/states/0/clip/events/0/time", "outside the clip"},
+        BadController{
+            "BehaviourField",
+            R"({"states": [{"name": "A", "behaviours": [{"type": "AnimExitProbe", "lable": "x"}]}]})",
+            "/states/0/behaviours/0/lable", "unknown field"},
+        BadController{
+            "EventPastTheEnd",
+            R"({"states": [{"name": "A", "clip": {"length": 0.5, "events": [{"time": 0.7, "method": "Ping"}]}}]})",
+            "/states/0/clip/events/0/time", "outside the clip"},
         BadController{"ClipWithoutLength", R"({"states": [{"name": "A", "clip": {"loop": true}}]})",
                       "/states/0/clip/length", "above 0"},
-        BadController{"TrackOnTheModelItself",
-                      R"({"states": [{"name": "A", "clip": {"length": 1, "tracks": [{"bone": "", "position": []}]}}]})",
-                      "/states/0/clip/tracks/0", "root motion only"},
-        BadController{"KeyOutOfOrder",
-                      R"({"states": [{"name": "A", "clip": {"length": 1, "tracks": [{"bone": "Hips", "position": [[0.5, [0, 0, 0]], [0.2, [0, 0, 0]]]}]}}]})",
-                      "/states/0/clip/tracks/0/position/1", "increasing time"},
-        BadController{"MissingClipAsset", R"({"states": [{"name": "A", "clip": {"asset": "Anim/Clips/Nothing"}}]})",
+        BadController{
+            "TrackOnTheModelItself",
+            R"({"states": [{"name": "A", "clip": {"length": 1, "tracks": [{"bone": "", "position": []}]}}]})",
+            "/states/0/clip/tracks/0", "root motion only"},
+        BadController{
+            "KeyOutOfOrder",
+            R"({"states": [{"name": "A", "clip": {"length": 1, "tracks": [{"bone": "Hips", "position": [[0.5, [0, 0, 0]], [0.2, [0, 0, 0]]]}]}}]})",
+            "/states/0/clip/tracks/0/position/1", "increasing time"},
+        BadController{"MissingClipAsset",
+                      R"({"states": [{"name": "A", "clip": {"asset": "Anim/Clips/Nothing"}}]})",
                       "/states/0/clip", "missing resource"}),
     [](const auto& info) { return std::string(info.param.name); });
 

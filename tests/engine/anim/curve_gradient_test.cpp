@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-using eng::Curve;
 using eng::Color;
+using eng::Curve;
 using eng::Gradient;
 using eng::json;
 
@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         CurvePoint{"[[0, 0], [1, 1], [2, 0]]", 0.5f, 0.625f}, CurvePoint{"[[0, 0], [1, 1], [2, 0]]", 1, 1},
         CurvePoint{"[[0, 0], [1, 1], [2, 0]]", 1.5f, 0.625f},
         // Keys hit exactly, over a span other than 1.
-        CurvePoint{"[[0.5, 3], [2.5, -1, 0, 0]]", 2.5f, -1}, CurvePoint{"[[0.5, 3], [2.5, -1, 0, 0]]", 0.5f, 3}));
+        CurvePoint{"[[0.5, 3], [2.5, -1, 0, 0]]", 2.5f, -1},
+        CurvePoint{"[[0.5, 3], [2.5, -1, 0, 0]]", 0.5f, 3}));
 
 TEST(CurveKeys, EmptyIsZeroAndSetKeysRejectsDisorder) {
     Curve c;
@@ -84,7 +85,8 @@ TEST(Gradient, BlendsColourAndAlphaSeparatelyAndClamps) {
     Gradient fade = gradient(R"([[0, "#ffffff00"], [1, [1, 1, 1, 1]]])");
     EXPECT_NEAR(fade.evaluate(0.25f).a, 0.25f, 1e-5);
 
-    Gradient split = gradient(R"({"colors": [[0.2, [0, 1, 0]], [0.6, [0, 0, 1]]], "alphas": [[0, 1], [1, 0]]})");
+    Gradient split =
+        gradient(R"({"colors": [[0.2, [0, 1, 0]], [0.6, [0, 0, 1]]], "alphas": [[0, 1], [1, 0]]})");
     Color c = split.evaluate(0.4f);
     EXPECT_NEAR(c.g, 0.5f, 1e-5);
     EXPECT_NEAR(c.b, 0.5f, 1e-5);
@@ -110,14 +112,18 @@ class Shaker : public eng::Component {
 public:
     Curve curve;
     Gradient colors;
-    static void reflect(eng::Reflect<Shaker>& r) { r.field("curve", &Shaker::curve).field("colors", &Shaker::colors); }
+    static void reflect(eng::Reflect<Shaker>& r) {
+        r.field("curve", &Shaker::curve).field("colors", &Shaker::colors);
+    }
 };
 static eng::Registration<Shaker> shakerReg("AnimTestShaker");
 
 TEST(Fields, CurvesAndGradientsAreComponentFieldsAndCopy) {
     eng::LoadContext c("test");
     auto comp = eng::buildComponent(
-        json::parse(R"({"type": "AnimTestShaker", "curve": [[0, 0], [0.5, 1]], "colors": [[0, "#000000"], [1, "#ffffff"]]})"), c);
+        json::parse(
+            R"({"type": "AnimTestShaker", "curve": [[0, 0], [0.5, 1]], "colors": [[0, "#000000"], [1, "#ffffff"]]})"),
+        c);
     ASSERT_TRUE(c.ok()) << c.errors().front().text();
     auto copy = comp->typeInfo()->clone(*comp);
     auto* s = static_cast<Shaker*>(copy.get());

@@ -32,7 +32,9 @@ public:
     bool sendReady = false;
     int exits = 0; // per animator: each has its own copy
 
-    void onStateEnter(eng::Animator&, eng::SceneObject& owner) override { note("enter:" + label + "@" + owner.name); }
+    void onStateEnter(eng::Animator&, eng::SceneObject& owner) override {
+        note("enter:" + label + "@" + owner.name);
+    }
     void onStateExit(eng::Animator&, eng::SceneObject& owner) override {
         ++exits;
         note(fmt::format("exit:{}@{}#{}", label, owner.name, exits));

@@ -19,7 +19,8 @@ protected:
         longClip = clip("Long", 1.f);
     }
     static std::shared_ptr<AudioClip> clip(std::string name, float seconds) {
-        return std::make_shared<AudioClip>(std::move(name), 8000, std::vector<float>(static_cast<size_t>(seconds * 8000), 0.f));
+        return std::make_shared<AudioClip>(std::move(name), 8000,
+                                           std::vector<float>(static_cast<size_t>(seconds * 8000), 0.f));
     }
     AudioSource* source(Vec3 at = {0, 0, 0}) {
         auto* o = w().createObject("Source");
@@ -29,7 +30,8 @@ protected:
     NullAudioBackend& backend() { return *AudioSystem::of(w()).nullBackend(); }
     std::vector<AudioEvent::Kind> kinds() {
         std::vector<AudioEvent::Kind> k;
-        for (auto& e : backend().events) k.push_back(e.kind);
+        for (auto& e : backend().events)
+            k.push_back(e.kind);
         return k;
     }
     SceneObject* ear = nullptr;

@@ -14,12 +14,15 @@ namespace {
 
 using SynthTest = fltest::WorldTest;
 
-std::shared_ptr<AudioClip> synth(const char* text, LoadContext& c) { return AudioClip::fromDefinition(json::parse(text), c, "t"); }
+std::shared_ptr<AudioClip> synth(const char* text, LoadContext& c) {
+    return AudioClip::fromDefinition(json::parse(text), c, "t");
+}
 
 float peak(const AudioClip& clip, float from, float to) {
     float p = 0;
     size_t a = static_cast<size_t>(from * clip.sampleRate()), b = static_cast<size_t>(to * clip.sampleRate());
-    for (size_t i = a; i < b && i < clip.sampleCount(); ++i) p = std::max(p, std::abs(clip.samples()[i]));
+    for (size_t i = a; i < b && i < clip.sampleCount(); ++i)
+        p = std::max(p, std::abs(clip.samples()[i]));
     return p;
 }
 
@@ -30,11 +33,16 @@ TEST_F(SynthTest, LengthsComeFromLayersAndNotes) {
         float seconds;
     } cases[] = {
         {"one layer", R"({"sampleRate": 8000, "layers": [{"duration": 0.25}]})", 0.25f},
-        {"a delayed layer ends last", R"({"sampleRate": 8000, "layers": [{"duration": 0.1}, {"duration": 0.15, "delay": 0.05}]})", 0.2f},
+        {"a delayed layer ends last",
+         R"({"sampleRate": 8000, "layers": [{"duration": 0.1}, {"duration": 0.15, "delay": 0.05}]})", 0.2f},
         {"notes at a tempo, rests included",
-         R"({"sampleRate": 8000, "tempo": 120, "tracks": [{"notes": [["C4", 1], ["rest", 2], [60, 0.5]]}]})", 1.75f},
-        {"the longest track", R"({"sampleRate": 8000, "tempo": 60, "tracks": [{"notes": [["C4", 1]]}, {"notes": [["E4", 3]]}]})", 3.f},
-        {"a trailing rest", R"({"sampleRate": 8000, "tempo": 240, "tracks": [{"notes": [["A4", 1], ["rest", 3]]}]})", 1.f},
+         R"({"sampleRate": 8000, "tempo": 120, "tracks": [{"notes": [["C4", 1], ["rest", 2], [60, 0.5]]}]})",
+         1.75f},
+        {"the longest track",
+         R"({"sampleRate": 8000, "tempo": 60, "tracks": [{"notes": [["C4", 1]]}, {"notes": [["E4", 3]]}]})",
+         3.f},
+        {"a trailing rest",
+         R"({"sampleRate": 8000, "tempo": 240, "tracks": [{"notes": [["A4", 1], ["rest", 3]]}]})", 1.f},
     };
     for (auto& k : cases) {
         LoadContext c("t");
@@ -69,26 +77,31 @@ TEST_F(SynthTest, MusicLoopsFromContent) {
     ASSERT_TRUE(loop) << traces.dump();
     EXPECT_NEAR(loop->length(), 2.0f, 1e-3);
     EXPECT_GT(peak(*loop, 0, 0.4f), 0.1f);
-    for (float s : loop->samples()) ASSERT_LE(std::abs(s), 1.f);
+    for (float s : loop->samples())
+        ASSERT_LE(std::abs(s), 1.f);
 }
 
 TEST_F(SynthTest, WavesPitchesAndEnvelopes) {
     LoadContext c("t");
     // 1000 Hz at 8000 samples a second: a period of 8 samples.
     auto sine = synth(R"({"sampleRate": 8000, "layers": [{"wave": "sine", "frequency": 1000, "duration": 0.1,
-                          "envelope": {"attack": 0, "release": 0}}]})", c);
+                          "envelope": {"attack": 0, "release": 0}}]})",
+                      c);
     ASSERT_TRUE(sine);
     EXPECT_NEAR(sine->samples()[2], 1.f, 1e-4);
     EXPECT_NEAR(sine->samples()[6], -1.f, 1e-4);
     EXPECT_NEAR(sine->samples()[10], 1.f, 1e-4);
 
     auto square = synth(R"({"sampleRate": 8000, "layers": [{"wave": "square", "note": "A4", "duration": 0.1,
-                            "volume": 0.5, "envelope": {"attack": 0, "release": 0}}]})", c);
-    for (float s : square->samples()) ASSERT_NEAR(std::abs(s), 0.5f, 1e-5);
+                            "volume": 0.5, "envelope": {"attack": 0, "release": 0}}]})",
+                        c);
+    for (float s : square->samples())
+        ASSERT_NEAR(std::abs(s), 0.5f, 1e-5);
 
     // Attack, decay to the sustain level, release to silence at the end.
     auto env = synth(R"({"sampleRate": 8000, "layers": [{"wave": "square", "frequency": 100, "duration": 1,
-                         "envelope": {"attack": 0.1, "decay": 0.1, "sustain": 0.5, "release": 0.2}}]})", c);
+                         "envelope": {"attack": 0.1, "decay": 0.1, "sustain": 0.5, "release": 0.2}}]})",
+                     c);
     ASSERT_TRUE(env);
     EXPECT_NEAR(std::abs(env->samples()[400]), 0.5f, 0.01f); // halfway up the attack
     EXPECT_NEAR(peak(*env, 0.09f, 0.11f), 1.f, 0.02f);
@@ -97,7 +110,9 @@ TEST_F(SynthTest, WavesPitchesAndEnvelopes) {
     EXPECT_LT(peak(*env, 0.999f, 1.f), 0.01f);
 
     // A sweep from 2000 Hz down to 500 Hz: the zero crossings thin out.
-    auto sweep = synth(R"({"sampleRate": 8000, "layers": [{"wave": "saw", "frequency": 2000, "sweepTo": 500, "duration": 1}]})", c);
+    auto sweep = synth(
+        R"({"sampleRate": 8000, "layers": [{"wave": "saw", "frequency": 2000, "sweepTo": 500, "duration": 1}]})",
+        c);
     ASSERT_TRUE(c.ok());
     auto wraps = [&](float from, float to) {
         int n = 0;
@@ -114,13 +129,15 @@ TEST_F(SynthTest, NoteNames) {
     struct Case {
         const char* name;
         int midi;
-    } cases[] = {{"A4", 69}, {"C4", 60}, {"c4", 60}, {"C#4", 61}, {"Db4", 61}, {"B3", 59}, {"Cb4", 59}, {"C-1", 0}, {"G9", 127}};
+    } cases[] = {{"A4", 69}, {"C4", 60},  {"c4", 60}, {"C#4", 61}, {"Db4", 61},
+                 {"B3", 59}, {"Cb4", 59}, {"C-1", 0}, {"G9", 127}};
     for (auto& k : cases) {
         auto n = noteNumber(k.name);
         ASSERT_TRUE(n) << k.name;
         EXPECT_EQ(*n, k.midi) << k.name;
     }
-    for (const char* bad : {"", "H4", "C", "C#", "G#9", "C-2", "A44x", "A123"}) EXPECT_FALSE(noteNumber(bad)) << bad;
+    for (const char* bad : {"", "H4", "C", "C#", "G#9", "C-2", "A44x", "A123"})
+        EXPECT_FALSE(noteNumber(bad)) << bad;
     EXPECT_NEAR(noteFrequency(69), 440, 1e-9);
     EXPECT_NEAR(noteFrequency(57), 220, 1e-9);
 }

@@ -22,14 +22,16 @@ struct WavBytes {
     std::vector<uint8_t> build() const {
         std::vector<uint8_t> out;
         auto u32 = [&](uint32_t v) {
-            for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+            for (int i = 0; i < 4; ++i)
+                out.push_back(static_cast<uint8_t>(v >> (8 * i)));
         };
         auto u16 = [&](uint16_t v) {
             out.push_back(static_cast<uint8_t>(v));
             out.push_back(static_cast<uint8_t>(v >> 8));
         };
         auto tag = [&](const char* t) {
-            for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
+            for (int i = 0; i < 4; ++i)
+                out.push_back(static_cast<uint8_t>(t[i]));
         };
         tag("RIFF");
         u32(0);
@@ -43,12 +45,14 @@ struct WavBytes {
             u32(rate * blockAlign);
             u16(blockAlign);
             u16(bits);
-            for (size_t i = 16; i < fmtSize; ++i) out.push_back(0);
+            for (size_t i = 16; i < fmtSize; ++i)
+                out.push_back(0);
         }
         if (data) {
             tag("data");
             u32(static_cast<uint32_t>(static_cast<int64_t>(samples.size() * 2) + dataSizeDelta));
-            for (int16_t s : samples) u16(static_cast<uint16_t>(s));
+            for (int16_t s : samples)
+                u16(static_cast<uint16_t>(s));
         }
         uint32_t riff = static_cast<uint32_t>(out.size() - 8);
         std::memcpy(&out[4], &riff, 4);
@@ -107,13 +111,30 @@ TEST_F(WavTest, MalformedDataIsRefusedWithAReason) {
         {"cut inside the format chunk", cut, "runs past the end of the file"},
         {"no format chunk", with([](WavBytes& w) { w.fmt = false; }), "no format chunk"},
         {"no data chunk", with([](WavBytes& w) { w.data = false; }), "no data chunk"},
-        {"data longer than the file", with([](WavBytes& w) { w.dataSizeDelta = 2; }), "chunk \"data\" runs past the end"},
+        {"data longer than the file", with([](WavBytes& w) { w.dataSizeDelta = 2; }),
+         "chunk \"data\" runs past the end"},
         {"a short format chunk", with([](WavBytes& w) { w.fmtSize = 14; }), "format chunk is too short"},
         {"compressed", with([](WavBytes& w) { w.format = 3; }), "format 3 is not PCM"},
-        {"8-bit", with([](WavBytes& w) { w.bits = 8; w.blockAlign = 1; }), "8-bit samples are not supported"},
-        {"24-bit", with([](WavBytes& w) { w.bits = 24; w.blockAlign = 3; }), "24-bit samples are not supported"},
-        {"no channels", with([](WavBytes& w) { w.channels = 0; w.blockAlign = 0; }), "0 channels are not supported"},
-        {"six channels", with([](WavBytes& w) { w.channels = 6; w.blockAlign = 12; }), "6 channels are not supported"},
+        {"8-bit", with([](WavBytes& w) {
+             w.bits = 8;
+             w.blockAlign = 1;
+         }),
+         "8-bit samples are not supported"},
+        {"24-bit", with([](WavBytes& w) {
+             w.bits = 24;
+             w.blockAlign = 3;
+         }),
+         "24-bit samples are not supported"},
+        {"no channels", with([](WavBytes& w) {
+             w.channels = 0;
+             w.blockAlign = 0;
+         }),
+         "0 channels are not supported"},
+        {"six channels", with([](WavBytes& w) {
+             w.channels = 6;
+             w.blockAlign = 12;
+         }),
+         "6 channels are not supported"},
         {"sample rate zero", with([](WavBytes& w) { w.rate = 0; }), "sample rate 0 is out of range"},
         {"block alignment off", with([](WavBytes& w) { w.blockAlign = 4; }), "block alignment"},
     };

@@ -105,7 +105,8 @@ TEST_P(BadContent, YieldsNothingAndTracesFilePointerAndReason) {
     std::string file = std::string(c.path).substr(std::string(c.path).rfind('/') + 1) + ".json";
     bool found = false;
     for (auto& l : traces.lines())
-        if (l.text.find(file) != std::string::npos && l.text.find(std::string("at ") + c.pointer + ":") != std::string::npos &&
+        if (l.text.find(file) != std::string::npos &&
+            l.text.find(std::string("at ") + c.pointer + ":") != std::string::npos &&
             l.text.find(c.reason) != std::string::npos)
             found = true;
     EXPECT_TRUE(found) << traces.dump();
@@ -113,17 +114,18 @@ TEST_P(BadContent, YieldsNothingAndTracesFilePointerAndReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadContent,
-    ::testing::Values(BadCase{"Content/bad/Malformed", "/", "malformed JSON"},
-                      BadCase{"Content/bad/UnknownType", "/components/0/type", "unknown component type \"NoSuchThing\""},
-                      BadCase{"Content/bad/UnknownField", "/components/0/cuont", "unknown field"},
-                      BadCase{"Content/bad/WrongType", "/components/0/count", "expected an integer"},
-                      BadCase{"Content/bad/Dangling", "/components/0/hand", "missing object \"Model/Nowhere\""},
-                      BadCase{"Content/bad/DanglingComponent", "/components/0/other", "has no component"},
-                      BadCase{"Content/bad/UnknownKind", "/kind", "unknown kind \"hologram\""},
-                      BadCase{"Content/bad/BadEnum", "/components/0/mode", "unknown value \"Ludicrous\""},
-                      BadCase{"Content/bad/BadAsset", "/components/0/shared", "missing resource \"Content/Missing\""},
-                      BadCase{"Content/bad/SelfCopy", "/copyOf", "cannot load"},
-                      BadCase{"Content/bad/BadRecordField", "/components/0/hits/1/dmg", "unknown field"}));
+    ::testing::Values(
+        BadCase{"Content/bad/Malformed", "/", "malformed JSON"},
+        BadCase{"Content/bad/UnknownType", "/components/0/type", "unknown component type \"NoSuchThing\""},
+        BadCase{"Content/bad/UnknownField", "/components/0/cuont", "unknown field"},
+        BadCase{"Content/bad/WrongType", "/components/0/count", "expected an integer"},
+        BadCase{"Content/bad/Dangling", "/components/0/hand", "missing object \"Model/Nowhere\""},
+        BadCase{"Content/bad/DanglingComponent", "/components/0/other", "has no component"},
+        BadCase{"Content/bad/UnknownKind", "/kind", "unknown kind \"hologram\""},
+        BadCase{"Content/bad/BadEnum", "/components/0/mode", "unknown value \"Ludicrous\""},
+        BadCase{"Content/bad/BadAsset", "/components/0/shared", "missing resource \"Content/Missing\""},
+        BadCase{"Content/bad/SelfCopy", "/copyOf", "cannot load"},
+        BadCase{"Content/bad/BadRecordField", "/components/0/hits/1/dmg", "unknown field"}));
 
 TEST_F(Content, MissingFileAndWrongKindYieldNothing) {
     EXPECT_FALSE(eng::Resources::load<eng::Template>("Content/NotThere"));
@@ -134,8 +136,8 @@ TEST_F(Content, MissingFileAndWrongKindYieldNothing) {
 }
 
 TEST_F(Content, PathsOutsideTheContentFolderLoadNothing) {
-    for (const char* p : {"../Scenes/Arena", "/etc/passwd", "Content/../../Scenes/Arena", "Content//Good", "./Content/Good",
-                          "Content\\Good", "C:/x"}) {
+    for (const char* p : {"../Scenes/Arena", "/etc/passwd", "Content/../../Scenes/Arena", "Content//Good",
+                          "./Content/Good", "Content\\Good", "C:/x"}) {
         traces.clear();
         EXPECT_FALSE(eng::Resources::load<eng::Template>(p)) << p;
         EXPECT_FALSE(eng::Resources::loadText(p)) << p;
@@ -192,7 +194,8 @@ TEST_F(Content, AsyncLoadReportsProgressAndHoldsActivation) {
         progress.push_back(op->progress());
     }
     std::vector<float> want{0.3f, 0.6f, 0.9f, 0.9f, 0.9f, 0.9f};
-    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(progress[i], want[i], 1e-6) << i;
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_NEAR(progress[i], want[i], 1e-6) << i;
     EXPECT_FALSE(op->isDone());
     EXPECT_NE(w().findByName("Old"), nullptr);
     EXPECT_EQ(w().findByName("A"), nullptr);

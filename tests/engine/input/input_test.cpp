@@ -39,7 +39,8 @@ TEST_F(InputTest, PressedOnlyInTheFrameTheKeyWentDown) {
         {"after the tap", {}, false, false, false},
     };
     for (auto& f : frames) {
-        for (auto& [down, key] : f.inject) down ? in().injectKeyDown(key) : in().injectKeyUp(key);
+        for (auto& [down, key] : f.inject)
+            down ? in().injectKeyDown(key) : in().injectKeyUp(key);
         w().step();
         EXPECT_EQ(in().held(eng::Key::Space), f.held) << f.what;
         EXPECT_EQ(in().pressedThisFrame(eng::Key::Space), f.pressed) << f.what;
@@ -72,7 +73,11 @@ TEST_F(InputTest, AxesAreClampedAndKeepTheirLastValue) {
     struct Case {
         float set, read;
     };
-    const Case cases[] = {{0.25f, 0.25f}, {-0.6f, -0.6f}, {3.f, 1.f}, {-7.f, -1.f}, {1.f, 1.f},
+    const Case cases[] = {{0.25f, 0.25f},
+                          {-0.6f, -0.6f},
+                          {3.f, 1.f},
+                          {-7.f, -1.f},
+                          {1.f, 1.f},
                           {std::numeric_limits<float>::infinity(), 1.f},
                           {std::numeric_limits<float>::quiet_NaN(), 0.f}};
     for (auto& c : cases) {

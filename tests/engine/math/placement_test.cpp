@@ -62,7 +62,8 @@ TEST(EulerAngles, ConventionIsYawThenPitchThenRoll) {
     expectVec(fromEuler(90, 90, 0) * kForward, {0, -1, 0});
     // Y(90) * Z(90): rolling first turns +x to +y, then yaw leaves it.
     expectVec(fromEuler(0, 90, 90) * kRight, {0, 1, 0});
-    expectSameRotation(fromEuler(30, 200, 10), angleAxis(200, kUp) * angleAxis(30, kRight) * angleAxis(10, kForward));
+    expectSameRotation(fromEuler(30, 200, 10),
+                       angleAxis(200, kUp) * angleAxis(30, kRight) * angleAxis(10, kForward));
 }
 
 TEST(EulerAngles, RoundTrip) {
@@ -153,7 +154,8 @@ TEST(ViewPlanes, BoxAgainstACamera) {
     Mat4 proj = glm::perspective(glm::radians(60.f), 1.f, 0.3f, 100.f);
     Mat4 view = glm::lookAt(Vec3(0, 0, 10), Vec3(0, 0, 0), kUp);
     ViewPlanes planes = viewPlanes(proj * view);
-    for (auto& p : planes) EXPECT_NEAR(glm::length(Vec3(p)), 1.f, 1e-5f);
+    for (auto& p : planes)
+        EXPECT_NEAR(glm::length(Vec3(p)), 1.f, 1e-5f);
     struct Case {
         const char* what;
         Bounds box;
@@ -167,5 +169,6 @@ TEST(ViewPlanes, BoxAgainstACamera) {
         {"past the far plane", {{0, 0, -100}, Vec3(0.25f)}, false},
         {"above the top", {{0, 7, 0}, Vec3(0.25f)}, false},
     };
-    for (auto& c : cases) EXPECT_EQ(testPlanesAabb(planes, c.box), c.inside) << c.what;
+    for (auto& c : cases)
+        EXPECT_EQ(testPlanesAabb(planes, c.box), c.inside) << c.what;
 }

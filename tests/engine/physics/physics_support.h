@@ -50,7 +50,8 @@ protected:
     PhysicsWorld& physics() { return PhysicsWorld::of(w()); }
     // Frames of exactly one physics step each (fixedUpdate, then the step).
     void step(int n = 1) {
-        for (int i = 0; i < n; ++i) w().step(0.02);
+        for (int i = 0; i < n; ++i)
+            w().step(0.02);
     }
 
     SceneObject* box(std::string name, Vec3 pos, Vec3 size, int layer, bool trigger = false) {
@@ -93,7 +94,8 @@ protected:
 
 inline std::vector<std::string> names(const std::vector<Collider*>& cs) {
     std::vector<std::string> out;
-    for (auto* c : cs) out.push_back(c->object().name);
+    for (auto* c : cs)
+        out.push_back(c->object().name);
     return out;
 }
 

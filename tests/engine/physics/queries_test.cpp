@@ -10,12 +10,21 @@ using phtest::PhysicsTest;
 
 namespace {
 
-enum class Kind { OverlapBox, OverlapSphere, OverlapCapsule, CheckBox, CheckSphere, CheckCapsule, Raycast, RaycastAny };
-const Kind kKinds[] = {Kind::OverlapBox,   Kind::OverlapSphere, Kind::OverlapCapsule, Kind::CheckBox,
-                       Kind::CheckSphere,  Kind::CheckCapsule,  Kind::Raycast,        Kind::RaycastAny};
+enum class Kind {
+    OverlapBox,
+    OverlapSphere,
+    OverlapCapsule,
+    CheckBox,
+    CheckSphere,
+    CheckCapsule,
+    Raycast,
+    RaycastAny
+};
+const Kind kKinds[] = {Kind::OverlapBox,  Kind::OverlapSphere, Kind::OverlapCapsule, Kind::CheckBox,
+                       Kind::CheckSphere, Kind::CheckCapsule,  Kind::Raycast,        Kind::RaycastAny};
 const char* kindName(Kind k) {
-    const char* n[] = {"overlapBox", "overlapSphere", "overlapCapsule", "checkBox",
-                       "checkSphere", "checkCapsule", "raycast", "raycastAny"};
+    const char* n[] = {"overlapBox",  "overlapSphere", "overlapCapsule", "checkBox",
+                       "checkSphere", "checkCapsule",  "raycast",        "raycastAny"};
     return n[static_cast<int>(k)];
 }
 
@@ -36,18 +45,24 @@ protected:
         Vec3 c(x, 1, 0);
         auto yes = [](bool b) { return b ? std::vector<std::string>{"?"} : std::vector<std::string>{}; };
         switch (k) {
-        case Kind::OverlapBox: return phtest::names(p.overlapBox(c, Vec3(0.3f), mask, t));
-        case Kind::OverlapSphere: return phtest::names(p.overlapSphere(c + Vec3(0, 0.7f, 0), 0.3f, mask, t));
+        case Kind::OverlapBox:
+            return phtest::names(p.overlapBox(c, Vec3(0.3f), mask, t));
+        case Kind::OverlapSphere:
+            return phtest::names(p.overlapSphere(c + Vec3(0, 0.7f, 0), 0.3f, mask, t));
         case Kind::OverlapCapsule:
             return phtest::names(p.overlapCapsule(c + Vec3(0, 0, -2), c + Vec3(0, 0, 2), 0.2f, mask, t));
-        case Kind::CheckBox: return yes(p.checkBox(c, Vec3(0.3f), mask, t));
-        case Kind::CheckSphere: return yes(p.checkSphere(c + Vec3(0, 0.7f, 0), 0.3f, mask, t));
-        case Kind::CheckCapsule: return yes(p.checkCapsule(c + Vec3(0, 0, -2), c + Vec3(0, 0, 2), 0.2f, mask, t));
+        case Kind::CheckBox:
+            return yes(p.checkBox(c, Vec3(0.3f), mask, t));
+        case Kind::CheckSphere:
+            return yes(p.checkSphere(c + Vec3(0, 0.7f, 0), 0.3f, mask, t));
+        case Kind::CheckCapsule:
+            return yes(p.checkCapsule(c + Vec3(0, 0, -2), c + Vec3(0, 0, 2), 0.2f, mask, t));
         case Kind::Raycast: {
             auto h = p.raycast(c + Vec3(0, 5, 0), {0, -1, 0}, 10, mask, t);
             return h ? std::vector<std::string>{h->collider->object().name} : std::vector<std::string>{};
         }
-        case Kind::RaycastAny: return yes(p.raycastAny(c + Vec3(0, 5, 0), {0, -1, 0}, 10, mask, t));
+        case Kind::RaycastAny:
+            return yes(p.raycastAny(c + Vec3(0, 5, 0), {0, -1, 0}, 10, mask, t));
         }
         return {};
     }
@@ -74,7 +89,8 @@ TEST_F(QueryTable, MasksTriggersDisabledInactiveAndLayerChanges) {
         const char* expect; // "" for nothing
     } cases[] = {
         {"solid, layer in mask", 0, E, QueryTriggers::Ignore, "Enemy"},
-        {"solid, layer not in mask", 0, LayerMask::of(player) | LayerMask::of(env), QueryTriggers::Ignore, ""},
+        {"solid, layer not in mask", 0, LayerMask::of(player) | LayerMask::of(env), QueryTriggers::Ignore,
+         ""},
         {"solid, every layer", 0, kAllLayers, QueryTriggers::Ignore, "Enemy"},
         {"solid, empty mask", 0, 0, QueryTriggers::Ignore, ""},
         {"trigger left out", 10, E, QueryTriggers::Ignore, ""},
@@ -100,9 +116,11 @@ TEST_F(QueryTable, MasksTriggersDisabledInactiveAndLayerChanges) {
 TEST_F(QueryTable, ActivationAddsAndRemovesAtOnce) {
     Collider* c = target("Enemy", 0, enemy);
     uint32_t E = LayerMask::of(enemy);
-    for (Kind k : kKinds) EXPECT_FALSE(run(k, 0, E, QueryTriggers::Ignore).empty()) << kindName(k);
+    for (Kind k : kKinds)
+        EXPECT_FALSE(run(k, 0, E, QueryTriggers::Ignore).empty()) << kindName(k);
     c->setEnabled(false);
-    for (Kind k : kKinds) EXPECT_TRUE(run(k, 0, E, QueryTriggers::Ignore).empty()) << kindName(k);
+    for (Kind k : kKinds)
+        EXPECT_TRUE(run(k, 0, E, QueryTriggers::Ignore).empty()) << kindName(k);
     c->setEnabled(true);
     EXPECT_TRUE(physics().checkBox({0, 1, 0}, Vec3(0.3f), E));
     c->object().setActive(false);
@@ -144,21 +162,74 @@ TEST_F(QueryTable, ShapesReachWhereTheySay) {
         std::function<bool()> q;
         bool expect;
     } cases[] = {
-        {"box just apart", [&] { return p.checkBox({1.0f, 1, 0}, Vec3(0.45f), E); }, false},
-        {"box overlapping", [&] { return p.checkBox({1.0f, 1, 0}, Vec3(0.55f), E); }, true},
-        {"sphere just apart", [&] { return p.checkSphere({0, 2.05f, 0}, 0.5f, E); }, false},
-        {"sphere overlapping", [&] { return p.checkSphere({0, 1.95f, 0}, 0.5f, E); }, true},
-        {"capsule above", [&] { return p.checkCapsule({-2, 2.1f, 0}, {2, 2.1f, 0}, 0.5f, E); }, false},
-        {"capsule grazing top", [&] { return p.checkCapsule({-2, 1.9f, 0}, {2, 1.9f, 0}, 0.5f, E); }, true},
-        {"capsule end short of it", [&] { return p.checkCapsule({0, 3, 0}, {0, 2.1f, 0}, 0.5f, E); }, false},
-        {"capsule end into it", [&] { return p.checkCapsule({0, 3, 0}, {0, 1.9f, 0}, 0.5f, E); }, true},
-        {"degenerate capsule is a sphere", [&] { return p.checkCapsule({0, 1.95f, 0}, {0, 1.95f, 0}, 0.5f, E); }, true},
-        {"ray too short", [&] { return p.raycastAny({0, 5, 0}, {0, -1, 0}, 3.4f, E); }, false},
-        {"ray long enough", [&] { return p.raycastAny({0, 5, 0}, {0, -1, 0}, 3.6f, E); }, true},
-        {"ray pointing away", [&] { return p.raycastAny({0, 5, 0}, {0, 1, 0}, 10, E); }, false},
-        {"zero direction", [&] { return p.raycastAny({0, 5, 0}, {0, 0, 0}, 10, E); }, false},
+        {"box just apart",
+         [&] {
+             return p.checkBox({1.0f, 1, 0}, Vec3(0.45f), E);
+         },
+         false},
+        {"box overlapping",
+         [&] {
+             return p.checkBox({1.0f, 1, 0}, Vec3(0.55f), E);
+         },
+         true},
+        {"sphere just apart",
+         [&] {
+             return p.checkSphere({0, 2.05f, 0}, 0.5f, E);
+         },
+         false},
+        {"sphere overlapping",
+         [&] {
+             return p.checkSphere({0, 1.95f, 0}, 0.5f, E);
+         },
+         true},
+        {"capsule above",
+         [&] {
+             return p.checkCapsule({-2, 2.1f, 0}, {2, 2.1f, 0}, 0.5f, E);
+         },
+         false},
+        {"capsule grazing top",
+         [&] {
+             return p.checkCapsule({-2, 1.9f, 0}, {2, 1.9f, 0}, 0.5f, E);
+         },
+         true},
+        {"capsule end short of it",
+         [&] {
+             return p.checkCapsule({0, 3, 0}, {0, 2.1f, 0}, 0.5f, E);
+         },
+         false},
+        {"capsule end into it",
+         [&] {
+             return p.checkCapsule({0, 3, 0}, {0, 1.9f, 0}, 0.5f, E);
+         },
+         true},
+        {"degenerate capsule is a sphere",
+         [&] {
+             return p.checkCapsule({0, 1.95f, 0}, {0, 1.95f, 0}, 0.5f, E);
+         },
+         true},
+        {"ray too short",
+         [&] {
+             return p.raycastAny({0, 5, 0}, {0, -1, 0}, 3.4f, E);
+         },
+         false},
+        {"ray long enough",
+         [&] {
+             return p.raycastAny({0, 5, 0}, {0, -1, 0}, 3.6f, E);
+         },
+         true},
+        {"ray pointing away",
+         [&] {
+             return p.raycastAny({0, 5, 0}, {0, 1, 0}, 10, E);
+         },
+         false},
+        {"zero direction",
+         [&] {
+             return p.raycastAny({0, 5, 0}, {0, 0, 0}, 10, E);
+         },
+         false},
     };
-    for (auto& c : cases) EXPECT_EQ(c.q(), c.expect) << c.what;
+    for (auto& c : cases)
+        EXPECT_EQ(c.q(), c.expect) << c.what;
 }
 
 TEST_F(QueryTable, RaycastReportsTheClosestHit) {

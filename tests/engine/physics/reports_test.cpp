@@ -79,7 +79,8 @@ TEST_F(PhysicsTest, TriggersAreNotQueriedByGroundChecksButTheirEntriesAreReporte
     uint32_t ground = LayerMask::of(env) | LayerMask::of(Layers::byName("Default"));
     EXPECT_FALSE(grounded(u, ground));
     Ref<SceneObject> ref(u);
-    for (int i = 0; i < 60 && ref; ++i) w().step();
+    for (int i = 0; i < 60 && ref; ++i)
+        w().step();
     EXPECT_FALSE(ref);
     EXPECT_EQ(pit->getComponent<Destroyer>()->entries, 1);
 }
@@ -135,7 +136,7 @@ TEST_F(PhysicsTest, ContactBeginsOnceBetweenSolids) {
     const Contact& c = rec->contacts[0];
     EXPECT_EQ(c.otherObject, fl);
     EXPECT_EQ(c.other, fl->getComponent<Collider>());
-    EXPECT_NEAR(c.normal.y, 1.f, 1e-3f);  // from the floor toward the crate
+    EXPECT_NEAR(c.normal.y, 1.f, 1e-3f); // from the floor toward the crate
     EXPECT_NEAR(c.point.y, 0.f, 0.05f);
     ASSERT_EQ(floorRec->contacts.size(), 1u);
     EXPECT_EQ(floorRec->contacts[0].otherObject, crate);

@@ -12,7 +12,8 @@ namespace {
 
 std::shared_ptr<eng::AudioClip> tone(float seconds, std::string name = "tone") {
     std::vector<float> s(static_cast<size_t>(22050 * seconds));
-    for (size_t i = 0; i < s.size(); ++i) s[i] = 0.5f * std::sin(static_cast<float>(i) * 0.1f);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = 0.5f * std::sin(static_cast<float>(i) * 0.1f);
     return std::make_shared<eng::AudioClip>(std::move(name), 22050, std::move(s));
 }
 
@@ -86,7 +87,8 @@ TEST_F(MixerOnDummyDevice, BackendsOfTwoWorldsKeepTheirOwnVoices) {
 
 TEST_F(MixerOnDummyDevice, ManyVoicesAtOnceAndEmptyClips) {
     auto clip = tone(1);
-    for (eng::VoiceId id = 1; id <= 40; ++id) mixer->start(voice(id, clip, true)); // more than the first channels
+    for (eng::VoiceId id = 1; id <= 40; ++id)
+        mixer->start(voice(id, clip, true)); // more than the first channels
     EXPECT_EQ(mixer->playingVoices(), 40u);
     mixer->start(voice(41, std::make_shared<eng::AudioClip>("empty", 22050, std::vector<float>{}), false));
     mixer->start(voice(42, nullptr, false));

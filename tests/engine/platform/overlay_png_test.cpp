@@ -66,8 +66,10 @@ TEST(AdOverlay, BannersSitAtTheirEdgeWithTheirSize) {
         EXPECT_NEAR(l.bannerRect.size.x, c.width * 1.5f, 0.01);
         EXPECT_NEAR(l.bannerRect.size.y, c.height * 1.5f, 0.01);
         EXPECT_NEAR(l.bannerRect.center().x, 640, 0.01);
-        if (c.pos == eng::BannerPosition::Top) EXPECT_NEAR(l.bannerRect.max().y, 720, 0.01);
-        else EXPECT_NEAR(l.bannerRect.min.y, 0, 0.01);
+        if (c.pos == eng::BannerPosition::Top)
+            EXPECT_NEAR(l.bannerRect.max().y, 720, 0.01);
+        else
+            EXPECT_NEAR(l.bannerRect.min.y, 0, 0.01);
         EXPECT_NE(l.bannerLabel.find(eng::toString(c.size)), std::string::npos);
     }
     EXPECT_FALSE(eng::layoutAdOverlay({}, kScreen).banner);
@@ -170,7 +172,8 @@ TEST(Png, ChecksumsAreTheStandardOnes) {
     EXPECT_EQ(eng::adler32(p, s.size()), 0x091e01deu);
     // What any PNG reader checks first: the signature and the header chunk.
     auto bytes = eng::encodePng(testImage(2, 2));
-    const uint8_t head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 2, 0, 0, 0, 2, 8, 2};
+    const uint8_t head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I',
+                            'H',  'D', 'R', 0,   0,    0,    2,    0,    0, 0, 2, 8,  2};
     ASSERT_GE(bytes.size(), sizeof head);
     EXPECT_TRUE(std::equal(std::begin(head), std::end(head), bytes.begin()));
 }

@@ -39,7 +39,8 @@ TEST_F(CameraTest, ViewPlanesFaceInwardAndMatchTheFrustum) {
     EXPECT_NEAR(p[1].x, -s, 1e-4);
     EXPECT_NEAR(p[2].y, s, 1e-4); // bottom
     EXPECT_NEAR(p[3].y, -s, 1e-4);
-    for (auto& plane : p) EXPECT_NEAR(glm::length(Vec3(plane)), 1, 1e-5);
+    for (auto& plane : p)
+        EXPECT_NEAR(glm::length(Vec3(plane)), 1, 1e-5);
 }
 
 TEST_F(CameraTest, BoxTestAgainstTheViewPlanes) {
@@ -62,7 +63,8 @@ TEST_F(CameraTest, BoxTestAgainstTheViewPlanes) {
         {"poking in from the right edge", box({11.5f, 0, 10}, 1.5f), true},
         {"wider than the view", {Vec3(0, 0, 5), Vec3(100, 100, 1)}, true},
     };
-    for (auto& k : cases) EXPECT_EQ(cam->sees(k.b), k.seen) << k.what;
+    for (auto& k : cases)
+        EXPECT_EQ(cam->sees(k.b), k.seen) << k.what;
 }
 
 TEST_F(CameraTest, TheGameCameraTurnedHalfAroundSeesTowardMinusZ) {

@@ -111,7 +111,8 @@ TEST_F(MaterialTest, BrokenMaterialsAndTexturesDoNotLoad) {
     };
     for (auto& k : cases) {
         traces.clear();
-        bool loaded = k.texture ? Resources::load<Texture>(k.path) != nullptr : Resources::load<Material>(k.path) != nullptr;
+        bool loaded = k.texture ? Resources::load<Texture>(k.path) != nullptr
+                                : Resources::load<Material>(k.path) != nullptr;
         EXPECT_FALSE(loaded) << k.path;
         EXPECT_TRUE(traces.contains(k.reason)) << k.path << "\n" << traces.dump();
     }

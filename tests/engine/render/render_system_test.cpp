@@ -97,7 +97,8 @@ TEST_F(RenderSystemTest, BoundsFollowShapeScaleAndParents) {
         {{MeshShape::Plane, {4, 9, 6}, 0, 0}, {2, 0, 3}},
         {{MeshShape::Quad, {4, 2, 9}, 0, 0}, {2, 1, 0}},
     };
-    for (auto& k : cases) EXPECT_EQ(k.mesh.bounds().extents, k.half) << static_cast<int>(k.mesh.shape);
+    for (auto& k : cases)
+        EXPECT_EQ(k.mesh.bounds().extents, k.half) << static_cast<int>(k.mesh.shape);
 }
 
 TEST_F(RenderSystemTest, NoMainCameraDrawsNothing) {
@@ -153,7 +154,8 @@ TEST_F(RenderSystemTest, BurstsFallUnderGravityAndReplay) {
     w().runSeconds(0.5);
     // The second burst: at rest, then falling (about g t^2 / 2, by frames).
     float lowest = 0;
-    for (auto& p : ps.particles()) lowest = std::min(lowest, p.position.y);
+    for (auto& p : ps.particles())
+        lowest = std::min(lowest, p.position.y);
     EXPECT_NEAR(lowest, -1.25f, 0.1f);
 }
 

@@ -46,7 +46,8 @@ TEST_F(SkyTest, ALevelSwapsTheSkyAtRunTime) {
     w().runFrames(2);
     EXPECT_EQ(settings().sky(), night);
     EXPECT_EQ(lastFrame().sky, night.get());
-    EXPECT_EQ(settings().ambientLight(), Color::rgba(0x20 / 255.f, 0x40 / 255.f, 0x60 / 255.f)) << "the rest stays";
+    EXPECT_EQ(settings().ambientLight(), Color::rgba(0x20 / 255.f, 0x40 / 255.f, 0x60 / 255.f))
+        << "the rest stays";
 }
 
 TEST_F(SkyTest, EveryLoadStartsFromTheScenesOwnSettings) {
@@ -65,7 +66,6 @@ TEST_F(SkyTest, EveryLoadStartsFromTheScenesOwnSettings) {
     EXPECT_FALSE(settings().fog().enabled);
     EXPECT_EQ(lastFrame().sky, nullptr);
     EXPECT_FALSE(lastFrame().clearToSky);
-
 }
 
 TEST_F(SkyTest, ASkyChosenAtStartUpHolds) {

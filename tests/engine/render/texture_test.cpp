@@ -42,19 +42,28 @@ TEST_F(TextureTest, PatternsPaintTheirPixels) {
     TextureDesc across = make(TexturePattern::Gradient, 5, 1, {kBlack, kWhite});
     across.direction = TextureDirection::Horizontal;
     std::vector<Case> cases = {
-        {"solid", make(TexturePattern::Solid, 2, 2, {Color::rgba(0, 0.5f, 1, 0.5f)}), {{0, 0, Color::rgba(0, 0.5f, 1, 0.5f)}, {1, 1, Color::rgba(0, 0.5f, 1, 0.5f)}}},
-        {"gradient top to bottom", make(TexturePattern::Gradient, 1, 3, {Color::rgba(0, 0, 1), kWhite}),
+        {"solid",
+         make(TexturePattern::Solid, 2, 2, {Color::rgba(0, 0.5f, 1, 0.5f)}),
+         {{0, 0, Color::rgba(0, 0.5f, 1, 0.5f)}, {1, 1, Color::rgba(0, 0.5f, 1, 0.5f)}}},
+        {"gradient top to bottom",
+         make(TexturePattern::Gradient, 1, 3, {Color::rgba(0, 0, 1), kWhite}),
          {{0, 0, Color::rgba(0, 0, 1)}, {0, 1, Color::rgba(0.5f, 0.5f, 1)}, {0, 2, kWhite}}},
-        {"gradient of three", make(TexturePattern::Gradient, 1, 5, {kBlack, kWhite, kBlack}),
+        {"gradient of three",
+         make(TexturePattern::Gradient, 1, 5, {kBlack, kWhite, kBlack}),
          {{0, 0, kBlack}, {0, 2, kWhite}, {0, 4, kBlack}}},
-        {"gradient left to right", across, {{0, 0, kBlack}, {4, 0, kWhite}, {2, 0, Color::rgba(0.5f, 0.5f, 0.5f)}}},
-        {"checker", checker, {{0, 0, kBlack}, {1, 1, kBlack}, {2, 0, kWhite}, {0, 2, kWhite}, {2, 2, kBlack}, {7, 7, kBlack}}},
+        {"gradient left to right",
+         across,
+         {{0, 0, kBlack}, {4, 0, kWhite}, {2, 0, Color::rgba(0.5f, 0.5f, 0.5f)}}},
+        {"checker",
+         checker,
+         {{0, 0, kBlack}, {1, 1, kBlack}, {2, 0, kWhite}, {0, 2, kWhite}, {2, 2, kBlack}, {7, 7, kBlack}}},
         {"stripes", stripes, {{0, 0, kBlack}, {3, 1, kBlack}, {0, 2, kWhite}, {0, 5, Color::rgba(1, 0, 0)}}},
     };
     for (auto& k : cases) {
         Texture t("t", k.desc);
         ASSERT_EQ(t.pixels().size(), static_cast<size_t>(k.desc.width * k.desc.height * 4)) << k.what;
-        for (auto& p : k.probes) expectColor(t.pixel(p.x, p.y), p.want, k.what);
+        for (auto& p : k.probes)
+            expectColor(t.pixel(p.x, p.y), p.want, k.what);
     }
 }
 
@@ -82,7 +91,8 @@ TEST_F(TextureTest, NoiseIsDeterministicSmoothAndSeeded) {
     EXPECT_GT(hi - lo, 100);
     EXPECT_LT(jump, 64);
     // The pattern wraps, so a repeated tile has no seam.
-    for (int y = 0; y < 32; ++y) EXPECT_LT(std::abs(a[(y * 32 + 31) * 4] - a[(y * 32) * 4]), 64);
+    for (int y = 0; y < 32; ++y)
+        EXPECT_LT(std::abs(a[(y * 32 + 31) * 4] - a[(y * 32) * 4]), 64);
 }
 
 TEST_F(TextureTest, TextureAssetsLoadWithTheirSettings) {

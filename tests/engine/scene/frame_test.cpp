@@ -85,8 +85,8 @@ TEST_F(Frame, PhasesRunInTheDocumentedOrder) {
                          "sys.animate", "late", "sys.render", "r.end", "sys.frameEnd"}));
     // ...the others at their own points of the next one.
     w().step(0.02);
-    EXPECT_EQ(take(), (V{"sys.frameStart", "sys.input", "fixed", "sys.physics", "r.physics", "update", "r.frame",
-                         "sys.animate", "late", "sys.render", "sys.frameEnd"}));
+    EXPECT_EQ(take(), (V{"sys.frameStart", "sys.input", "fixed", "sys.physics", "r.physics", "update",
+                         "r.frame", "sys.animate", "late", "sys.render", "sys.frameEnd"}));
 }
 
 TEST_F(Frame, LongFramesRunSeveralPhysicsStepsAndShortOnesNone) {
@@ -135,10 +135,12 @@ TEST_F(Frame, GameTimeWaitsStopAtTimeScaleZeroWhileRealTimeWaitsGoOn) {
     c->startRoutine(c->game(0.5));
     c->startRoutine(c->real(0.5));
     w().time().timeScale = 0;
-    for (int i = 0; i < 60; ++i) w().step(1.0 / 60);
+    for (int i = 0; i < 60; ++i)
+        w().step(1.0 / 60);
     EXPECT_EQ(c->done, (std::vector<std::string>{"real"}));
     w().time().timeScale = 1;
-    for (int i = 0; i < 29; ++i) w().step(1.0 / 60);
+    for (int i = 0; i < 29; ++i)
+        w().step(1.0 / 60);
     EXPECT_EQ(c->done.size(), 1u);
     w().step(1.0 / 60); // 30 frames of 1/60 = 0.5 s of game time
     EXPECT_EQ(c->done, (std::vector<std::string>{"real", "game"}));
@@ -148,9 +150,11 @@ TEST_F(Frame, SlowMotionStretchesGameWaits) {
     auto* c = w().createObject("a")->addComponent<Waiter>();
     c->startRoutine(c->game(0.1));
     w().time().timeScale = 0.5;
-    for (int i = 0; i < 11; ++i) w().step(1.0 / 60); // 0.0917 s of game time
+    for (int i = 0; i < 11; ++i)
+        w().step(1.0 / 60); // 0.0917 s of game time
     EXPECT_TRUE(c->done.empty());
-    for (int i = 0; i < 2; ++i) w().step(1.0 / 60);
+    for (int i = 0; i < 2; ++i)
+        w().step(1.0 / 60);
     EXPECT_EQ(c->done, (std::vector<std::string>{"game"}));
 }
 
@@ -286,7 +290,9 @@ TEST_F(Frame, WeakReferencesReadAsMissingOnceTheTargetIsGone) {
 struct Record {
     int value = 0;
     eng::Ref<eng::SceneObject> who;
-    static void reflect(eng::Reflect<Record>& r) { r.field("value", &Record::value).field("who", &Record::who); }
+    static void reflect(eng::Reflect<Record>& r) {
+        r.field("value", &Record::value).field("who", &Record::who);
+    }
 };
 
 struct Holder : eng::Component {

@@ -119,7 +119,8 @@ TEST_F(Lifecycle, DestroyWaitsForTheEndOfTheFrameAndDelayedDestroyForGameTime) {
     EXPECT_FALSE(ra);
     EXPECT_TRUE(rb);
     EXPECT_EQ(take(), (V{"a.update", "b.update", "a.late", "b.late", "a.disable", "a.destroy"}));
-    for (int i = 0; i < 10; ++i) w().step(0.004); // 0.044 s after the request
+    for (int i = 0; i < 10; ++i)
+        w().step(0.004); // 0.044 s after the request
     EXPECT_TRUE(rb);
     w().step(0.004); // 0.048 s
     EXPECT_TRUE(rb);

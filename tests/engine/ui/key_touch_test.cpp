@@ -23,13 +23,18 @@ struct Got {
 // Keeps the pointer events its element receives.
 struct Touched : eng::Component, eng::PointerHandler {
     std::vector<Got> got;
-    void onPointerDown(const eng::PointerEvent& e) override { got.push_back({"down", e.pointerId, e.position}); }
+    void onPointerDown(const eng::PointerEvent& e) override {
+        got.push_back({"down", e.pointerId, e.position});
+    }
     void onDrag(const eng::PointerEvent& e) override { got.push_back({"drag", e.pointerId, e.position}); }
     void onPointerUp(const eng::PointerEvent& e) override { got.push_back({"up", e.pointerId, e.position}); }
-    void onPointerClick(const eng::PointerEvent& e) override { got.push_back({"click", e.pointerId, e.position}); }
+    void onPointerClick(const eng::PointerEvent& e) override {
+        got.push_back({"click", e.pointerId, e.position});
+    }
     std::vector<std::string> kinds() const {
         std::vector<std::string> out;
-        for (auto& g : got) out.push_back(g.what);
+        for (auto& g : got)
+            out.push_back(g.what);
         return out;
     }
 };
@@ -52,7 +57,8 @@ protected:
     }
     // Keys reach the component in one frame, its pointer the element in the next.
     void frames(int n = 2) {
-        for (int i = 0; i < n; ++i) w().step();
+        for (int i = 0; i < n; ++i)
+            w().step();
     }
     // A lifted pointer is still listed, as ended, in the frame it went up.
     bool noneHeld() {
@@ -116,7 +122,7 @@ TEST_F(KeyTouch, TapWithinOneFrameStillClicks) {
 
 TEST_F(KeyTouch, StickDragsFromItsCentreTowardTheHeldKeys) {
     Vec2 centre = stickRect->screenRect().center(); // (320, 320)
-    const float r = 40 * 2;                          // radius in canvas units, 2 pixels each
+    const float r = 40 * 2;                         // radius in canvas units, 2 pixels each
     const float d = r / std::sqrt(2.f);
     struct Case {
         const char* what;
@@ -136,7 +142,8 @@ TEST_F(KeyTouch, StickDragsFromItsCentreTowardTheHeldKeys) {
     };
     for (auto& c : cases) {
         clear();
-        for (Key k : c.keys) in().injectKeyDown(k);
+        for (Key k : c.keys)
+            in().injectKeyDown(k);
         frames();
         ASSERT_FALSE(stick->got.empty()) << c.what;
         EXPECT_EQ(stick->got.front().what, "down") << c.what;
@@ -144,7 +151,8 @@ TEST_F(KeyTouch, StickDragsFromItsCentreTowardTheHeldKeys) {
         uitest::expectVec(stick->got.back().at, centre + c.offset, std::string(c.what) + ": dragged to");
         EXPECT_TRUE(eng::isKeyPointerId(stick->got.front().id)) << c.what;
 
-        for (Key k : c.keys) in().injectKeyUp(k);
+        for (Key k : c.keys)
+            in().injectKeyUp(k);
         frames();
         // Lifted where it was dragged to, inside the stick, so it also clicks.
         EXPECT_EQ(stick->kinds().back(), "click") << c.what;
@@ -189,7 +197,8 @@ TEST_F(KeyTouch, StickAndButtonsAtOnceUseTheirOwnPointers) {
     ASSERT_FALSE(punch->got.empty());
     ASSERT_FALSE(stick->got.empty());
     ASSERT_EQ(kick->got.size(), 2u); // the touch and the key
-    std::set<int> ids{punch->got[0].id, stick->got[0].id, kick->got[0].id, kick->got[1].id, eng::kMousePointerId};
+    std::set<int> ids{punch->got[0].id, stick->got[0].id, kick->got[0].id, kick->got[1].id,
+                      eng::kMousePointerId};
     EXPECT_EQ(ids.size(), 5u);
     EXPECT_EQ(in().pointers().size(), 5u);
 
@@ -229,14 +238,17 @@ TEST_F(KeyTouch, PressFollowsTheLayoutAtEveryScreenSize) {
     in().injectKeyDown(Key::Right);
     frames();
     uitest::expectVec(punch->got.at(0).at, centre, "button");
-    uitest::expectVec(stick->got.back().at, stickRect->screenRect().center() + Vec2(40, 0), "stick at one pixel a unit");
+    uitest::expectVec(stick->got.back().at, stickRect->screenRect().center() + Vec2(40, 0),
+                      "stick at one pixel a unit");
 }
 
 TEST_F(KeyTouch, ComponentsReadTheirBindingsFromContent) {
     eng::LoadContext c("inline");
-    auto button = eng::buildComponent(nlohmann::json::parse(R"({"type": "KeyToTouchButton", "key": "Space"})"), c);
+    auto button =
+        eng::buildComponent(nlohmann::json::parse(R"({"type": "KeyToTouchButton", "key": "Space"})"), c);
     auto stickC = eng::buildComponent(
-        nlohmann::json::parse(R"({"type": "KeyToTouchStick", "radius": 25, "left": ["J"], "right": ["L"]})"), c);
+        nlohmann::json::parse(R"({"type": "KeyToTouchStick", "radius": 25, "left": ["J"], "right": ["L"]})"),
+        c);
     ASSERT_TRUE(c.ok());
     auto* b = dynamic_cast<eng::KeyToTouchButton*>(button.get());
     auto* s = dynamic_cast<eng::KeyToTouchStick*>(stickC.get());

@@ -33,8 +33,8 @@ TEST_F(Layout, CanvasScaleFactor) {
         screen().setSize(c.w, c.h);
         EXPECT_NEAR(canvas->scaleFactor(), c.factor, 1e-4) << c.w << "x" << c.h << " match " << c.match;
         // The canvas always covers the whole screen.
-        expectRect(canvasObject->getComponent<eng::UIRect>()->screenRect(), {0, 0},
-                   {float(c.w), float(c.h)}, "canvas rect");
+        expectRect(canvasObject->getComponent<eng::UIRect>()->screenRect(), {0, 0}, {float(c.w), float(c.h)},
+                   "canvas rect");
     }
     screen().setSize(0, 10);
     EXPECT_EQ(screen().width(), 1600);
@@ -50,18 +50,42 @@ TEST_F(Layout, AnchorPivotAndSizeAtTwoScreenSizes) {
         Vec2 minA, sizeA, minB, sizeB;
     };
     const Case cases[] = {
-        {"centred, fixed size", {{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 50}},
-         {590, 335}, {100, 50}, {472, 364}, {80, 40}},
-        {"bottom-left corner", {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {200, 100}},
-         {10, 20}, {200, 100}, {8, 16}, {160, 80}},
-        {"top-right corner, inset", {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 100}},
-         {1170, 610}, {100, 100}, {936, 680}, {80, 80}},
-        {"stretched over the parent", {{0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0}},
-         {0, 0}, {1280, 720}, {0, 0}, {1024, 768}},
-        {"bottom bar with margins", {{0, 0}, {1, 0}, {.5f, 0}, {0, 10}, {-40, 80}},
-         {20, 10}, {1240, 80}, {16, 8}, {992, 64}},
-        {"off-centre anchor, top-left pivot", {{.25f, .75f}, {.25f, .75f}, {0, 1}, {0, 0}, {100, 100}},
-         {320, 440}, {100, 100}, {256, 496}, {80, 80}},
+        {"centred, fixed size",
+         {{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 50}},
+         {590, 335},
+         {100, 50},
+         {472, 364},
+         {80, 40}},
+        {"bottom-left corner",
+         {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {200, 100}},
+         {10, 20},
+         {200, 100},
+         {8, 16},
+         {160, 80}},
+        {"top-right corner, inset",
+         {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 100}},
+         {1170, 610},
+         {100, 100},
+         {936, 680},
+         {80, 80}},
+        {"stretched over the parent",
+         {{0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0}},
+         {0, 0},
+         {1280, 720},
+         {0, 0},
+         {1024, 768}},
+        {"bottom bar with margins",
+         {{0, 0}, {1, 0}, {.5f, 0}, {0, 10}, {-40, 80}},
+         {20, 10},
+         {1240, 80},
+         {16, 8},
+         {992, 64}},
+        {"off-centre anchor, top-left pivot",
+         {{.25f, .75f}, {.25f, .75f}, {0, 1}, {0, 0}, {100, 100}},
+         {320, 440},
+         {100, 100},
+         {256, 496},
+         {80, 80}},
     };
     for (auto& c : cases) {
         auto* r = rect(c.what, nullptr, c.layout);
@@ -95,14 +119,15 @@ TEST_F(Layout, ScreenPointToLocalPointInUnits) {
         Vec2 touch, local;
     };
     const Case cases[] = {
-        {1280, 720, {155, 150}, {5, 0}},      // one unit per pixel
+        {1280, 720, {155, 150}, {5, 0}}, // one unit per pixel
         {1280, 720, {150, 250}, {0, 100}},
-        {640, 360, {77.5f, 75}, {5, 0}},      // half a pixel per unit
-        {640, 360, {25, 25}, {-100, -100}},  // 50 pixels are 100 units
+        {640, 360, {77.5f, 75}, {5, 0}},    // half a pixel per unit
+        {640, 360, {25, 25}, {-100, -100}}, // 50 pixels are 100 units
     };
     for (auto& c : cases) {
         screen().setSize(c.w, c.h);
-        std::string what = std::to_string(c.w) + " touch " + std::to_string(c.touch.x) + "," + std::to_string(c.touch.y);
+        std::string what =
+            std::to_string(c.w) + " touch " + std::to_string(c.touch.x) + "," + std::to_string(c.touch.y);
         expectVec(*base->screenPointToLocalPoint(c.touch), c.local, what);
         // Moving the knob under the touch puts its anchored position there.
         knob->anchoredPosition = {0, 0};

@@ -4,8 +4,8 @@
 
 namespace {
 
-using uitest::RectSpec;
 using eng::Vec2;
+using uitest::RectSpec;
 
 std::vector<std::string> events;
 
@@ -45,7 +45,7 @@ RectSpec at(float x, float y, float w, float h) { return {{0, 0}, {0, 0}, {0, 0}
 TEST_F(Pointers, TopmostElementTakesThePointer) {
     auto* a = image("A", nullptr, at(0, 0, 400, 400));
     auto* c = image("C", &a->object(), at(300, 300, 200, 200)); // child of A, reaching into B
-    auto* b = image("B", nullptr, at(200, 200, 400, 400));       // A's later sibling
+    auto* b = image("B", nullptr, at(200, 200, 400, 400));      // A's later sibling
     struct Case {
         const char* what;
         Vec2 point;
@@ -59,7 +59,8 @@ TEST_F(Pointers, TopmostElementTakesThePointer) {
         {"B alone", {590, 590}, b},
         {"nothing", {900, 100}, nullptr},
     };
-    for (auto& cs : cases) EXPECT_EQ(ui().hitTest(cs.point), cs.hit) << cs.what;
+    for (auto& cs : cases)
+        EXPECT_EQ(ui().hitTest(cs.point), cs.hit) << cs.what;
     auto* c2 = image("C2", &a->object(), at(50, 50, 20, 20));
     EXPECT_EQ(ui().hitTest({55, 55}), c2) << "child over its parent";
 
@@ -138,8 +139,8 @@ TEST_F(Pointers, DownDragUpAndClick) {
     in().pointerMove(1, {400, 50});
     in().pointerMove(1, {260, 40});
     in().pointerUp(1, {260, 40});
-    EXPECT_EQ(frame(), (Log{"B enter 1", "B down 1", "B exit 1", "B drag 1", "B enter 1", "B drag 1", "B up 1",
-                            "B click 1", "B exit 1"}));
+    EXPECT_EQ(frame(), (Log{"B enter 1", "B down 1", "B exit 1", "B drag 1", "B enter 1", "B drag 1",
+                            "B up 1", "B click 1", "B exit 1"}));
     EXPECT_EQ(rb->last.position, Vec2(260, 40));
     EXPECT_EQ(rb->last.pressPosition, Vec2(250, 50));
     EXPECT_EQ(ui().pressedBy(1), nullptr);
@@ -229,7 +230,8 @@ TEST_F(Pointers, OnlyInteractableEnabledButtonsClick) {
     button->setEnabled(true);
     EXPECT_TRUE(button->click());
     EXPECT_EQ(counter->clicks, 2);
-    for (auto& e : events) EXPECT_EQ(e.rfind("Under", 0), std::string::npos) << e;
+    for (auto& e : events)
+        EXPECT_EQ(e.rfind("Under", 0), std::string::npos) << e;
 }
 
 } // namespace

@@ -12,7 +12,10 @@ struct Target : eng::Component {
     void Scale(float f) { calls.push_back("Scale " + std::to_string(f)); }
     void Ping() { calls.push_back("Ping"); }
     static void reflect(eng::Reflect<Target>& r) {
-        r.method("Choose", &Target::Choose).method("Say", &Target::Say).method("Scale", &Target::Scale).method("Ping", &Target::Ping);
+        r.method("Choose", &Target::Choose)
+            .method("Say", &Target::Say)
+            .method("Scale", &Target::Scale)
+            .method("Ping", &Target::Ping);
     }
 };
 eng::Registration<Target> targetReg("UiTestTarget");
@@ -47,7 +50,8 @@ TEST_F(Widgets, ButtonWiredInContentCallsMethodsWithArguments) {
     in().pointerDown(4, {150, 150});
     in().pointerUp(4, {160, 150});
     w().step();
-    EXPECT_EQ(calls, (std::vector<std::string>{"Choose 3", "Other 3", "Say hi", "Scale 0.500000", "Ping", "Other 9"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"Choose 3", "Other 3", "Say hi", "Scale 0.500000", "Ping",
+                                               "Other 9"}));
     EXPECT_FALSE(popup->activeSelf());
     EXPECT_TRUE(traces.contains("button Level3: no method \"Missing\" on Popup"));
 

@@ -30,7 +30,9 @@ class Health : public fltest::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        sub = HealthSystem::onHealthChange.subscribe([this](float p, eng::SceneObject* go) { changes.push_back({p, go}); });
+        sub = HealthSystem::onHealthChange.subscribe([this](float p, eng::SceneObject* go) {
+            changes.push_back({p, go});
+        });
     }
     HealthSystem* unit(const char* name, const char* tag, int hp, int maxHp = 20) {
         auto* o = w().createObject(name);
@@ -78,11 +80,13 @@ TEST_F(Health, DamageClampsAndSendsDeathAtZero) {
         auto* h = unit("Unit", "Enemy", c.hp);
         h->invulnerable = c.invulnerable;
         auto* counter = h->object().addComponent<DeathCounter>();
-        for (int b : c.blows) h->SubstractHealth(b);
+        for (int b : c.blows)
+            h->SubstractHealth(b);
         EXPECT_EQ(h->CurrentHp, c.hpAfter) << c.what;
         EXPECT_EQ(counter->deaths, c.deaths) << c.what;
         EXPECT_EQ(h->isDead(), c.hpAfter == 0) << c.what;
-        EXPECT_EQ(changes.size(), c.blows.size()) << c.what << ": the bars refresh after every blow, ignored or not";
+        EXPECT_EQ(changes.size(), c.blows.size())
+            << c.what << ": the bars refresh after every blow, ignored or not";
     }
 }
 

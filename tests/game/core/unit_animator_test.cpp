@@ -48,7 +48,8 @@ struct ShakeLog : CamShake {
 class Bridge : public fltest::WorldTest {
 protected:
     void step(int n = 1) {
-        for (int i = 0; i < n; ++i) w().step(0.02);
+        for (int i = 0; i < n; ++i)
+            w().step(0.02);
     }
     struct Unit {
         eng::SceneObject* root;
@@ -91,7 +92,8 @@ TEST_F(Bridge, EventsReachTheUnitRootsCombatComponent) {
         EXPECT_TRUE(foe.bridge->call(e)) << e;
     }
     EXPECT_EQ(combat->calls, (std::vector<std::string>{"CheckForHit", "resetHitCount", "Ready"}));
-    EXPECT_EQ(ai->calls, (std::vector<std::string>{"CheckForHit", "Ready"})) << "ResetHitCount is the player's only";
+    EXPECT_EQ(ai->calls, (std::vector<std::string>{"CheckForHit", "Ready"}))
+        << "ResetHitCount is the player's only";
     EXPECT_EQ(traces.lines().size(), 0u) << traces.dump();
 }
 
@@ -130,7 +132,8 @@ TEST_F(Bridge, EffectsAppearAtFixedHeightsUnparentedAndUnturned) {
         (hero.bridge->*c.show)();
         auto* fx = w().findByName(name);
         ASSERT_NE(fx, nullptr) << name;
-        EXPECT_NEAR(glm::distance(fx->transform().position(), eng::Vec3(2, 3 + c.height, -1)), 0, 1e-5) << name;
+        EXPECT_NEAR(glm::distance(fx->transform().position(), eng::Vec3(2, 3 + c.height, -1)), 0, 1e-5)
+            << name;
         EXPECT_EQ(fx->transform().rotation(), eng::Quat(1, 0, 0, 0));
         EXPECT_EQ(fx->parent(), nullptr);
     }
@@ -189,8 +192,10 @@ TEST_F(Push, DirectionDurationAndZeroedVerticalVelocity) {
         // body's vertical velocity.
         ASSERT_EQ(pushes.size(), 7u);
         EXPECT_FLOAT_EQ(pushes[0], 5 * sign);
-        for (size_t i = 1; i < pushes.size(); ++i) EXPECT_LT(pushes[i] * sign, pushes[i - 1] * sign) << i;
-        for (size_t i = 0; i < 4; ++i) EXPECT_GT(pushes[i] * sign, 1) << i;
+        for (size_t i = 1; i < pushes.size(); ++i)
+            EXPECT_LT(pushes[i] * sign, pushes[i - 1] * sign) << i;
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_GT(pushes[i] * sign, 1) << i;
         EXPECT_LT(last, 20);
         int lastTurned = -1;
         EXPECT_EQ(run(facing, true, &lastTurned), pushes) << "a later turn does not bend it";
@@ -237,14 +242,16 @@ TEST_F(Fade, WithoutRenderersTheUnitGoesRightAfterTheDelay) {
 TEST_F(Fade, BlinksThenHidesEverythingAndDestroysTheUnit) {
     Unit foe = unit("Enemy");
     auto* ai = foe.root->addComponent<EnemyAI>();
-    std::vector<eng::MeshRenderer*> renderers{foe.model->addComponent<eng::MeshRenderer>(),
-                                              w().createObject("Arm", foe.model)->addComponent<eng::MeshRenderer>()};
+    std::vector<eng::MeshRenderer*> renderers{
+        foe.model->addComponent<eng::MeshRenderer>(),
+        w().createObject("Arm", foe.model)->addComponent<eng::MeshRenderer>()};
     auto* hidden = w().createObject("Holstered", foe.model);
     auto* holstered = hidden->addComponent<eng::MeshRenderer>();
     hidden->setActive(false);
     bool gone = false, allHidden = false;
     auto* watcher = foe.root->addComponent<Watcher>();
-    for (auto* r : renderers) watcher->renderers.emplace_back(r);
+    for (auto* r : renderers)
+        watcher->renderers.emplace_back(r);
     watcher->out = &gone;
     watcher->hiddenOut = &allHidden;
 
@@ -353,7 +360,8 @@ TEST_F(Bridge, EnemyProjectileStartsAtTheHandWithTheRangedRecord) {
     foe = unit("Enemy");
     foe.bridge->SpawnProjectileEnemy("Bridge/Knife");
     size_t knives = 0;
-    for (auto* r : w().roots()) knives += r->name == "Knife";
+    for (auto* r : w().roots())
+        knives += r->name == "Knife";
     EXPECT_EQ(knives, 1u) << "no enemy AI: nothing made";
 }
 

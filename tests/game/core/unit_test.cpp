@@ -36,11 +36,12 @@ TEST_F(UnitVocabulary, EnumerationNumbersAreFixed) {
     EXPECT_EQ(facingNumber(DIRECTION::Left), 1);
 
     // Authored state lists are compared by number, so every name must sit at its number.
-    const char* states[] = {"IDLE",      "WALK",       "JUMPING",     "LAND",        "JUMPKICK",
-                            "PUNCH",     "KICK",       "ATTACK",      "DEFEND",      "HIT",
-                            "DEATH",     "THROW",      "PICKUPITEM",  "KNOCKDOWN",   "KNOCKDOWNGROUNDED",
-                            "GROUNDPUNCH", "GROUNDKICK", "GROUNDHIT", "STANDUP",     "USEWEAPON"};
-    for (int i = 0; i < 20; ++i) EXPECT_STREQ(unitStateName(static_cast<UNITSTATE>(i)), states[i]) << i;
+    const char* states[] = {"IDLE",        "WALK",       "JUMPING",    "LAND",      "JUMPKICK",
+                            "PUNCH",       "KICK",       "ATTACK",     "DEFEND",    "HIT",
+                            "DEATH",       "THROW",      "PICKUPITEM", "KNOCKDOWN", "KNOCKDOWNGROUNDED",
+                            "GROUNDPUNCH", "GROUNDKICK", "GROUNDHIT",  "STANDUP",   "USEWEAPON"};
+    for (int i = 0; i < 20; ++i)
+        EXPECT_STREQ(unitStateName(static_cast<UNITSTATE>(i)), states[i]) << i;
     EXPECT_STREQ(unitStateName(static_cast<UNITSTATE>(20)), "");
 
     EXPECT_EQ(static_cast<int>(AttackType::Default), 0);

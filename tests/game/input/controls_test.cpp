@@ -234,8 +234,10 @@ TEST_F(ShippedControls, TouchesOnTheScreenReachTheManager) {
     std::vector<A> downs;
     for (auto* b : buttons) {
         EXPECT_GT(centre(b).x, 640) << b->name();
-        if (b->updateEveryFrame) defend = b;
-        else downs.push_back(b->actionDown);
+        if (b->updateEveryFrame)
+            defend = b;
+        else
+            downs.push_back(b->actionDown);
     }
     EXPECT_EQ(downs, (std::vector<A>{A::PUNCH, A::KICK, A::JUMP}));
     ASSERT_NE(defend, nullptr);

@@ -92,13 +92,15 @@ TEST_F(Manager, KeyboardRaisesTheRawVectorThenTheNormalizedOne) {
         {"left", {Key::Left}, {-1, 0}},
     };
     for (auto& c : cases) {
-        for (Key k : c.held) in().injectKeyDown(k);
+        for (Key k : c.held)
+            in().injectKeyDown(k);
         frame();
         ASSERT_EQ(moved.size(), 2u) << c.what;
         expectVec(moved[0], c.raw, c.what);
         expectVec(moved[1], InputManager::normalized(c.raw), c.what);
         expectVec(im->dir, c.raw, c.what);
-        for (Key k : c.held) in().injectKeyUp(k);
+        for (Key k : c.held)
+            in().injectKeyUp(k);
     }
     ASSERT_EQ(moved.size(), 2u);
 }
@@ -107,7 +109,8 @@ TEST_F(Manager, KeysFireOncePerPressInOrder) {
     auto* im = manager();
     frame();
     im->UseKeyboardInput = true;
-    for (Key k : {Key::Space, Key::X, Key::Z}) in().injectKeyDown(k);
+    for (Key k : {Key::Space, Key::X, Key::Z})
+        in().injectKeyDown(k);
     frame();
     EXPECT_EQ(acted, (std::vector<A>{A::PUNCH, A::KICK, A::JUMP}));
     frame();

@@ -36,7 +36,8 @@ protected:
     }
     // Frames of exactly one physics step each.
     void step(int n = 1) {
-        for (int i = 0; i < n; ++i) w().step(0.02);
+        for (int i = 0; i < n; ++i)
+            w().step(0.02);
     }
 
     eng::SceneObject* box(const char* name, eng::Vec3 pos, eng::Vec3 size, int layer) {

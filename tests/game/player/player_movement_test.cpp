@@ -62,14 +62,16 @@ TEST_F(Movement, GroundVelocityAndFacingFromInput) {
 TEST_F(Movement, TurnsAtItsRateOnTheGroundAndFasterInTheAir) {
     Fighter f = grounded();
     f.move->SetDirection(DIRECTION::Left);
-    for (int i = 0; i < 40; ++i) f.move->updateDirection();
+    for (int i = 0; i < 40; ++i)
+        f.move->updateDirection();
     EXPECT_NEAR(std::abs(yaw(f)), std::numbers::pi_v<float>, 1e-3) << "Left looks along -z";
 
     // One event on the ground turns by rotationSpeed x frame duration.
     move({1, 0});
     float turned = std::numbers::pi_v<float> - std::abs(yaw(f));
     EXPECT_NEAR(turned, 15 * 0.02f, 1e-3);
-    for (int i = 0; i < 12; ++i) move({1, 0});
+    for (int i = 0; i < 12; ++i)
+        move({1, 0});
     EXPECT_NEAR(yaw(f), 0, 1e-3) << "Right looks along +z after about pi/15 s";
 
     f.move->isGrounded = false;
@@ -314,7 +316,8 @@ TEST_F(Jump, TakesOffStraightUpLandsThroughLandToIdle) {
     auto frames = run(f, 150, {1, 0});
     // Vertical take-off: while the fighter is still near the floor its x speed is zero.
     EXPECT_GT(frames[1].y, 0.1f);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(frames[i].vx, 0) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(frames[i].vx, 0) << i;
     // Then it steers toward -x and comes back down.
     size_t land = 0, idle = 0;
     for (size_t i = 0; i < frames.size(); ++i) {
@@ -325,7 +328,8 @@ TEST_F(Jump, TakesOffStraightUpLandsThroughLandToIdle) {
     ASSERT_GT(idle, land);
     EXPECT_NEAR(frames[land].y, 0, 0.1f);
     EXPECT_LT(frames[land - 1].vx, -1) << "airborne steering sped it up";
-    for (size_t i = 0; i < land; ++i) EXPECT_EQ(frames[i].state, UNITSTATE::JUMPING) << i;
+    for (size_t i = 0; i < land; ++i)
+        EXPECT_EQ(frames[i].state, UNITSTATE::JUMPING) << i;
     // Landing recovery of 0.1 s, then IDLE (and WALK with the input still held).
     EXPECT_NEAR((idle - land) * 0.02f, 0.1f, 0.021f);
     EXPECT_FALSE(f.move->jumpInProgress);
@@ -370,7 +374,8 @@ TEST_F(Jump, CancelStopsTheRoutine) {
     f.move->CancelJump();
     EXPECT_FALSE(f.move->jumpInProgress);
     auto frames = run(f, 120);
-    for (auto& fr : frames) EXPECT_NE(fr.state, UNITSTATE::LAND) << "no landing after a cancelled jump";
+    for (auto& fr : frames)
+        EXPECT_NE(fr.state, UNITSTATE::LAND) << "no landing after a cancelled jump";
 }
 
 TEST_F(Movement, PhysicsStepKeepsTheAnimatorInformed) {

@@ -27,8 +27,15 @@ std::unique_ptr<Component> buildComponent(const json& j, LoadContext& c) {
         Codec<bool>::read(j["enabled"], e, c);
         comp->setEnabled(e);
     }
+    const size_t before = c.errors().size();
     readFields(t->fields, t->self(*comp), j, c, {"type", "enabled"});
-    return comp;
+    if (c.errors().size() != before) return comp; // the load fails already; checks need sound fields
+    auto problems = comp->contentProblems();
+    for (auto& p : problems) {
+        auto s = c.at(p.field);
+        c.error(p.reason);
+    }
+    return problems.empty() ? std::move(comp) : nullptr;
 }
 
 std::unique_ptr<SceneObject> buildObject(const json& j, LoadContext& c,
@@ -80,8 +87,8 @@ std::unique_ptr<SceneObject> buildObject(const json& j, LoadContext& c,
                 c.error(fmt::format("unknown layer \"{}\"", l.get<std::string>()));
             else
                 o->setLayer(n);
-        } else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) {
-            o->setLayer(l.get<int>());
+        } else if (l.is_number_integer() && l.get<int64_t>() >= 0 && l.get<int64_t>() < 32) {
+            o->setLayer(static_cast<int>(l.get<int64_t>()));
         } else {
             c.error("a layer is a name or a slot number from 0 to 31");
         }
@@ -101,9 +108,9 @@ std::unique_ptr<SceneObject> buildObject(const json& j, LoadContext& c,
     if (j.contains("scale")) {
         auto s = c.at("scale");
         Vec3 v = o->transform().localScale();
-        if (j["scale"].is_number())
-            v = Vec3(j["scale"].get<float>());
-        else
+        if (float k = 1; j["scale"].is_number()) {
+            if (readFinite(j["scale"], k, c)) v = Vec3(k);
+        } else
             Codec<Vec3>::read(j["scale"], v, c);
         o->transform().setLocalScale(v);
     }

@@ -135,6 +135,7 @@ public:
     void setCenter(Vec3 center);
     Shape shape() const override;
     static void reflect(Reflect<BoxCollider>& r);
+    std::vector<ContentProblem> contentProblems() const override;
 
 private:
     Vec3 size_{1, 1, 1};
@@ -152,6 +153,7 @@ public:
     void setCenter(Vec3 center);
     Shape shape() const override;
     static void reflect(Reflect<CapsuleCollider>& r);
+    std::vector<ContentProblem> contentProblems() const override;
 
 private:
     float radius_ = 0.5f;
@@ -167,6 +169,7 @@ public:
     void setCenter(Vec3 center);
     Shape shape() const override;
     static void reflect(Reflect<SphereCollider>& r);
+    std::vector<ContentProblem> contentProblems() const override;
 
 private:
     float radius_ = 0.5f;
@@ -212,6 +215,7 @@ public:
     void onDisable() override;
 
     static void reflect(Reflect<Rigidbody>& r);
+    std::vector<ContentProblem> contentProblems() const override;
 
 private:
     friend class PhysicsWorld;

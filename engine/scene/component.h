@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 
@@ -51,6 +52,14 @@ public:
     virtual void onContactBegin(const Contact& contact) {}
     // The application lost or regained focus.
     virtual void onApplicationPause(bool paused) {}
+
+    // A value content gave this component that it cannot work with: the field's name and why.
+    struct ContentProblem {
+        std::string field;
+        std::string reason;
+    };
+    // Checked once its fields are read from content; a problem there means it is not built.
+    virtual std::vector<ContentProblem> contentProblems() const { return {}; }
 
     // Calls by name through this type's method table. False when it has no such method.
     bool call(std::string_view method, const MethodArg& arg = {});

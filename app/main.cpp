@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     framesOpt->excludes(secondsOpt);
     auto* seedOpt = text("--seed", seed, "random seed, 0 or more");
     text("--data-dir", o.dataDir, "where saved progress lives");
+    text("--content-dir", o.contentDir, "play the content in this folder (Scenes/, Resources/)");
     cli.add_flag("--trace", o.trace, "print every debug trace");
     auto* fpsOpt = text("--fps", fps, "simulated frame rate, 1 to 1000");
     text("--ads", o.ads, "advert simulation overrides, e.g. fill=never,rewarded.outcome=closedEarly");
@@ -116,6 +118,12 @@ int main(int argc, char** argv) {
         o.fps = static_cast<int>(n);
     }
     if (o.trace) eng::Trace::printToStdout();
+    if (!o.contentDir.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(o.contentDir, ec))
+            return fail("--content-dir: \"" + o.contentDir + "\" is not a folder");
+        eng::Resources::setContentRoot(o.contentDir);
+    }
     if (o.scene.empty()) o.scene = kDefaultScene;
     if (!eng::SceneManager::sceneExists(o.scene)) {
         std::string known;

@@ -12,6 +12,7 @@ struct Options {
     std::optional<double> seconds;
     unsigned long long seed = 1;
     std::string dataDir;
+    std::string contentDir; // empty: the content the game was built with
     bool trace = false;
     int fps = 60;
     std::string replay;

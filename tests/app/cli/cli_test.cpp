@@ -121,3 +121,72 @@ TEST(Cli, SameSeedSameRun) {
 }
 
 } // namespace
+
+// Failures reach standard error whatever --trace says; {dir} is a fresh folder for the case.
+struct Failure {
+    const char* name;
+    const char* args;
+    int status;
+    const char* error; // a fragment of standard error
+    int errLines;
+    void (*prepare)(const std::filesystem::path& dir);
+};
+
+class FailuresOnStandardError : public ::testing::TestWithParam<Failure> {};
+
+TEST_P(FailuresOnStandardError, AreReportedOnceWithWhatAndWhere) {
+    namespace fs = std::filesystem;
+    const Failure& f = GetParam();
+    fs::path dir = fs::temp_directory_path() / ("fistline-cli-fail-" + std::to_string(::getpid()) + f.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (f.prepare) f.prepare(dir);
+    std::string args = f.args;
+    for (size_t at; (at = args.find("{dir}")) != std::string::npos;)
+        args.replace(at, 5, dir.string());
+    for (size_t at; (at = args.find("{fixtures}")) != std::string::npos;)
+        args.replace(at, 10, FISTLINE_FIXTURES_DIR);
+    RunResult r = runFistline(args);
+    EXPECT_EQ(r.status, f.status) << args << "\n" << r.err;
+    EXPECT_EQ(lines(r.err), f.errLines) << r.err;
+    std::string error = f.error;
+    for (size_t at; (at = error.find("{dir}")) != std::string::npos;)
+        error.replace(at, 5, dir.string());
+    for (size_t at; (at = error.find("{fixtures}")) != std::string::npos;)
+        error.replace(at, 10, FISTLINE_FIXTURES_DIR);
+    EXPECT_NE(r.err.find(error), std::string::npos) << r.err;
+    fs::remove_all(dir);
+}
+
+void writeFile(const std::filesystem::path& p, const char* text) {
+    std::FILE* f = std::fopen(p.c_str(), "w");
+    std::fputs(text, f);
+    std::fclose(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, FailuresOnStandardError,
+    ::testing::Values(
+        Failure{
+            "SceneErrors",
+            "--headless --frames 1 --data-dir {dir}/data --content-dir {fixtures}/BrokenGame --scene ZeroBox",
+            2, "ZeroBox.json at /objects/0/components/0/size: a box collider's size must be above 0", 3,
+            nullptr},
+        Failure{
+            "BrokenSettings",
+            "--headless --frames 1 --data-dir {dir}/data --content-dir {fixtures}/BrokenGame --scene Empty",
+            0, "warning: content error in {fixtures}", 1, nullptr},
+        Failure{"DataDirIsAFile", "--headless --scene Demo --frames 1 --data-dir {dir}/file", 2,
+                "fistline: saved progress: the data directory", 1,
+                [](const std::filesystem::path& d) { writeFile(d / "file", "x"); }},
+        Failure{"DataDirCannotBeCreated", "--headless --scene Demo --frames 1 --data-dir {dir}/file/sub", 2,
+                "cannot create the data directory", 1,
+                [](const std::filesystem::path& d) { writeFile(d / "file", "x"); }},
+        Failure{
+            "ProgressSetAside", "--headless --scene Demo --frames 1 --data-dir {dir}", 0,
+            "progress.db is damaged or not an SQLite database: file is not a database (code 26); it was "
+            "moved "
+            "to {dir}/progress.db.damaged-",
+            1,
+            [](const std::filesystem::path& d) { writeFile(d / "progress.db", "not a database at all"); }}),
+    [](const ::testing::TestParamInfo<Failure>& i) { return std::string(i.param.name); });

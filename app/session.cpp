@@ -22,6 +22,7 @@ std::string Session::open(const Options& o) {
     if (!o.replay.empty()) {
         replay_ = std::make_unique<Replay>();
         if (std::string err = replay_->load(o.replay); !err.empty()) return err;
+        replaySource_ = o.replay;
     }
     if (!o.watch.empty()) watch_ = std::make_unique<Watch>(o.watch);
     std::filesystem::path dir =
@@ -71,6 +72,10 @@ void Session::frame(double realSeconds) {
 void Session::close() {
     if (!open_) return;
     open_ = false;
+    if (const ReplayEvent* e = replay_ ? replay_->nextEvent() : nullptr)
+        warn(fmt::format("--replay {}:{}: {} line(s) from here on are past the end of the run (frame {}), "
+                         "the last frame run was {}",
+                         replaySource_, e->line, replay_->eventsLeft(), e->frame, frameIndex_ - 1));
     if (watch_) std::fflush(stdout);
     world_.reset(); // components may write progress as they go
     store_.close();

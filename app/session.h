@@ -36,6 +36,7 @@ private:
     std::unique_ptr<Replay> replay_;
     std::unique_ptr<Watch> watch_;
     long frameIndex_ = 0;
+    std::string replaySource_;
     bool open_ = false;
 };
 

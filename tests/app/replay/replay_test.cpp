@@ -1,4 +1,9 @@
 // Runs the built game headless with recorded input and reads what --watch prints.
+#include "app/watch.h"
+
+#include "engine/scene/scene_object.h"
+#include "engine/scene/world.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -9,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -189,6 +195,21 @@ TEST_F(Replay, LinesPastTheEndOfTheRunAreReportedOnce) {
     EXPECT_NE(r.err.find("input.replay:2: 2 line(s) from here on are past the end of the run"),
               std::string::npos)
         << r.err;
+}
+
+// Watch lines are read by machines: a value JSON cannot hold prints as null.
+TEST(Watch, NonFiniteValuesPrintAsNullAndTheLineStaysValidJson) {
+    eng::World world;
+    auto* o = world.createObject("Runaway");
+    o->tag = "Player";
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    o->transform().setLocalPosition(eng::Vec3(inf, nan, -inf));
+    std::string line = app::Watch::line(world, 0, "Player");
+    json j = json::parse(line, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << line;
+    EXPECT_EQ(j["pos"], json::parse("[null, null, null]")) << line;
+    o->transform().setLocalPosition(eng::Vec3(1.5f, -0.00001f, 0));
+    EXPECT_EQ(json::parse(app::Watch::line(world, 0, "Player"))["pos"], json::parse("[1.5, 0, 0]"));
 }
 
 } // namespace

@@ -14,5 +14,8 @@ void unwatch();
 bool windowSize(SDL_Window* window, int& width, int& height);
 // True once the window system has destroyed the watched window.
 bool gone();
+// Sanitizer builds: every library loaded so far (the GL driver's among them) stays loaded to the
+// end, so the leak report can name the library that keeps memory and its suppression applies.
+void keepLibrariesLoaded();
 
 } // namespace eng::native

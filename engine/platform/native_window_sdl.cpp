@@ -6,7 +6,30 @@
 #endif
 #include <SDL_syswm.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 namespace eng::native {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define FISTLINE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FISTLINE_ASAN 1
+#endif
+#endif
+
+void keepLibrariesLoaded() {
+#if FISTLINE_ASAN
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
 
 #if FISTLINE_X11
 namespace {

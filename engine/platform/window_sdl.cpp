@@ -151,6 +151,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string* error)
     if (!o.vsync) SDL_GL_SetSwapInterval(0);
     w->renderer_ = std::make_shared<GlRenderBackend>(GlRenderBackend::kDefaultFont);
     native::watch(w->sdl_->window);
+    native::keepLibrariesLoaded();
     w->updateSize();
     trace("window {}x{} on {} ({}), vsync {}", w->drawW_, w->drawH_,
           reinterpret_cast<const char*>(glGetString(GL_RENDERER)),

@@ -130,7 +130,9 @@ float segmentBoxDistance2(Vec3 a, Vec3 b, Vec3 h) {
             if (t > 0 && t < 1) ts[n++] = t;
         }
     }
-    std::sort(ts, ts + n);
+    for (int i = 1; i < n; ++i) // a handful: insertion sort
+        for (int j = i; j > 0 && ts[j] < ts[j - 1]; --j)
+            std::swap(ts[j], ts[j - 1]);
     float best = std::numeric_limits<float>::max();
     for (int k = 0; k + 1 < n; ++k) {
         float t0 = ts[k], t1 = ts[k + 1], tm = (t0 + t1) * 0.5f;

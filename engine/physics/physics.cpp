@@ -297,10 +297,8 @@ bool touches(const QueryShape& q, const btCollisionShape& s, const btTransform& 
     }
     if (!round) return convexTouches(q, s, t);
     if (q.kind == QueryShape::Kind::Box) return within(segmentBoxDistance2(sa - q.a, sb - q.a, q.half), sr);
-    if (q.kind == QueryShape::Kind::Sphere && sa == sb) {
-        Vec3 e = q.a - sa;
-        return within(glm::dot(e, e), q.radius + sr);
-    }
+    if (q.kind == QueryShape::Kind::Sphere) return within(pointSegmentDistance2(q.a, sa, sb), q.radius + sr);
+    if (sa == sb) return within(pointSegmentDistance2(sa, q.a, q.b), q.radius + sr);
     return within(segmentSegmentDistance2(q.a, q.b, sa, sb), q.radius + sr);
 }
 

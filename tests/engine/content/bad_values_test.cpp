@@ -13,19 +13,19 @@
 
 namespace {
 
-struct BadValue {
+struct ImpossibleValue {
     const char* file; // under fixtures/BadContent
     const char* pointer;
     const char* reason;
 };
 
-class BadValues : public fltest::WorldTest, public ::testing::WithParamInterface<BadValue> {
+class ImpossibleContent : public fltest::WorldTest, public ::testing::WithParamInterface<ImpossibleValue> {
 protected:
     std::string contentRoot() const override { return fltest::fixturesDir() + "/BadContent"; }
 };
 
-TEST_P(BadValues, AreContentErrorsWithFilePointerAndReason) {
-    const BadValue& b = GetParam();
+TEST_P(ImpossibleContent, AreContentErrorsWithFilePointerAndReason) {
+    const ImpossibleValue& b = GetParam();
     std::string file = contentRoot() + "/" + b.file;
     eng::LoadContext c(file);
     std::shared_ptr<void> built;
@@ -41,37 +41,43 @@ TEST_P(BadValues, AreContentErrorsWithFilePointerAndReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, BadValues,
+    Files, ImpossibleContent,
     ::testing::Values(
-        BadValue{"Resources/Values/HugeNumber.json", "/components/0/mass",
-                 "the number 1e400 is out of range"},
-        BadValue{"Resources/Values/FloatOverflow.json", "/components/0/radius", "1e+39 is out of range"},
-        BadValue{"Resources/Values/HugeInteger.json", "/components/0/sortOrder",
-                 "integer 18446744073709551615 out of range"},
-        BadValue{"Scenes/Deep.json",
-                 "/objects/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"
-                 "children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"
-                 "children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"
-                 "children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"
-                 "children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"
-                 "children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"
-                 "children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"
-                 "children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0",
-                 "nested deeper than 128 levels"},
-        BadValue{"Resources/Values/BoxSize.json", "/components/0/size", "size must be above 0"},
-        BadValue{"Resources/Values/CapsuleRadius.json", "/components/0/radius", "radius must be above 0"},
-        BadValue{"Resources/Values/SphereRadius.json", "/components/0/radius", "radius must be above 0"},
-        BadValue{"Resources/Values/NegativeMass.json", "/components/0/mass", "a mass cannot be negative"},
-        BadValue{"Resources/Values/FieldOfView.json", "/components/0/fieldOfView", "between 0 and 180"},
-        BadValue{"Resources/Values/ClipPlanes.json", "/components/0/nearClipPlane",
-                 "in front of the far one"},
-        BadValue{"Resources/Values/CanvasScale.json", "/components/0/scale", "scale must be above 0"},
-        BadValue{"Resources/Values/JoystickRadius.json", "/components/0/radius",
-                 "joystick radius must be above 0"},
-        BadValue{"Resources/Settings/Layers.json", "/layers/9", "\"Player\" is used twice"}));
+        ImpossibleValue{"Resources/Values/HugeNumber.json", "/components/0/mass",
+                        "the number 1e400 is out of range"},
+        ImpossibleValue{"Resources/Values/FloatOverflow.json", "/components/0/radius",
+                        "1e+39 is out of range"},
+        ImpossibleValue{"Resources/Values/HugeInteger.json", "/components/0/sortOrder",
+                        "integer 18446744073709551615 out of range"},
+        ImpossibleValue{
+            "Scenes/Deep.json",
+            "/objects/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"
+            "children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"
+            "children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"
+            "children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"
+            "children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"
+            "children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"
+            "children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"
+            "children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0",
+            "nested deeper than 128 levels"},
+        ImpossibleValue{"Resources/Values/BoxSize.json", "/components/0/size", "size must be above 0"},
+        ImpossibleValue{"Resources/Values/CapsuleRadius.json", "/components/0/radius",
+                        "radius must be above 0"},
+        ImpossibleValue{"Resources/Values/SphereRadius.json", "/components/0/radius",
+                        "radius must be above 0"},
+        ImpossibleValue{"Resources/Values/NegativeMass.json", "/components/0/mass",
+                        "a mass cannot be negative"},
+        ImpossibleValue{"Resources/Values/FieldOfView.json", "/components/0/fieldOfView",
+                        "between 0 and 180"},
+        ImpossibleValue{"Resources/Values/ClipPlanes.json", "/components/0/nearClipPlane",
+                        "in front of the far one"},
+        ImpossibleValue{"Resources/Values/CanvasScale.json", "/components/0/scale", "scale must be above 0"},
+        ImpossibleValue{"Resources/Values/JoystickRadius.json", "/components/0/radius",
+                        "joystick radius must be above 0"},
+        ImpossibleValue{"Resources/Settings/Layers.json", "/layers/9", "\"Player\" is used twice"}));
 
 // A scene nested far deeper than the limit fails to load instead of overflowing the stack.
-TEST_F(BadValues, DeepSceneFailsToLoad) {
+TEST_F(ImpossibleContent, DeepSceneFailsToLoad) {
     EXPECT_FALSE(eng::SceneManager::of(w()).loadSceneNow("Deep"));
     EXPECT_TRUE(traces.contains("nested deeper than"));
 }

@@ -193,23 +193,24 @@ template <class T> struct Codec<std::vector<T>> {
     }
 };
 
-// {"ref": "Path/To/Object"}, optionally with "component": "TypeName"; null for none.
-bool readRefSpec(const json& j, LoadContext& c, std::string& path, std::string& component);
+// {"ref": "Path/To/Object"}, optionally with "component": "TypeName"; null for none. A scene may
+// also reach outside its file: {"ref": "Root/Child", "scene": "Menu"} (an object of another loaded
+// scene), {"ref": "Root/Child", "survivor": true} (under a root that survives scene loads), or by
+// type and tag, {"type": "UIManager", "tag": "UIRoot"} (either may be left out), narrowed by
+// "scene" or "survivor".
+bool readRefSpec(const json& j, LoadContext& c, LoadContext::PendingRef& ref);
 
 template <class T> struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
     static constexpr bool kRemaps = true;
     static void read(const json& j, Ref<T>& v, LoadContext& c) {
         v.reset();
-        std::string path, component;
-        if (!readRefSpec(j, c, path, component)) return;
         LoadContext::PendingRef p;
+        if (!readRefSpec(j, c, p)) return;
         p.pointer = c.pointer();
-        p.path = path;
-        p.componentType = component;
         Ref<T>* field = &v;
         p.assign = [field](Object* o) { *field = Ref<T>(static_cast<T*>(o)); };
         if constexpr (std::is_same_v<T, SceneObject>) {
-            if (!component.empty()) c.error("an object reference names no component");
+            if (!p.componentType.empty()) c.error("an object reference names no component");
             p.wantComponent = false;
         } else {
             p.wantComponent = true;

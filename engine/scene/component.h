@@ -51,6 +51,9 @@ public:
     virtual void onContactBegin(const Contact& contact) {}
     // The application lost or regained focus.
     virtual void onApplicationPause(bool paused) {}
+    // Loaded from content, references resolved: report names that do not fit (a wired method
+    // the target lacks, an argument of the wrong kind) to c, at the component's pointer.
+    virtual void checkLoaded(LoadContext& c) const {}
 
     // Calls by name through this type's method table (names that come from content). False when
     // it has no such method.

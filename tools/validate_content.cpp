@@ -54,14 +54,17 @@ int main(int argc, char** argv) {
                 ok = false;
             }
         }
+        // One line per error; a file refused without one still gets a line.
+        bool said = false;
         for (auto& l : cap.lines())
             if (l.level == eng::TraceLevel::Error || l.level == eng::TraceLevel::Warning) {
                 std::fprintf(stdout, "%s\n", l.text.c_str());
                 ok = false;
+                said = true;
             }
         if (!ok) {
             ++bad;
-            std::fprintf(stdout, "FAILED %s\n", rel.c_str());
+            if (!said) std::fprintf(stdout, "FAILED %s\n", rel.c_str());
         }
     }
     std::fprintf(stdout, "%d files checked, %d with errors\n", files, bad);

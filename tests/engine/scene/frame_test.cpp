@@ -55,6 +55,7 @@ struct Actor : eng::Component {
         gLog.push_back("invoke");
     }
     void TakeFloat(float f) { floatArg = f; }
+    void NotInTable() { ++pings; }
     void TakeString(std::string s) { stringArg = std::move(s); }
 
     eng::Routine waitFor(eng::Wait w, std::string name) {
@@ -217,6 +218,35 @@ TEST_F(Frame, DelayedCallsRunWhenDueAndCancelByNameOrAll) {
     w().runSeconds(0.3);
     EXPECT_EQ(a->pings, 1);
     EXPECT_FALSE(a->isInvoking(&Actor::Ping));
+    // A member left out of the method table cannot be delayed: traced, never run.
+    a->invoke(&Actor::NotInTable, 0);
+    w().runSeconds(0.1);
+    EXPECT_EQ(a->pings, 1);
+    EXPECT_TRUE(traces.contains("FrameActor on a: the method called is not in its type's method table"))
+        << traces.dump();
+}
+
+TEST_F(Frame, ACopyTakesFieldsButNoRoutinesCallsOrCachedState) {
+    auto* o = w().createObject("a");
+    auto* a = o->addComponent<Actor>();
+    a->routinesStarted = true;
+    a->label = "original";
+    a->pings = 5; // counted at run time, not a field
+    a->invoke(&Actor::Ping, 0.5f);
+    auto* waiter = o->addComponent<Waiter>();
+    waiter->startRoutine(waiter->forever("w"), "W");
+    w().step();
+    auto* copy = w().instantiate(*o);
+    auto* ca = copy->getComponent<Actor>();
+    auto* cw = copy->getComponent<Waiter>();
+    ASSERT_TRUE(ca && cw);
+    EXPECT_EQ(ca->label, "original");
+    EXPECT_EQ(ca->pings, 0);
+    EXPECT_FALSE(ca->routinesStarted);
+    EXPECT_FALSE(ca->isInvoking(&Actor::Ping));
+    EXPECT_FALSE(cw->isRoutineRunning("W"));
+    EXPECT_TRUE(cw->done.empty());
+    EXPECT_TRUE(waiter->isRoutineRunning("W"));
 }
 
 TEST_F(Frame, MessagesReachEveryComponentThatAnswersAndNeedNoReceiver) {

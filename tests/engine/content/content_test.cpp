@@ -281,11 +281,12 @@ TEST(Validator, RejectsTheBadFixturesWithOneLinePerError) {
     }
     int status = pclose(p);
     EXPECT_NE(status, 0) << "bad content must fail the check";
-    // One error line per bad file (each holds one fault), then the summary.
+    // One error line per bad file (each holds one fault), then the summary. Level.json passes: the
+    // scene it refers to is loaded first.
     ASSERT_EQ(lines.size(), 9u) << ::testing::PrintToString(lines);
     for (size_t i = 0; i + 1 < lines.size(); ++i)
         EXPECT_EQ(lines[i].rfind("content error in ", 0), 0u) << lines[i];
-    EXPECT_EQ(lines.back(), "9 files checked, 8 with errors");
+    EXPECT_EQ(lines.back(), "11 files checked, 8 with errors");
 }
 
 // References across files: another loaded scene, a surviving root, or a search by type and tag.

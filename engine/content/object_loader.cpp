@@ -35,7 +35,9 @@ std::unique_ptr<Component> buildComponent(const json& j, LoadContext& c) {
         auto s = c.at(p.field);
         c.error(p.reason);
     }
-    return problems.empty() ? std::move(comp) : nullptr;
+    if (!problems.empty()) return nullptr;
+    c.checkLater(comp.get());
+    return comp;
 }
 
 std::unique_ptr<SceneObject> buildObject(const json& j, LoadContext& c,

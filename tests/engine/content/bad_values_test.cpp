@@ -14,14 +14,14 @@
 namespace {
 
 struct ImpossibleValue {
-    const char* file; // under fixtures/BadContent
+    const char* file; // under fixtures/ImpossibleContent
     const char* pointer;
     const char* reason;
 };
 
 class ImpossibleContent : public fltest::WorldTest, public ::testing::WithParamInterface<ImpossibleValue> {
 protected:
-    std::string contentRoot() const override { return fltest::fixturesDir() + "/BadContent"; }
+    std::string contentRoot() const override { return fltest::fixturesDir() + "/ImpossibleContent"; }
 };
 
 TEST_P(ImpossibleContent, AreContentErrorsWithFilePointerAndReason) {

@@ -121,6 +121,12 @@ void SceneManager::activate(Staged& s) {
         w.adopt(std::move(r));
     s.roots.clear();
     trace("scene \"{}\" loaded", s.name);
+    sceneActivated().raise(w, s.name);
+}
+
+SceneManager::Activated& SceneManager::sceneActivated() {
+    static Activated event;
+    return event;
 }
 
 std::unique_ptr<SceneManager::Staged> SceneManager::buildAll(const std::string& name) {

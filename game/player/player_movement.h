@@ -10,6 +10,7 @@
 #include "engine/scene/event.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/routine.h"
+#include "game/core/jump_state.h"
 #include "game/core/unit_types.h"
 #include "game/input/input_manager.h"
 
@@ -26,7 +27,7 @@ namespace Fistline {
 class UnitAnimator;
 class UnitState;
 
-class PlayerMovement : public eng::Component {
+class PlayerMovement : public eng::Component, public JumpState {
 public:
     float walkSpeed = 3;
     float ZSpeed = 1.5f;
@@ -69,6 +70,7 @@ public:
     bool hasPendingVelocity() const { return updateVelocity; }
     eng::Vec3 pendingVelocity() const { return fixedVelocity; }
     bool dead() const { return isDead; }
+    bool jumpInProgressNow() const override { return jumpInProgress; }
 
     static void reflect(eng::Reflect<PlayerMovement>& r);
 

@@ -4,6 +4,7 @@
 // clips' events make.
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
+#include "game/core/combat_unit.h"
 #include "game/core/damage_object.h"
 #include "game/core/unit_types.h"
 
@@ -13,7 +14,7 @@ namespace Fistline {
 
 class UnitAnimator;
 
-class EnemyActions : public eng::Component {
+class EnemyActions : public eng::Component, public CombatUnit {
 public:
     eng::Ref<UnitAnimator> animator;
     DamageObject rangeAttack;
@@ -22,8 +23,21 @@ public:
     DIRECTION currentDirection = DIRECTION::Right;
 
     // Animation events: the end of an action and the frame an attack lands.
-    virtual void Ready();
-    virtual void CheckForHit() {}
+    void Ready() override;
+    void CheckForHit() override {}
+
+    // The enemy's reactions are still to come: blows change nothing yet.
+    void Hit(DamageObject&) override {}
+    bool IsDefending() const override { return enemyState == UNITSTATE::DEFEND; }
+    void KnockDown(eng::SceneObject*) override {}
+    void Death() override {}
+    Team team() const override { return Team::Enemy; }
+    int layer() const override { return object().layer(); }
+
+    DIRECTION launchDirection() const override { return currentDirection; }
+    eng::SceneObject* launchBone() const override { return nullptr; }
+    DamageHandle projectileDamage() override { return DamageHandle(rangeAttack, *this); }
+    DamageHandle throwDamage() override { return DamageHandle(rangeAttack, *this); }
 
     static void reflect(eng::Reflect<EnemyActions>& r);
 };

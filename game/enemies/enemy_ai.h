@@ -10,6 +10,8 @@ class EnemyAI : public EnemyActions {
 public:
     eng::Ref<eng::SceneObject> weaponBone;
 
+    eng::SceneObject* launchBone() const override { return weaponBone.get(); }
+
     static void reflect(eng::Reflect<EnemyAI>& r);
 };
 

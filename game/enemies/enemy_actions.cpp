@@ -55,13 +55,7 @@ float EnemyActions::capsuleRadius() const {
     return c ? c->radius() : 0.f;
 }
 
-float EnemyActions::fallingVelocity() const {
-    eng::World* w = world();
-    float vy = rb ? rb->velocity().y : 0.f;
-    if (!w) return vy;
-    auto& physics = eng::PhysicsWorld::of(*w);
-    return vy + physics.gravity().y * physics.stepDuration();
-}
+void EnemyActions::bindMotor() { motor.bind(object(), rb.get(), capsule.get()); }
 
 void EnemyActions::setTrigger(const std::string& name) {
     if (UnitAnimator* a = animator.get()) a->SetAnimatorTrigger(name);
@@ -132,6 +126,7 @@ std::string EnemyActions::GetRandomName() {
 }
 
 void EnemyActions::OnStart() {
+    bindMotor();
     if (pickARandomName) enemyName = GetRandomName();
     eng::World* w = world();
     if (!target && w) target = w->findWithTag("Player");
@@ -147,38 +142,25 @@ void EnemyActions::OnStart() {
 // ---- walking ----
 
 void EnemyActions::Move(eng::Vec3 vector, float speed) {
+    // Held still, vertically too, in every state that does not walk.
     if (inList(NoMovementStates, enemyState))
-        fixedVelocity = {0, 0, 0};
+        motor.SetVelocity({0, 0, 0});
     else
-        fixedVelocity = {vector.x * speed, fallingVelocity(), vector.z * speed};
-    updateVelocity = true;
+        motor.SetVelocity(motor.walkVelocity(vector.x * speed, vector.z * speed));
 }
 
-void EnemyActions::SetVelocity(eng::Vec3 velocity) {
-    fixedVelocity = velocity;
-    updateVelocity = true;
-}
-
-void EnemyActions::applyQueuedVelocity() {
-    if (!updateVelocity) return;
-    if (eng::Rigidbody* body = rb.get()) body->setVelocity(fixedVelocity);
-    updateVelocity = false;
-}
+void EnemyActions::SetVelocity(eng::Vec3 velocity) { motor.SetVelocity(velocity); }
 
 void EnemyActions::LookAtTarget(eng::SceneObject* _target) {
     if (!_target) return;
     float own = transform().position().x;
     currentDirection = _target->transform().position().x < own ? DIRECTION::Right : DIRECTION::Left;
     copyDirectionToAnimator();
-    eng::World* w = world();
-    float dt = w ? w->time().deltaTime : 0.f;
-    eng::Vec3 wanted(0, 0, static_cast<float>(facingNumber(currentDirection)));
-    eng::Vec3 forward = eng::rotateTowards(transform().forward(), wanted, glm::degrees(rotationSpeed * dt));
-    transform().setRotation(eng::lookRotation(forward));
+    motor.turnToward(eng::Vec3(0, 0, static_cast<float>(facingNumber(currentDirection))), rotationSpeed);
 }
 
 void EnemyActions::TurnToDir(DIRECTION dir) {
-    transform().setRotation(eng::lookRotation(eng::Vec3(0, 0, static_cast<float>(facingNumber(dir)))));
+    motor.faceAtOnce(eng::Vec3(0, 0, static_cast<float>(facingNumber(dir))));
 }
 
 bool EnemyActions::terrainAllows() { return IsGrounded() && !WallSpotted() && !PitfallSpotted(); }
@@ -213,33 +195,27 @@ void EnemyActions::WalkTo(float proximityRange, float movementMargin) {
 }
 
 bool EnemyActions::IsGrounded() {
-    eng::World* w = world();
     eng::CapsuleCollider* c = capsule.get();
-    if (!w || !c) return isGrounded = false;
+    if (!c) return isGrounded = false;
     eng::Bounds b = c->bounds();
-    eng::Vec3 centre = b.center;
-    isGrounded = eng::PhysicsWorld::of(*w).checkCapsule(centre, centre - eng::Vec3(0, b.extents.y - 0.1f, 0),
-                                                        c->radius(), CollisionLayer);
+    isGrounded = motor.groundCheck(b.center, b.center - eng::Vec3(0, b.extents.y - 0.1f, 0), CollisionLayer);
     return isGrounded;
 }
 
 bool EnemyActions::WallSpotted() {
-    eng::World* w = world();
     eng::CapsuleCollider* c = capsule.get();
-    if (!w || !c) return wallspotted = false;
-    eng::Vec3 centre = transform().position() + c->center() + normalised(moveDirection) * lookaheadDistance;
-    wallspotted = eng::PhysicsWorld::of(*w).checkSphere(centre, c->radius(), CollisionLayer);
+    if (!c) return wallspotted = false;
+    wallspotted = motor.wallCheck(
+        transform().position() + c->center() + normalised(moveDirection) * lookaheadDistance, CollisionLayer);
     return wallspotted;
 }
 
 bool EnemyActions::PitfallSpotted() {
     if (ignoreCliffs) return cliffSpotted = false;
-    eng::World* w = world();
-    if (!w) return cliffSpotted = false;
     eng::Vec3 origin =
         transform().position() + eng::Vec3(0, 0.3f, 0) +
         eng::Vec3(1, 0, 0) * (capsuleRadius() + lookaheadDistance) * normalised(moveDirection).x;
-    cliffSpotted = !eng::PhysicsWorld::of(*w).raycastAny(origin, eng::Vec3(0, -1, 0), 1, CollisionLayer);
+    cliffSpotted = motor.dropCheck(origin, 1, CollisionLayer);
     return cliffSpotted;
 }
 
@@ -335,6 +311,12 @@ void EnemyActions::ShowHitEffectAtPosition(eng::Vec3 pos) {
     auto effect = eng::Resources::load<eng::Template>("HitEffect");
     if (!effect || !effect->root) return;
     w->instantiate(*effect, pos, eng::Quat(1, 0, 0, 0));
+}
+
+void EnemyActions::KnockDown(eng::SceneObject* inflictor) {
+    cancelInvoke();
+    stopAllRoutines();
+    startRoutine(KnockDownSequence(inflictor));
 }
 
 void EnemyActions::DestroyUnit() { OnUnitDestroy.raise(&object()); }

@@ -10,8 +10,10 @@
 #include "engine/scene/event.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/routine.h"
+#include "game/core/combat_unit.h"
 #include "game/core/damage_handle.h"
 #include "game/core/damage_object.h"
+#include "game/core/unit_motor.h"
 #include "game/core/unit_types.h"
 
 #include <functional>
@@ -64,7 +66,7 @@ const char* enemyTacticName(ENEMYTACTIC t);
 // (Unit: the enemy's unit root)
 using UnitEventHandler = std::function<void(eng::SceneObject* Unit)>;
 
-class EnemyActions : public eng::Component, public IDamagable<DamageObject> {
+class EnemyActions : public eng::Component, public CombatUnit {
 public:
     eng::Ref<eng::SceneObject> target;
     eng::Ref<UnitAnimator> animator;
@@ -122,8 +124,8 @@ public:
     bool isDead = false;
     eng::Vec3 moveDirection{0, 0, 0};
     float distance = 0;
-    eng::Vec3 fixedVelocity{0, 0, 0};
-    bool updateVelocity = false;
+    // fixedVelocity and updateVelocity, the velocity waiting for the next physics step, are the
+    // motor's: pendingVelocity() and hasPendingVelocity().
     float attackIntervalNormal = 0;
     std::vector<UNITSTATE> NoMovementStates{UNITSTATE::DEATH,
                                             UNITSTATE::ATTACK,
@@ -149,8 +151,20 @@ public:
     eng::Routine GroundHit();
 
     // Animation events: the end of an action and the frame an attack lands.
-    virtual void Ready();
-    virtual void CheckForHit();
+    void Ready() override;
+    void CheckForHit() override;
+
+    // What game/core sees of the enemy.
+    bool IsDefending() const override { return enemyState == UNITSTATE::DEFEND; }
+    void KnockDown(eng::SceneObject* inflictor) override;
+    // The AI handles the death.
+    void Death() override {}
+    Team team() const override { return Team::Enemy; }
+    int layer() const override { return object().layer(); }
+    DIRECTION launchDirection() const override { return currentDirection; }
+    eng::SceneObject* launchBone() const override { return nullptr; }
+    DamageHandle projectileDamage() override { return DamageHandle(rangeAttack, *this); }
+    DamageHandle throwDamage() override { return DamageHandle(rangeAttack, *this); }
 
     void ATTACK();
     void WalkTo(float proximityRange, float movementMargin);
@@ -167,7 +181,11 @@ public:
     void DestroyUnit();
     void OnStart();
     // The queued velocity goes to the body; run every physics step.
-    void applyQueuedVelocity();
+    void applyQueuedVelocity() { motor.applyPendingVelocity(); }
+    bool hasPendingVelocity() const { return motor.hasPendingVelocity(); }
+    eng::Vec3 pendingVelocity() const { return motor.pendingVelocity(); }
+    // Binds the motor to the root, body and capsule; start-up does it, tests may too.
+    void bindMotor();
 
     // The ends of the two timed reactions, which neither stop on the ground nor settle when
     // the unit lands on something its ground test ignores (a crate, another unit).
@@ -177,9 +195,8 @@ public:
     static void reflect(eng::Reflect<EnemyActions>& r);
 
 protected:
+    UnitMotor motor;
     bool inList(const std::vector<UNITSTATE>& list, UNITSTATE s) const;
-    // The vertical velocity after one more step of gravity.
-    float fallingVelocity() const;
     float capsuleRadius() const;
     double now() const;
     void setTrigger(const std::string& name);

@@ -6,9 +6,9 @@
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
 #include "game/core/game_events.h"
+#include "game/core/level_services.h"
 #include "game/core/unit_animator.h"
 #include "game/enemies/enemy_manager.h"
-#include "game/level/audio_player.h"
 
 #include <cmath>
 
@@ -112,7 +112,7 @@ void EnemyAI::Death() {
         startRoutine(GroundHit());
     else
         setTrigger("Death");
-    GlobalAudioPlayer::PlaySFXAtPosition("EnemyDeath", transform().position());
+    LevelServices::get().PlaySFXAtPosition("EnemyDeath", transform().position());
     if (UnitAnimator* a = animator.get()) startRoutine(a->FadeOut(2));
     enemyState = UNITSTATE::DEATH;
     GameEvents::raise("death", {{"name", object().name}});

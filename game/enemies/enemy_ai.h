@@ -21,12 +21,14 @@ public:
     void update() override;
     void onDestroy() override;
 
-    void Death();
+    void Death() override;
     void SetEnemyTactic(ENEMYTACTIC tactic) { setTactic(tactic); }
     void reTargetAfterContinue();
     RANGE GetDistanceToTarget();
     void SetZSpread();
     void AI();
+
+    eng::SceneObject* launchBone() const override { return weaponBone.get(); }
 
     static void reflect(eng::Reflect<EnemyAI>& r);
 

@@ -2,29 +2,17 @@
 // hit while lying on the ground.
 #include "engine/math/placement.h"
 #include "engine/physics/physics.h"
-#include "engine/render/camera.h"
 #include "engine/scene/world.h"
 #include "game/core/game_events.h"
 #include "game/core/health_system.h"
+#include "game/core/level_services.h"
 #include "game/core/unit_animator.h"
 #include "game/enemies/enemy_actions.h"
 #include "game/enemies/enemy_manager.h"
-#include "game/level/audio_player.h"
-#include "game/level/cam_shake.h"
 
 #include <cmath>
 
 namespace Fistline {
-
-namespace {
-
-void shakeCamera(eng::World& w, float intensity) {
-    eng::Camera* cam = eng::Camera::main(w);
-    if (!cam) return;
-    if (auto* shake = cam->object().getComponent<CamShake>()) shake->Shake(intensity);
-}
-
-} // namespace
 
 void EnemyActions::Hit(DamageObject& d) {
     // Dead is dead: Ready() may have put the state back to IDLE.
@@ -51,10 +39,11 @@ void EnemyActions::Hit(DamageObject& d) {
     // A grenade's record, or an attacker removed since, has no one to look at: our own height.
     eng::SceneObject* attacker = d.inflictor.get();
     float attackerY = attacker ? attacker->transform().position().y : own.y;
-    GlobalAudioPlayer::PlaySFXAtPosition(d.hitSFX, own);
+    LevelServices& level = LevelServices::get();
+    level.PlaySFXAtPosition(d.hitSFX, own);
     ShowHitEffectAtPosition({own.x, attackerY + d.collHeight, own.z});
-    shakeCamera(*w, 0.1f);
-    // No slow-motion component exists on the camera yet; the blow's slowMotionEffect waits for it.
+    level.ShakeCamera(*w, 0.1f);
+    if (d.slowMotionEffect) level.StartSlowMotion(*w, 0.2f);
 
     if (auto* health = object().getComponent<HealthSystem>()) {
         eng::Ref<eng::SceneObject> keep = attacker;
@@ -96,7 +85,7 @@ void EnemyActions::Defend() {
     enemyState = UNITSTATE::DEFEND;
     if (UnitAnimator* a = animator.get()) a->ShowDefendEffect();
     setTrigger("Defend");
-    GlobalAudioPlayer::PlaySFX("DefendHit");
+    LevelServices::get().PlaySFX("DefendHit");
     copyDirectionToAnimator();
 }
 
@@ -120,12 +109,11 @@ eng::Routine EnemyActions::KnockDownSequence(eng::Ref<eng::SceneObject> inflicto
     setTrigger("KnockDown_Up");
 
     // Launch: up and away from the attacker while the feet still touch the ground.
-    Settle launch;
-    while (IsGrounded() && launch.elapsed < kKnockdownPhaseCap) {
-        SetVelocity({-static_cast<float>(dir) * KnockbackForce, KnockdownUpForce, 0});
-        launch.elapsed += eng::PhysicsWorld::of(*world()).stepDuration();
-        co_await eng::nextPhysicsStep();
-    }
+    int launchSteps = 0;
+    const int launchCap =
+        static_cast<int>(kKnockdownPhaseCap / eng::PhysicsWorld::of(*world()).stepDuration());
+    co_await motor.takeOff({-static_cast<float>(dir) * KnockbackForce, KnockdownUpForce, 0},
+                           [&] { return IsGrounded() && launchSteps++ < launchCap; });
     Settle rise;
     while (!IsGrounded() && (rb ? rb->velocity().y : 0.f) >= 0 && stillFalling(rise))
         co_await eng::nextPhysicsStep();
@@ -136,12 +124,12 @@ eng::Routine EnemyActions::KnockDownSequence(eng::Ref<eng::SceneObject> inflicto
         co_await eng::nextPhysicsStep();
 
     setTrigger("KnockDown_End");
-    GlobalAudioPlayer::PlaySFXAtPosition("Drop", transform().position());
+    LevelServices::get().PlaySFXAtPosition("Drop", transform().position());
     setFloat("MovementSpeed", 0);
     if (UnitAnimator* a = animator.get()) a->ShowDustEffectLand();
     enemyState = UNITSTATE::KNOCKDOWNGROUNDED;
     Move({0, 0, 0}, 0);
-    shakeCamera(*world(), 0.3f);
+    LevelServices::get().ShakeCamera(*world(), 0.3f);
     if (UnitAnimator* a = animator.get()) a->ShowDustEffectLand();
 
     // Slide to a stop.
@@ -165,7 +153,7 @@ eng::Routine EnemyActions::KnockDownSequence(eng::Ref<eng::SceneObject> inflicto
 
 eng::Routine EnemyActions::GroundHit() {
     cancelInvoke();
-    GlobalAudioPlayer::PlaySFXAtPosition("EnemyGroundPunchHit", transform().position());
+    LevelServices::get().PlaySFXAtPosition("EnemyGroundPunchHit", transform().position());
     setTrigger("GroundHit");
     co_await eng::waitSeconds(KnockdownTimeout);
     if (!isDead) setTrigger("StandUp");

@@ -148,10 +148,10 @@ TEST_F(Actions, WalkToWalksInBacksOffOrHolds) {
         e->GetDistanceToTarget();
         e->WalkTo(c.proximity, c.margin);
         EXPECT_EQ(e->enemyState, UNITSTATE::WALK);
-        ASSERT_TRUE(e->updateVelocity);
-        EXPECT_NEAR(e->fixedVelocity.x, c.velocity.x, 1e-4);
-        EXPECT_NEAR(e->fixedVelocity.z, c.velocity.z, 1e-4);
-        EXPECT_NEAR(e->fixedVelocity.y, e.rb->velocity().y + kG, 1e-4) << "gravity goes on";
+        ASSERT_TRUE(e->hasPendingVelocity());
+        EXPECT_NEAR(e->pendingVelocity().x, c.velocity.x, 1e-4);
+        EXPECT_NEAR(e->pendingVelocity().z, c.velocity.z, 1e-4);
+        EXPECT_NEAR(e->pendingVelocity().y, e.rb->velocity().y + kG, 1e-4) << "gravity goes on";
         step();
         EXPECT_NEAR(e.rb->velocity().x, c.velocity.x, 1e-3) << "applied at the physics step";
         e->GetDistanceToTarget();
@@ -194,7 +194,7 @@ TEST_F(Actions, WallsDropsAndTheGroundStopAWalk) {
         e->WalkTo(1.4f, 0);
         EXPECT_EQ(e->isGrounded, c.grounded);
         EXPECT_EQ(e->wallspotted, c.wall && c.grounded);
-        EXPECT_EQ(e->fixedVelocity.x, c.walks ? 1.95f : 0.f);
+        EXPECT_EQ(e->pendingVelocity().x, c.walks ? 1.95f : 0.f);
     }
 }
 
@@ -207,17 +207,17 @@ TEST_F(Actions, AWalkWithNothingLeftToCoverStaysFinite) {
     step(2);
     e->GetDistanceToTarget();
     e->WalkTo(0, 0); // at the target: the walk direction is the zero vector
-    EXPECT_EQ(e->fixedVelocity.x, 0);
-    EXPECT_EQ(e->fixedVelocity.z, 0);
-    EXPECT_TRUE(std::isfinite(e->fixedVelocity.y));
+    EXPECT_EQ(e->pendingVelocity().x, 0);
+    EXPECT_EQ(e->pendingVelocity().z, 0);
+    EXPECT_TRUE(std::isfinite(e->pendingVelocity().y));
     EXPECT_FALSE(e->WallSpotted());
     EXPECT_FALSE(e->PitfallSpotted());
     e->ZSpread = 1;
     e->enemyTactic = ENEMYTACTIC::KEEPMEDIUMDISTANCE;
     e->GetDistanceToTarget();
     e->WalkTo(3, 0); // backing off from a target straight ahead in depth: no x offset
-    EXPECT_EQ(e->fixedVelocity.x, 0);
-    EXPECT_TRUE(std::isfinite(e->fixedVelocity.y));
+    EXPECT_EQ(e->pendingVelocity().x, 0);
+    EXPECT_TRUE(std::isfinite(e->pendingVelocity().y));
 }
 
 TEST_F(Actions, HeldStatesQueueAStandstillAndSetVelocityQueuesAnything) {
@@ -227,11 +227,11 @@ TEST_F(Actions, HeldStatesQueueAStandstillAndSetVelocityQueuesAnything) {
           UNITSTATE::KNOCKDOWNGROUNDED, UNITSTATE::STANDUP, UNITSTATE::GROUNDHIT}) {
         e->enemyState = s;
         e->Move({1, 0, 0}, 3);
-        EXPECT_EQ(e->fixedVelocity, eng::Vec3(0, 0, 0)) << unitStateName(s);
+        EXPECT_EQ(e->pendingVelocity(), eng::Vec3(0, 0, 0)) << unitStateName(s);
     }
     e->enemyState = UNITSTATE::WALK;
     e->Move({1, 0, 0}, 3);
-    EXPECT_EQ(e->fixedVelocity.x, 3);
+    EXPECT_EQ(e->pendingVelocity().x, 3);
     e->enemyState = UNITSTATE::DEATH;
     e->SetVelocity({0, 5, 0});
     step();

@@ -89,7 +89,7 @@ TEST_F(AI, WalksAtItsSpreadClampedWhileEngaging) {
         e->GetDistanceToTarget();
         e->WalkTo(1.4f, 0);
         eng::Vec3 aim = glm::normalize(eng::Vec3(6, 0, c.aimedZ)) * 1.95f;
-        EXPECT_NEAR(e->fixedVelocity.z, aim.z, 1e-4) << static_cast<int>(c.tactic) << " " << c.spread;
+        EXPECT_NEAR(e->pendingVelocity().z, aim.z, 1e-4) << static_cast<int>(c.tactic) << " " << c.spread;
     }
 }
 
@@ -126,8 +126,8 @@ TEST_F(AI, WithTheAIOffItIsReturnedToIdleEveryFrame) {
         EXPECT_EQ(e->enemyState, UNITSTATE::IDLE);
         EXPECT_TRUE(e.animator->isTriggerSet("Idle"));
         EXPECT_EQ(e.animator->getFloat("MovementSpeed"), 0);
-        EXPECT_TRUE(e->updateVelocity);
-        EXPECT_EQ(e->fixedVelocity, eng::Vec3(0, 0, 0));
+        EXPECT_TRUE(e->hasPendingVelocity());
+        EXPECT_EQ(e->pendingVelocity(), eng::Vec3(0, 0, 0));
     }
     step();
     EXPECT_NEAR(e.rb->velocity().x, 0, 1e-4);

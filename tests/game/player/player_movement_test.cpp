@@ -172,13 +172,27 @@ TEST_F(Movement, OutsideTheViewOnlyUpAndDownMoveAlongTheCameraLine) {
     EXPECT_EQ(f.move->pendingVelocity().x, 0);
     EXPECT_EQ(f.move->pendingVelocity().z, 0);
 
+    // Along the line from the camera, at walking speed: the camera is 40 units away.
     eng::Vec3 away = f.root->transform().position() - cam->transform().position();
+    away.y = 0;
+    away = glm::normalize(away) * 3.f;
     move({0, 1});
     EXPECT_NEAR(f.move->pendingVelocity().x, away.x, 1e-3) << "up walks away from the camera";
     EXPECT_NEAR(f.move->pendingVelocity().z, away.z, 1e-3);
     move({0, -1});
     EXPECT_NEAR(f.move->pendingVelocity().x, -away.x, 1e-3) << "down walks toward it";
     EXPECT_NEAR(f.move->pendingVelocity().z, -away.z, 1e-3);
+    EXPECT_NEAR(f.move->pendingVelocity().y, f.rb->velocity().y + kG, 1e-5) << "still falling";
+
+    // Close to the camera's line the distance is slower than walking, and is kept.
+    f.root->transform().setPosition(cam->transform().position() + eng::Vec3(-1, -3, -1));
+    step(2);
+    ASSERT_FALSE(f.move->PlayerInsideCamViewArea());
+    eng::Vec3 near = (f.root->transform().position() - cam->transform().position()) * 0.5f;
+    ASSERT_LT(std::hypot(near.x, near.z), 3);
+    move({0, 0.5f});
+    EXPECT_NEAR(f.move->pendingVelocity().x, near.x, 1e-3);
+    EXPECT_NEAR(f.move->pendingVelocity().z, near.z, 1e-3);
 }
 
 TEST_F(Movement, LandIgnoresMovementInput) {

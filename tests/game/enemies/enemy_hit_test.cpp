@@ -125,6 +125,15 @@ TEST_F(Reactions, BlocksFollowTheChance) {
         blocked += s.e->enemyState == UNITSTATE::DEFEND;
     }
     EXPECT_NEAR(blocked / 400.0, 0.3, 0.07);
+
+    s.e->defendChance = 0;
+    for (int i = 0; i < 500; ++i) {
+        s.e->enemyState = UNITSTATE::IDLE;
+        s.e.health->CurrentHp = 20;
+        DamageObject d = blow(s.attacker.root);
+        s.e->Hit(d);
+        ASSERT_EQ(s.e->enemyState, UNITSTATE::HIT) << "a chance of 0 never blocks";
+    }
 }
 
 TEST_F(Reactions, AFlinchFacesThePushesAwayAndRecovers) {

@@ -370,6 +370,7 @@ void EnemyActions::reflect(eng::Reflect<EnemyActions>& r) {
         .method("CheckForHit", &EnemyActions::CheckForHit)
         .method("ATTACK", &EnemyActions::ATTACK)
         .method("Defend", &EnemyActions::Defend)
+        .method("KnockDown", &EnemyActions::KnockDown)
         .method("SetRandomValues", &EnemyActions::SetRandomValues)
         .method("DestroyUnit", &EnemyActions::DestroyUnit)
         .method("OnStart", &EnemyActions::OnStart);

@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
     auto* fpsOpt = text("--fps", fps, "simulated frame rate, 1 to 1000");
     text("--ads", o.ads, "advert simulation overrides, e.g. fill=never,rewarded.outcome=closedEarly");
     text("--replay", o.replay, "feed recorded input through the on-screen controls (see README)");
-    text("--watch", o.watch, "print one JSON line per frame about the first active object with this tag");
+    text("--watch", o.watch, "print one JSON line per frame about every active object with this tag");
+    cli.add_flag("--events", o.events, "print the game's event log, one JSON line per event (see README)");
     text("--screenshot", o.screenshot,
          "write frame --frames (default 1) as a PNG, with notes beside it, and exit");
     try {

@@ -17,6 +17,7 @@ struct Options {
     int fps = 60;
     std::string replay;
     std::string watch;
+    bool events = false;
     std::string screenshot;
     std::string ads;
 };

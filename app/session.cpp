@@ -47,6 +47,10 @@ std::string Session::open(const Options& o) {
 
     world_ = std::make_unique<eng::World>(eng::WorldOptions{o.seed, o.fps});
     world_->system<eng::AdsPump>();
+    if (o.events) {
+        events_ = std::make_unique<EventLog>();
+        events_->setWorld(world_.get());
+    }
     auto& scenes = eng::SceneManager::of(*world_);
     eng::Trace::Capture loadTraces;
     if (!scenes.loadSceneNow(o.scene)) {
@@ -61,6 +65,7 @@ std::string Session::open(const Options& o) {
 
 void Session::frame(double realSeconds) {
     if (replay_) replay_->apply(*world_, frameIndex_);
+    if (events_) events_->setFrame(frameIndex_);
     if (realSeconds < 0)
         world_->step();
     else
@@ -76,7 +81,9 @@ void Session::close() {
         warn(fmt::format("--replay {}:{}: {} line(s) from here on are past the end of the run (frame {}), "
                          "the last frame run was {}",
                          replaySource_, e->line, replay_->eventsLeft(), e->frame, frameIndex_ - 1));
-    if (watch_) std::fflush(stdout);
+    // The teardown removes every unit: that is not part of the game.
+    if (events_) events_->stop();
+    if (watch_ || events_) std::fflush(stdout);
     world_.reset(); // components may write progress as they go
     store_.close();
     eng::KeyValueStore::setInstance(nullptr);

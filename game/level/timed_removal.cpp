@@ -5,7 +5,7 @@
 
 namespace Fistline {
 
-void TimeToLive::start() { invoke("DestroyGO", LifeTime); }
+void TimeToLive::start() { invoke(&TimeToLive::DestroyGO, LifeTime); }
 
 void TimeToLive::DestroyGO() { world()->destroy(&object()); }
 

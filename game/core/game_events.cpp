@@ -1,5 +1,7 @@
 #include "game/core/game_events.h"
 
+#include "engine/content/scene_manager.h"
+
 namespace Fistline {
 
 GameEvents::Log& GameEvents::log() {
@@ -11,5 +13,13 @@ void GameEvents::raise(std::string_view kind, const Fields& fields) {
     if (!listening()) return;
     log().raise(std::string(kind), fields);
 }
+
+namespace {
+// A scene became active.
+const eng::Subscription sceneEvents =
+    eng::SceneManager::sceneActivated().subscribe([](eng::World&, const std::string& name) {
+        GameEvents::raise("scene", {{"name", name}});
+    });
+} // namespace
 
 } // namespace Fistline

@@ -29,14 +29,15 @@ void LevelInit::awake() {
         w.time().timeScale = settings_->timeScale;
         w.time().targetFrameRate = settings_->framerate;
     }
-    if (!w.findObjectOfType<AudioPlayer>() && createAudioPlayer) audioplayer_ = create(w, "AudioPlayer", name());
+    if (!w.findObjectOfType<AudioPlayer>() && createAudioPlayer)
+        audioplayer_ = create(w, "AudioPlayer", name());
     if (!w.findObjectOfType<InputManager>() && createInputManager) create(w, "InputManager", name());
     if (currentUI == "UIDead" && !w.findObjectOfType<UIManager>() && createUI) create(w, "UIDead", name());
     if (!w.findObjectOfType<CameraFollow>() && createGameCamera) create(w, "GameCamera", name());
     if (playMusic && createAudioPlayer) invoke(&LevelInit::PlayMusic, 1);
     if (!showMenuAtStart.empty())
         openScreen(showMenuAtStart == "LevelSelection" && GlobalGameData::Tournament ? "TournamentSelection"
-                                                                                    : showMenuAtStart);
+                                                                                     : showMenuAtStart);
 }
 
 void LevelInit::PlayMusic() {

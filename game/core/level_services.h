@@ -10,7 +10,8 @@
 
 namespace eng {
 class World;
-}
+class BoxCollider;
+} // namespace eng
 
 namespace Fistline {
 
@@ -23,7 +24,17 @@ public:
     virtual void PlaySFXAtPosition(const std::string& sfxName, eng::Vec3 position) = 0;
     // On the world's main camera; nothing when it has no shake or slow motion.
     virtual void ShakeCamera(eng::World& world, float intensity) = 0;
-    virtual void StartSlowMotion(eng::World& world, float duration) = 0;
+    // False when the main camera has no slow motion.
+    virtual bool StartSlowMotion(eng::World& world, float duration) = 0;
+
+    // What the wave driver asks of the level and its screens.
+    virtual void StopMusic() = 0;
+    virtual void PlayBossMusic() = 0;
+    // The right-hand scrolling limit of the scene's camera follow, if there is one.
+    virtual void SetCameraArea(eng::World& world, eng::BoxCollider* area) = 0;
+    // Whether the scene has a screen manager; and, through it, every screen hidden but one.
+    virtual bool HasScreens(eng::World& world) = 0;
+    virtual void ShowOnlyScreen(eng::World& world, const std::string& screen) = 0;
 
     static LevelServices& get();
     // Keeps a reference; the implementation lives as long as the process.

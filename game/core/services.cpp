@@ -10,7 +10,12 @@ public:
     void PlaySFX(const std::string&) override {}
     void PlaySFXAtPosition(const std::string&, eng::Vec3) override {}
     void ShakeCamera(eng::World&, float) override {}
-    void StartSlowMotion(eng::World&, float) override {}
+    bool StartSlowMotion(eng::World&, float) override { return false; }
+    void StopMusic() override {}
+    void PlayBossMusic() override {}
+    void SetCameraArea(eng::World&, eng::BoxCollider*) override {}
+    bool HasScreens(eng::World&) override { return false; }
+    void ShowOnlyScreen(eng::World&, const std::string&) override {}
 };
 
 class NoLaunchers final : public Launchers {

@@ -1,17 +1,210 @@
 #include "game/enemies/enemy_wave_system.h"
 
 #include "engine/content/reflect.h"
+#include "engine/content/scene_manager.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/template.h"
+#include "engine/scene/trace.h"
+#include "engine/scene/world.h"
+#include "engine/store/kvstore.h"
+#include "game/core/fight_state.h"
+#include "game/core/game_events.h"
+#include "game/core/global_game_data.h"
+#include "game/core/level_services.h"
+#include "game/core/progress.h"
+#include "game/enemies/enemy_actions.h"
 #include "game/enemies/enemy_manager.h"
+
+#include <algorithm>
 
 namespace Fistline {
 
+void EnemyWave::RemoveEnemyFromWave(eng::SceneObject* g) {
+    auto it = std::find_if(EnemyList.begin(), EnemyList.end(), [g](const auto& e) { return e.get() == g; });
+    if (it != EnemyList.end()) EnemyList.erase(it);
+}
+
+void EnemyWave::reflect(eng::Reflect<EnemyWave>& r) {
+    r.field("WaveName", &EnemyWave::WaveName)
+        .field("AreaCollider", &EnemyWave::AreaCollider)
+        .field("EnemyList", &EnemyWave::EnemyList)
+        .field("hasBoss", &EnemyWave::hasBoss)
+        .field("bossWaveSystem", &EnemyWave::bossWaveSystem);
+}
+
+EnemyWave* EnemyWaveSystem::wave(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= EnemyWaves.size()) return nullptr;
+    return &EnemyWaves[static_cast<size_t>(index)];
+}
+
+void EnemyWaveSystem::awake() {
+    if (enabled()) DisableAllEnemies();
+}
+
+void EnemyWaveSystem::onEnable() {
+    deaths_ = EnemyActions::OnUnitDestroy.subscribe([this](eng::SceneObject* g) { onUnitDestroy(g); });
+    GlobalGameData::enemiesKilledBonus = 0;
+    GlobalGameData::strikeBonus = 0;
+}
+
+void EnemyWaveSystem::onDisable() { deaths_.reset(); }
+
+void EnemyWaveSystem::start() {
+    currentWave = 0;
+    UpdateAreaColliders();
+    StartNewWave();
+    eng::Trace::log(
+        eng::TraceLevel::Debug,
+        fmt::format("newTorniUnlock: {}", Progress::store(*world()).getInt(Progress::kNewTorniUnlock, 1)));
+}
+
+void EnemyWaveSystem::DisableAllEnemies() {
+    for (auto& w : EnemyWaves) {
+        std::erase_if(w.EnemyList, [](const auto& e) { return !e; });
+        for (auto& e : w.EnemyList)
+            e->setActive(false);
+    }
+}
+
+void EnemyWaveSystem::UpdateAreaColliders() {
+    eng::World& w = *world();
+    if (currentWave > 0)
+        if (EnemyWave* previous = wave(currentWave - 1))
+            if (eng::BoxCollider* area = previous->AreaCollider.get()) {
+                area->setEnabled(true);
+                area->setTrigger(true);
+                auto* trigger = area->object().addComponent<AreaColliderTrigger>();
+                trigger->EnemyWaveSystem = this;
+            }
+    EnemyWave* current = wave(currentWave);
+    eng::BoxCollider* area = current ? current->AreaCollider.get() : nullptr;
+    if (area) area->object().setActive(true);
+    LevelServices::get().SetCameraArea(w, area);
+}
+
+void EnemyWaveSystem::StartNewWave() {
+    EnemyWave* current = wave(currentWave);
+    if (!current) return;
+    std::erase_if(current->EnemyList, [](const auto& e) { return !e; });
+    GameEvents::raise("wave", {{"index", currentWave}, {"enemies", current->EnemyList.size()}});
+    if (current->EnemyList.empty()) {
+        // No death would ever end it: count it beaten at once.
+        eng::traceWarning("{}: wave {} ({}) has no enemies; skipped", name(), currentWave, current->WaveName);
+        waveBeaten();
+        return;
+    }
+    for (auto& e : current->EnemyList)
+        e->setActive(true);
+    invoke(&EnemyWaveSystem::SetEnemyTactics, 0.1f);
+}
+
 void EnemyWaveSystem::SetEnemyTactics() { EnemyManager::SetEnemyTactics(); }
+
+bool EnemyWaveSystem::allWavesCompleted() const {
+    return std::all_of(EnemyWaves.begin(), EnemyWaves.end(),
+                       [](const EnemyWave& w) { return w.waveComplete(); });
+}
+
+void EnemyWaveSystem::onUnitDestroy(eng::SceneObject* g) {
+    if (currentWave >= static_cast<int>(EnemyWaves.size())) return;
+    EnemyWave& current = EnemyWaves[static_cast<size_t>(currentWave)];
+    current.RemoveEnemyFromWave(g);
+    if (current.waveComplete()) waveBeaten();
+}
+
+void EnemyWaveSystem::waveBeaten() {
+    ++currentWave;
+    if (currentWave == static_cast<int>(EnemyWaves.size()) - 1) {
+        eng::Trace::log(eng::TraceLevel::Debug,
+                        fmt::format("last wave: {} of {}", currentWave, EnemyWaves.size()));
+        LevelServices::get().StopMusic();
+        startRoutine(AddDelay());
+        EnemyWave& last = EnemyWaves.back();
+        if (last.hasBoss && last.bossWaveSystem && last.bossWaveSystem->root)
+            world()->instantiate(*last.bossWaveSystem, last.bossWaveSystem->root->transform().localPosition(),
+                                 last.bossWaveSystem->root->transform().localRotation());
+    }
+    if (allWavesCompleted())
+        startRoutine(LevelComplete(), "LevelComplete");
+    else
+        UpdateAreaColliders();
+}
+
+eng::Routine EnemyWaveSystem::AddDelay() {
+    co_await eng::waitSeconds(2);
+    LevelServices::get().PlayBossMusic();
+}
+
+eng::Routine EnemyWaveSystem::LevelComplete() {
+    eng::World& w = *world();
+    LevelServices& level = LevelServices::get();
+    // Won: nothing that is still in the air may undo it.
+    FightState::of(w).setLevelComplete();
+    EnemyManager::ChangeAllEnemyAIs(false);
+    GameEvents::raise("levelcomplete",
+                      {{"level", GlobalGameData::CurrentLevel}, {"tournament", GlobalGameData::Tournament}});
+    if (activateSlowMotionOnLastHit) {
+        if (level.StartSlowMotion(w, effectDuration)) co_await eng::waitSeconds(effectDuration);
+        eng::KeyValueStore& store = Progress::store(w);
+        if (GlobalGameData::Tournament) {
+            int open = store.getInt(Progress::kNewTorniUnlock, 1);
+            if (open <= Progress::kTournamentStages - 1) {
+                store.setInt(Progress::kNewTorniUnlock, open + 1);
+                eng::Trace::log(eng::TraceLevel::Debug, fmt::format("newTorniUnlock: {}", open + 1));
+            }
+        } else {
+            int open = store.getInt(Progress::kNewUnlock, 1);
+            if (open <= Progress::kLevels - 1) {
+                store.setInt(Progress::kNewUnlock, open + 1);
+                eng::Trace::log(eng::TraceLevel::Debug, fmt::format("newUnlock: {}", open + 1));
+            }
+        }
+        store.setInt(Progress::kTotalCoins, store.getInt(Progress::kTotalCoins, 0) + Progress::kLevelReward);
+    }
+    bool screens = level.HasScreens(w);
+    if (screens) {
+        co_await eng::waitRealSeconds(1);
+        co_await eng::waitRealSeconds(3.5);
+    }
+    for (eng::SceneObject* p : w.findAllWithTag("Player"))
+        w.destroy(p);
+    if (!loadNewLevel) {
+        if (screens) {
+            eng::Trace::log(eng::TraceLevel::Debug, "level complete: showing LevelComplete");
+            level.ShowOnlyScreen(w, "LevelComplete");
+        }
+    } else if (!levelName.empty()) {
+        eng::SceneManager::of(w).loadScene(levelName);
+        eng::Trace::log(eng::TraceLevel::Debug, fmt::format("level complete: loading {}", levelName));
+    }
+}
 
 void EnemyWaveSystem::reflect(eng::Reflect<EnemyWaveSystem>& r) {
     r.field("MaxAttackers", &EnemyWaveSystem::MaxAttackers)
-        .method("SetEnemyTactics", &EnemyWaveSystem::SetEnemyTactics);
+        .field("EnemyWaves", &EnemyWaveSystem::EnemyWaves)
+        .field("currentWave", &EnemyWaveSystem::currentWave)
+        .field("activateSlowMotionOnLastHit", &EnemyWaveSystem::activateSlowMotionOnLastHit)
+        .field("effectDuration", &EnemyWaveSystem::effectDuration)
+        .field("loadNewLevel", &EnemyWaveSystem::loadNewLevel)
+        .field("levelName", &EnemyWaveSystem::levelName)
+        .method("StartNewWave", &EnemyWaveSystem::StartNewWave)
+        .method("UpdateAreaColliders", &EnemyWaveSystem::UpdateAreaColliders)
+        .method("SetEnemyTactics", &EnemyWaveSystem::SetEnemyTactics)
+        .method("DisableAllEnemies", &EnemyWaveSystem::DisableAllEnemies);
+}
+
+void AreaColliderTrigger::onTriggerEnter(eng::Collider& other) {
+    if (fired_ || other.object().tag != "Player") return;
+    fired_ = true;
+    if (Fistline::EnemyWaveSystem* driver = EnemyWaveSystem.get()) driver->StartNewWave();
+    world()->destroy(&object());
+}
+
+void AreaColliderTrigger::reflect(eng::Reflect<AreaColliderTrigger>& r) {
+    r.field("EnemyWaveSystem", &AreaColliderTrigger::EnemyWaveSystem);
 }
 
 static eng::Registration<EnemyWaveSystem> reg("EnemyWaveSystem");
+static eng::Registration<AreaColliderTrigger> regTrigger("AreaColliderTrigger");
 
 } // namespace Fistline

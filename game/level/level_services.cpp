@@ -1,11 +1,16 @@
-// The level's side of what units ask of it: sounds through the global audio player, shakes
-// through the main camera's CamShake.
+// The level's side of what units and the wave driver ask of it: sounds and music through the
+// global audio player, shakes and slow motion through the main camera's CamShake and
+// CamSlowMotionDelay, the camera's wave limit and the screens.
 #include "game/core/level_services.h"
 
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
 #include "game/level/audio_player.h"
 #include "game/level/cam_shake.h"
+#include "game/level/cam_slow_motion_delay.h"
+#include "game/level/camera_follow.h"
+#include "game/ui/ui_manager.h"
 
 namespace Fistline {
 
@@ -22,8 +27,28 @@ public:
         if (!cam) return;
         if (auto* shake = cam->object().getComponent<CamShake>()) shake->Shake(intensity);
     }
-    // The camera has no slow motion yet.
-    void StartSlowMotion(eng::World&, float) override {}
+    bool StartSlowMotion(eng::World& world, float duration) override {
+        eng::Camera* cam = eng::Camera::main(world);
+        auto* slow = cam ? cam->object().getComponent<CamSlowMotionDelay>() : nullptr;
+        if (slow) slow->StartSlowMotionDelay(duration);
+        return slow != nullptr;
+    }
+    void StopMusic() override {
+        if (AudioPlayer* p = GlobalAudioPlayer::audioPlayer.get()) p->stopMusic();
+    }
+    void PlayBossMusic() override {
+        if (AudioPlayer* p = GlobalAudioPlayer::audioPlayer.get()) p->playBossMusic();
+    }
+    void SetCameraArea(eng::World& world, eng::BoxCollider* area) override {
+        if (auto* follow = world.findObjectOfType<CameraFollow>()) follow->CurrentAreaCollider = area;
+    }
+    bool HasScreens(eng::World& world) override { return world.findObjectOfType<UIManager>() != nullptr; }
+    void ShowOnlyScreen(eng::World& world, const std::string& screen) override {
+        if (auto* ui = world.findObjectOfType<UIManager>()) {
+            ui->DisableAllScreens();
+            ui->ShowMenu(screen);
+        }
+    }
 };
 
 Level level;

@@ -1,0 +1,93 @@
+#include "game/level/player_spawn_point.h"
+
+#include "engine/content/reflect.h"
+#include "engine/content/resources.h"
+#include "engine/content/scene_manager.h"
+#include "engine/render/material.h"
+#include "engine/render/render_settings.h"
+#include "engine/scene/template.h"
+#include "engine/scene/trace.h"
+#include "engine/scene/world.h"
+#include "engine/store/kvstore.h"
+#include "game/core/game_events.h"
+#include "game/core/global_game_data.h"
+#include "game/core/progress.h"
+#include "game/level/content_loading.h"
+#include "game/level/level_content.h"
+
+#include <charconv>
+
+namespace Fistline {
+
+void PlayerSpawnPoint::awake() {
+    if (GlobalGameData::Player1Prefab)
+        loadPlayer(*GlobalGameData::Player1Prefab);
+    else if (defaultPlayerTemplate)
+        loadPlayer(*defaultPlayerTemplate);
+    else
+        eng::traceError("Please assign a default player template to the PlayerSpawnPoint {}", name());
+}
+
+eng::Vec3 PlayerSpawnPoint::spawnOffset(const std::string& level) const {
+    int n = 0;
+    auto [end, ec] = std::from_chars(level.data(), level.data() + level.size(), n);
+    if (ec != std::errc() || end != level.data() + level.size() || n < 1 ||
+        static_cast<size_t>(n) > spawnPostion.size()) {
+        eng::Trace::log(eng::TraceLevel::Debug,
+                        fmt::format("no spawn offset for level \"{}\" ({} listed); using (0, 0, 0)", level,
+                                    spawnPostion.size()));
+        return {0, 0, 0};
+    }
+    return spawnPostion[static_cast<size_t>(n - 1)];
+}
+
+void PlayerSpawnPoint::loadPlayer(const eng::Template& playerTemplate) {
+    eng::World& w = *world();
+    eng::KeyValueStore& store = Progress::store(w);
+    int fights = store.getInt(Progress::kTotalFightPlayed, 0) + 1;
+    store.setInt(Progress::kTotalFightPlayed, fights);
+    store.setInt(Progress::kIsSuspended, 0);
+    store.save();
+    eng::Trace::log(eng::TraceLevel::Debug, fmt::format("TotalFightPlayed: {}", fights));
+
+    const std::string& level = GlobalGameData::CurrentLevel;
+    const bool tournament = GlobalGameData::Tournament;
+    if (playerTemplate.root)
+        w.instantiate(playerTemplate, transform().position() + spawnOffset(level),
+                      playerTemplate.root->transform().localRotation());
+    eng::Trace::log(eng::TraceLevel::Debug, fmt::format("player: {}", playerTemplate.name()));
+    eng::Trace::log(eng::TraceLevel::Debug,
+                    fmt::format("scene: {}", eng::SceneManager::of(w).activeSceneName()));
+    eng::Trace::log(eng::TraceLevel::Debug, fmt::format("level: {}", level));
+
+    LevelContent content = LevelContent::forLevel(level, tournament);
+    auto place = [&](const std::string& path, eng::Vec3 at, std::optional<eng::Quat> rotation = std::nullopt,
+                     std::optional<eng::Vec3> scale = std::nullopt) {
+        if (auto t = requestTemplate(path, name())) copyTemplate(w, *t, at, rotation, scale);
+    };
+    place(content.waves, LevelContent::kWavesPosition);
+    place(content.items, {0, 0, 0});
+    if (content.environment)
+        place(content.environment->path, content.environment->position, content.environment->rotation,
+              content.environment->scale);
+    place(content.colliders, {0, 0, 0});
+    if (content.sky) {
+        auto sky = eng::Resources::load<eng::Material>(*content.sky);
+        reportLoad(*content.sky, sky != nullptr);
+        if (sky) {
+            eng::RenderSettings::of(w).setSky(sky);
+            GameEvents::raise("sky", {{"name", *content.sky}});
+        } else {
+            eng::traceWarning("{}: sky \"{}\" not found; the scene keeps its own", name(), *content.sky);
+        }
+    }
+}
+
+void PlayerSpawnPoint::reflect(eng::Reflect<PlayerSpawnPoint>& r) {
+    r.field("defaultPlayerTemplate", &PlayerSpawnPoint::defaultPlayerTemplate)
+        .field("spawnPostion", &PlayerSpawnPoint::spawnPostion);
+}
+
+static eng::Registration<PlayerSpawnPoint> reg("PlayerSpawnPoint");
+
+} // namespace Fistline

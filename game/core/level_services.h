@@ -24,6 +24,8 @@ public:
     // On the world's main camera; nothing when it has no shake or slow motion.
     virtual void ShakeCamera(eng::World& world, float intensity) = 0;
     virtual void StartSlowMotion(eng::World& world, float duration) = 0;
+    // Fades the UI's screen out over duration; false when the scene has no UI manager to do it.
+    virtual bool FadeOutScreen(eng::World& /*world*/, float /*duration*/) { return false; }
 
     static LevelServices& get();
     // Keeps a reference; the implementation lives as long as the process.

@@ -35,6 +35,8 @@ public:
     // Whether the scene has a screen manager; and, through it, every screen hidden but one.
     virtual bool HasScreens(eng::World& world) = 0;
     virtual void ShowOnlyScreen(eng::World& world, const std::string& screen) = 0;
+    // Fades the UI's screen out over duration; false when the scene has no UI manager to do it.
+    virtual bool FadeOutScreen(eng::World& /*world*/, float /*duration*/) { return false; }
 
     static LevelServices& get();
     // Keeps a reference; the implementation lives as long as the process.

@@ -7,18 +7,77 @@
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
 #include "game/core/combat_unit.h"
+#include "game/core/game_events.h"
 #include "game/core/launchers.h"
 #include "game/core/unit_animator.h"
+#include "game/enemies/explosives.h"
 
 namespace Fistline {
 
-void Projectile::reflect(eng::Reflect<Projectile>& r) { r.field("direction", &Projectile::direction); }
-void Grenade::reflect(eng::Reflect<Grenade>&) {}
-void Molotov::reflect(eng::Reflect<Molotov>&) {}
+bool strikeTagged(eng::SceneObject& target, const std::string& tag, const DamageHandle& damage,
+                  const eng::SceneObject& by) {
+    if (target.tag != tag) return false;
+    auto* victim = target.getComponent<IDamagable<DamageObject>>();
+    if (!victim) return false;
+    DamageObject* d = damage.get();
+    if (!d) {
+        // Nobody handed a record over (or its owner is gone): no blow to deliver.
+        eng::Trace::log(eng::TraceLevel::Debug,
+                        by.name + " has no damage record; " + target.name + " not hit");
+        return false;
+    }
+    victim->Hit(*d);
+    return true;
+}
+
+void Projectile::start() {
+    if (auto* rb = object().getComponent<eng::Rigidbody>())
+        rb->setVelocity({speed * static_cast<float>(static_cast<int>(direction)), 0, 0});
+    if (auto* c = object().getComponent<eng::Collider>()) c->setTrigger(true);
+    if (EffectOnSpawn && EffectOnSpawn->root)
+        if (eng::SceneObject* fx = world()->instantiate(*EffectOnSpawn))
+            fx->transform().setPosition(transform().position());
+    GameEvents::raise("projectile", {{"state", "launched"}, {"name", object().name}});
+}
+
+void Projectile::onTriggerEnter(eng::Collider& other) {
+    // Once destroyed, later entries of the same step strike nothing more.
+    if (struck_) return;
+    if (!strikeTagged(other.object(), targetTag(), damage, object())) return;
+    GameEvents::raise("projectile",
+                      {{"state", "hit"}, {"name", object().name}, {"target", other.object().name}});
+    if (destroyOnHit) {
+        struck_ = true;
+        world()->destroy(&object());
+    }
+}
+
+void Projectile::onDestroy() {
+    GameEvents::raise("projectile", {{"state", "gone"}, {"name", object().name}});
+}
+
+void Projectile::reflect(eng::Reflect<Projectile>& r) {
+    r.field("speed", &Projectile::speed)
+        .field("direction", &Projectile::direction)
+        .field("destroyOnHit", &Projectile::destroyOnHit)
+        .field("EffectOnSpawn", &Projectile::EffectOnSpawn)
+        .field("TargetTag", &Projectile::TargetTag);
+}
+
+const std::string& ProjectileEnemy::targetTag() const {
+    static const std::string player = "Player";
+    return player;
+}
+
+void ProjectileEnemy::reflect(eng::Reflect<ProjectileEnemy>& r) {
+    r.field("speed", &Projectile::speed)
+        .field("direction", &Projectile::direction)
+        .field("destroyOnHit", &Projectile::destroyOnHit)
+        .field("EffectOnSpawn", &Projectile::EffectOnSpawn);
+}
 
 static eng::Registration<Projectile> projectileReg("Projectile");
-static eng::Registration<Grenade> grenadeReg("Grenade");
-static eng::Registration<Molotov> molotovReg("Molotov");
+static eng::Registration<ProjectileEnemy> projectileEnemyReg("ProjectileEnemy");
 static eng::Registration<ProjectileSpawnPos> spawnPosReg("ProjectileSpawnPos");
 
 namespace {

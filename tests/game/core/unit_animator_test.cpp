@@ -10,6 +10,7 @@
 #include "engine/scene/template.h"
 #include "game/core/unit_animator.h"
 #include "game/enemies/enemy_ai.h"
+#include "game/enemies/explosives.h"
 #include "game/enemies/projectile.h"
 #include "game/level/audio_player.h"
 #include "game/level/cam_shake.h"

@@ -1,0 +1,22 @@
+#pragma once
+// A trigger volume at a pit or the water: whatever falls in is removed, and the level restarts
+// when the player (or, if so authored, an enemy) falls in.
+#include "engine/scene/component.h"
+#include "engine/scene/routine.h"
+
+namespace Fistline {
+
+class KillBox : public eng::Component {
+public:
+    bool RestartOnPlayerKill = false;
+    bool RestartOnEnemyKill = false;
+
+    void onTriggerEnter(eng::Collider& other) override;
+    eng::Routine RestartLevel();
+
+    static constexpr float kFadeDuration = 0.7f;
+
+    static void reflect(eng::Reflect<KillBox>& r);
+};
+
+} // namespace Fistline

@@ -1,0 +1,84 @@
+"""Shared helpers of the content generators: stable JSON output and primitive objects."""
+import json
+import os
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+RESOURCES = os.path.join(ROOT, "content", "Resources")
+
+
+def dumps(value):
+    # One stable layout, so a regenerated file differs only where its table changed.
+    return json.dumps(value, indent=1, separators=(",", ": ")) + "\n"
+
+
+class Output:
+    """Collects generated files; writes them or reports the ones that differ."""
+
+    def __init__(self):
+        self.files = {}
+
+    def put(self, resource_path, value, ext=".json"):
+        path = os.path.join(RESOURCES, resource_path + ext)
+        if path in self.files:
+            raise SystemExit("generated twice: " + resource_path)
+        self.files[path] = dumps(value) if ext == ".json" else value
+
+    def write(self):
+        for path, text in sorted(self.files.items()):
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            old = None
+            if os.path.exists(path):
+                with open(path, encoding="utf-8") as f:
+                    old = f.read()
+            if old != text:
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(text)
+
+    def stale(self):
+        out = []
+        for path, text in sorted(self.files.items()):
+            try:
+                with open(path, encoding="utf-8") as f:
+                    if f.read() == text:
+                        continue
+            except OSError:
+                pass
+            out.append(os.path.relpath(path, ROOT))
+        return out
+
+
+def r3(v):
+    return [round(float(x), 3) for x in v]
+
+
+def box(name, pos, size, color=None, material=None, collide=False, layer=None, children=None, rotation=None,
+        extra=None):
+    mat = {"asset": material} if material else {"color": color}
+    comps = [{"type": "MeshRenderer", "mesh": {"shape": "box", "size": r3(size)}, "materials": [mat]}]
+    if collide:
+        comps.append({"type": "BoxCollider", "size": r3(size)})
+    if extra:
+        comps.extend(extra)
+    o = {"name": name, "position": r3(pos), "components": comps}
+    if rotation:
+        o["rotation"] = r3(rotation)
+    if layer:
+        o["layer"] = layer
+    if children:
+        o["children"] = children
+    return o
+
+
+def shape(name, pos, mesh, color, rotation=None, children=None, extra=None):
+    o = {"name": name, "position": r3(pos),
+         "components": [{"type": "MeshRenderer", "mesh": mesh, "materials": [{"color": color}]}] + (extra or [])}
+    if rotation:
+        o["rotation"] = r3(rotation)
+    if children:
+        o["children"] = children
+    return o
+
+
+def collider(name, pos, size, layer="Environment"):
+    return {"name": name, "layer": layer, "position": r3(pos),
+            "components": [{"type": "BoxCollider", "size": r3(size)}]}

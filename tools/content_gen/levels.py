@@ -132,10 +132,12 @@ def _repeat(prefix, count, spacing, make, start=4.0):
     return [make("%s%d" % (prefix, i), start - i * spacing, i) for i in range(count)]
 
 
-def _ground(color, material=None, width=14):
+def _ground(color, material=None, back=-8.0, front=10.0):
+    # Reaches past the camera's view at the front; shores and piers end at their back edge.
     mat = {"asset": material} if material else {"color": color}
-    return {"name": "Ground", "position": r3((-ENV_LENGTH / 2 + 8, -0.05, -1)),
-            "components": [{"type": "MeshRenderer", "mesh": {"shape": "box", "size": [ENV_LENGTH + 20, 0.1, width]},
+    return {"name": "Ground", "position": r3((-ENV_LENGTH / 2 + 8, -0.05, (back + front) / 2)),
+            "components": [{"type": "MeshRenderer", "mesh": {"shape": "box", "size": [ENV_LENGTH + 20, 0.1,
+                                                                                      front - back]},
                             "materials": [mat]}]}
 
 
@@ -167,7 +169,7 @@ def _buildings(prefix, colors, z=-7.0, hmin=4, hmax=11, width=5.0, windows=None,
     return kids
 
 
-def _lamps(prefix, color="#404040", glow="#ffe9a0", spacing=8.0, z=-2.9, flicker_every=3):
+def _lamps(prefix, color="#404040", glow="#ffe9a0", spacing=8.0, z=-3.4, flicker_every=3):
     def make(name, x, i):
         bulb = shape("Bulb", (0.45, 3.1, 0), {"shape": "sphere", "radius": 0.16}, glow)
         extra = None
@@ -205,11 +207,11 @@ def _props(prefix, spacing, make_one, start=1.0):
 
 
 def env_docks(night=False):
-    kids = [_ground("#6a5440" if not night else "#3a3028", width=8), _water(-7.5),
+    kids = [_ground("#6a5440" if not night else "#3a3028", back=-4.0), _water(-7.5),
             box("PierEdge", (-ENV_LENGTH / 2 + 8, 0.05, -3.6), (ENV_LENGTH + 20, 0.3, 0.4), "#4a3828")]
     kids += _props("Bollard", 6, lambda n, x, i: shape(n, (x, 0.3, -3.3), {"shape": "cylinder", "radius": 0.15,
                                                                           "height": 0.6}, "#303030"))
-    kids += _props("Container", 14, lambda n, x, i: box(n, (x - 3, 1.3, 3.8), (6, 2.6, 2.4),
+    kids += _props("Container", 26, lambda n, x, i: box(n, (x - 3, 1.3, -5.2), (6, 2.6, 2.4),
                                                          ["#a03020", "#206080", "#c08020"][i % 3]))
     kids += [_boat("Boat%d" % i, -8 - i * 22, -9 - (i % 2) * 3, "#e0e0e0" if i % 2 else "#803020", "#406080",
                    0.4 + 0.2 * i) for i in range(4)]
@@ -243,7 +245,7 @@ def env_warehouse():
 def env_rooftops():
     kids = [_ground("#403c3a"), box("Parapet", (-ENV_LENGTH / 2 + 8, 0.4, -3.8), (ENV_LENGTH + 20, 0.8, 0.3), "#6a625a")]
     kids += _props("Chimney", 11, lambda n, x, i: box(n, (x, 1.2, -3.2), (0.8, 2.4, 0.8), "#8a4a3a"))
-    kids += _props("Tank", 17, lambda n, x, i: shape(n, (x - 5, 2.5, 3.6), {"shape": "cylinder", "radius": 1.0,
+    kids += _props("Tank", 17, lambda n, x, i: shape(n, (x - 5, 2.5, -5.5), {"shape": "cylinder", "radius": 1.0,
                                                                            "height": 2.0}, "#705840",
                                                      children=[shape("Legs", (0, -1.6, 0), {"shape": "box",
                                                                                            "size": [1.4, 1.2, 1.4]},
@@ -330,7 +332,7 @@ def env_construction():
                                                     children=[box("Beam", (-2, 2.5, 0), (4, 0.3, 0.3), "#d08020")]))
     kids += _props("Cone", 5, lambda n, x, i: shape(n, (x, 0.3, 2.3 if i % 2 else -3.1),
                                                     {"shape": "cylinder", "radius": 0.15, "height": 0.6}, "#ff6010"))
-    kids += _props("Pile", 15, lambda n, x, i: box(n, (x - 4, 0.4, 3.6), (3, 0.8, 1.5), "#a08060"))
+    kids += _props("Pile", 15, lambda n, x, i: box(n, (x - 4, 0.25, 3.8), (3, 0.5, 1.2), "#a08060"))
     kids += [box("Crane", (-30, 9, -12), (1, 18, 1), "#e0b020", children=[box("Jib", (-6, 8.5, 0), (16, 0.6, 0.6),
                                                                                "#e0b020")])]
     kids.append(_sun("#fff0d0", 1.0))
@@ -364,7 +366,7 @@ def env_factory():
                                                      rotation=(0, 0, 90)))
     kids += _props("Stack", 16, lambda n, x, i: shape(n, (x - 3, 9, -12), {"shape": "cylinder", "radius": 0.8,
                                                                           "height": 18}, "#6a4030"))
-    kids += _props("Vat", 12, lambda n, x, i: shape(n, (x - 2, 1.2, 3.8), {"shape": "cylinder", "radius": 1.1,
+    kids += _props("Vat", 12, lambda n, x, i: shape(n, (x - 2, 1.2, -6.5), {"shape": "cylinder", "radius": 1.1,
                                                                           "height": 2.4}, "#707880"))
     kids += _lamps("Lamp", color="#303030", glow="#ffb060", spacing=9, flicker_every=2)
     kids.append(_sun("#ffd8a0", 0.8))
@@ -372,7 +374,7 @@ def env_factory():
 
 
 def env_boardwalk():
-    kids = [_ground("#c8b080", width=6), _water(-8, -0.05),
+    kids = [_ground("#c8b080", back=-4.5), _water(-8, -0.05),
             box("Boards", (-ENV_LENGTH / 2 + 8, 0.02, 1.5), (ENV_LENGTH + 20, 0.06, 3), "#9a7048")]
     kids += [_boat("Boat%d" % i, -4 - i * 25, -10 - (i % 2) * 4, "#f0f0f0", "#c04040", 0.3 + 0.15 * i)
              for i in range(4)]
@@ -401,7 +403,7 @@ def env_forgotten():
 
 
 def env_bridge():
-    kids = [_ground("#505458", width=7), _water(-9, -0.09)]
+    kids = [_ground("#505458", back=-4.2), _water(-9, -0.09)]
     kids += _props("Truss", 6, lambda n, x, i: box(n, (x, 3, -3.8), (0.25, 6, 0.25), "#8a2a20",
                                                    rotation=(0, 0, 30 if i % 2 else -30)))
     kids += [box("TopChord", (-ENV_LENGTH / 2 + 8, 5.6, -3.8), (ENV_LENGTH + 20, 0.3, 0.3), "#8a2a20"),

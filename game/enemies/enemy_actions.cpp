@@ -328,7 +328,11 @@ void EnemyActions::reflect(eng::Reflect<EnemyActions>& r) {
         .field("rb", &EnemyActions::rb)
         .field("capsule", &EnemyActions::capsule)
         .field("enemyAttackType", &EnemyActions::enemyAttackType)
-        .field("AttackList", &EnemyActions::AttackList)
+        .field("AttackList", &EnemyActions::AttackList,
+               [](const std::vector<DamageObject>& v) {
+                   return v.empty() ? "AttackList must hold at least one attack; the enemy could never attack"
+                                    : std::string();
+               })
         .field("rangeAttack", &EnemyActions::rangeAttack)
         .field("rangeAttackInterval", &EnemyActions::rangeAttackInterval)
         .field("PickRandomAttack", &EnemyActions::PickRandomAttack)

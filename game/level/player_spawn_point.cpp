@@ -1,5 +1,6 @@
 #include "game/level/player_spawn_point.h"
 
+#include "engine/content/load_context.h"
 #include "engine/content/reflect.h"
 #include "engine/content/resources.h"
 #include "engine/content/scene_manager.h"
@@ -16,6 +17,7 @@
 #include "game/level/level_content.h"
 
 #include <charconv>
+#include <filesystem>
 
 namespace Fistline {
 
@@ -79,6 +81,29 @@ void PlayerSpawnPoint::loadPlayer(const eng::Template& playerTemplate) {
             GameEvents::raise("sky", {{"name", *content.sky}});
         } else {
             eng::traceWarning("{}: sky \"{}\" not found; the scene keeps its own", name(), *content.sky);
+        }
+    }
+}
+
+void PlayerSpawnPoint::checkLoaded(eng::LoadContext& c) const {
+    auto missing = [](const std::string& path) {
+        auto file = eng::Resources::resolve(path, ".json");
+        return !file || !std::filesystem::is_regular_file(*file);
+    };
+    auto s = c.at("spawnPostion");
+    for (size_t i = 0; i < spawnPostion.size(); ++i) {
+        auto si = c.at(i);
+        const std::string n = std::to_string(i + 1);
+        for (bool tournament : {false, true}) {
+            if (tournament && i >= kTournamentStages) continue;
+            LevelContent l = LevelContent::forLevel(n, tournament);
+            std::vector<std::string> paths = {l.waves, l.items, l.colliders};
+            if (l.environment) paths.push_back(l.environment->path);
+            if (l.sky) paths.push_back(*l.sky);
+            for (const auto& p : paths)
+                if (missing(p))
+                    c.error(fmt::format("{} {} has no \"{}\" in the content", tournament ? "stage" : "level",
+                                        n, p));
         }
     }
 }

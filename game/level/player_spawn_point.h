@@ -19,12 +19,18 @@ public:
     std::shared_ptr<eng::Template> defaultPlayerTemplate; // a scene started directly
     std::vector<eng::Vec3> spawnPostion;                  // element n - 1 belongs to level n
 
+    static constexpr size_t kTournamentStages = 10; // as many as the stage selection offers
+
     void awake() override;
     void loadPlayer(const eng::Template& playerTemplate);
 
     // spawnPostion[n - 1] for the level text, or (0, 0, 0) when the text is no level number
     // ("0" of a scene started directly, "abc") or past the end of the list.
     eng::Vec3 spawnOffset(const std::string& level) const;
+
+    // Every level that spawnPostion lists (and every tournament stage up to 10 of them) must have
+    // the templates and sky its number names.
+    void checkLoaded(eng::LoadContext& c) const override;
 
     static void reflect(eng::Reflect<PlayerSpawnPoint>& r);
 };

@@ -82,6 +82,10 @@ int main(int argc, char** argv) {
     text("--replay", o.replay, "feed recorded input through the on-screen controls (see README)");
     text("--watch", o.watch, "print one JSON line per frame about every active object with this tag");
     cli.add_flag("--events", o.events, "print the game's event log, one JSON line per event (see README)");
+    std::string level, fighter;
+    auto* levelOpt = text("--level", level, "play level N (1 to 28; stage 1 to 10 with --tournament)");
+    auto* tournamentOpt = cli.add_flag("--tournament", o.tournament, "with --level: a tournament stage");
+    auto* fighterOpt = text("--fighter", fighter, "with --level: fighter K of the roster (default 1)");
     text("--screenshot", o.screenshot,
          "write frame --frames (default 1) as a PNG, with notes beside it, and exit");
     try {
@@ -124,6 +128,15 @@ int main(int argc, char** argv) {
         if (!std::filesystem::is_directory(o.contentDir, ec))
             return fail("--content-dir: \"" + o.contentDir + "\" is not a folder");
         eng::Resources::setContentRoot(o.contentDir);
+    }
+    if (levelOpt->count() == 0) {
+        if (tournamentOpt->count() > 0) return fail("--tournament goes with --level");
+        if (fighterOpt->count() > 0) return fail("--fighter goes with --level");
+    } else {
+        if (!o.scene.empty()) return fail("--level starts the fight scene; drop --scene");
+        if (why = app::chooseLevel(level, o.tournament, fighterOpt->count() > 0 ? fighter : "1", o);
+            !why.empty())
+            return fail(why);
     }
     if (o.scene.empty()) o.scene = kDefaultScene;
     if (!eng::SceneManager::sceneExists(o.scene)) {

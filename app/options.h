@@ -20,6 +20,10 @@ struct Options {
     bool events = false;
     std::string screenshot;
     std::string ads;
+    // --level: the fight scene with the game data the selection screens would set.
+    std::string level; // decimal text as those screens store it, empty for none
+    bool tournament = false;
+    std::string fighter; // the fighter's template path
 };
 
 // Command-line numbers are plain decimal: digits only for whole numbers (a leading zero is not
@@ -27,5 +31,9 @@ struct Options {
 // range. Each returns the reason text is refused, empty when out holds the value.
 std::string parseWholeNumber(std::string_view text, unsigned long long max, unsigned long long& out);
 std::string parseSeconds(std::string_view text, double& out);
+
+// --level N [--tournament] [--fighter K]: the fight scene, level N and fighter K of the roster
+// into o. The reason when N is not a level (1 to 28, or a stage 1 to 10) or K no fighter.
+std::string chooseLevel(std::string_view level, bool tournament, std::string_view fighter, Options& o);
 
 } // namespace app

@@ -5,7 +5,9 @@
 #include "engine/ads/simulated_ads.h"
 #include "engine/content/resources.h"
 #include "engine/content/scene_manager.h"
+#include "engine/scene/template.h"
 #include "engine/scene/trace.h"
+#include "game/core/global_game_data.h"
 
 #include <fmt/format.h>
 
@@ -50,6 +52,13 @@ std::string Session::open(const Options& o) {
     if (o.events) {
         events_ = std::make_unique<EventLog>();
         events_->setWorld(world_.get());
+    }
+    if (!o.level.empty()) {
+        // As the level and fighter selection screens leave the game data.
+        Fistline::GlobalGameData::CurrentLevel = o.level;
+        Fistline::GlobalGameData::Tournament = o.tournament;
+        Fistline::GlobalGameData::Player1Prefab = eng::Resources::load<eng::Template>(o.fighter);
+        Fistline::GlobalGameData::gamestarted = true;
     }
     auto& scenes = eng::SceneManager::of(*world_);
     eng::Trace::Capture loadTraces;

@@ -17,7 +17,7 @@ def build():
     levels.generate(out)
     items = sounds.generate(out, fighters.voices())
     out.put("AudioPlayer", {"kind": "template", "name": "AudioPlayer", "components": [
-        {"type": "AudioSource"}, {"type": "AudioPlayer", "AudioList": items}]})
+        {"type": "AudioSource", "playOnAwake": False, "output": "SFX"}, {"type": "AudioPlayer", "AudioList": items}]})
     return out
 
 

@@ -3,6 +3,7 @@
 #include "engine/content/scene_manager.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
+#include "engine/store/kvstore.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     eng::Resources::setContentRoot(root);
+    // Scenes that count fights write saved progress: into memory, never a player's file.
+    eng::KeyValueStore progress;
+    eng::KeyValueStore::setInstance(&progress);
     int files = 0, bad = 0;
     std::vector<fs::path> paths;
     for (auto& e : fs::recursive_directory_iterator(root))

@@ -16,7 +16,7 @@ std::shared_ptr<eng::Template> requestTemplate(const std::string& path, const st
     auto t = eng::Resources::load<eng::Template>(path);
     if (t && !t->root) t.reset();
     reportLoad(path, t != nullptr);
-    if (!t) eng::traceWarning("{}: template \"{}\" not found; skipped", wantedBy, path);
+    if (!t) eng::trace("{}: template \"{}\" not found; skipped", wantedBy, path);
     return t;
 }
 

@@ -80,7 +80,7 @@ void PlayerSpawnPoint::loadPlayer(const eng::Template& playerTemplate) {
             eng::RenderSettings::of(w).setSky(sky);
             GameEvents::raise("sky", {{"name", *content.sky}});
         } else {
-            eng::traceWarning("{}: sky \"{}\" not found; the scene keeps its own", name(), *content.sky);
+            eng::trace("{}: sky \"{}\" not found; the scene keeps its own", name(), *content.sky);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
+#include "game/core/game_events.h"
 
 namespace Fistline {
 
@@ -34,6 +35,7 @@ void UIManager::ShowMenu(const std::string& name, bool disableAllScreens) {
         return;
     }
     if (target) target->setActive(true);
+    GameEvents::raise("screen", {{"name", name}});
 }
 
 void UIManager::CloseMenu(const std::string& name) {

@@ -11,7 +11,8 @@ from .common import box, collider, r3, shape
 
 WAVE_LENGTH = 12.0
 WAVES_POSITION = (3.49, 0.0, -1.31)  # where the level start-up places the waves copy
-ENV_LENGTH = 100.0  # scenery covers the longest level
+ENV_LENGTH = 80.0  # scenery covers the longest level
+MAX_WAVES = 4
 
 # ---------------------------------------------------------------- difficulty
 
@@ -25,9 +26,9 @@ BOSS_OF_GROUP = ["BossDockKing", "BossRoofRunner", "BossNightBaron", "BossForgot
 def level_plan(n, tournament=False):
     """Waves (lists of roster names) and the most attackers at once, rising with n."""
     step = n * 2.8 if tournament else n  # ten stages climb as steeply as 28 levels
-    waves = 2 + int(step // 7)  # 2..6
-    per_wave = 2 + int(step // 6)  # 2..6
-    per_wave = min(per_wave, 6)
+    # At most four stretches: the shared sceneries and collision sets are built for that length.
+    waves = min(2 + int(step // 10), MAX_WAVES)
+    per_wave = min(2 + int(step // 5), 7)
     kinds = KIND_ORDER[: min(len(KIND_ORDER), 2 + int(step // 2))]
     attackers = min(2 + int(step // 9), 5)
     plan = []
@@ -111,7 +112,7 @@ def items_template(name, n, length):
                          {"type": "MeshRenderer", "mesh": mesh,
                           "materials": [{"color": "#8a3020" if barrel else "#a0703c"}]},
                          col,
-                         {"type": "BreakableObject", "hitSFX": "CrateBreak",
+                         {"type": "BreakableObject", "hitSFX": "Break",
                           "destroyedGO": {"asset": "Items/Debris/Barrel" if barrel else "Items/Debris/Crate"}}]})
     return {"kind": "template", "name": name, "children": kids}
 

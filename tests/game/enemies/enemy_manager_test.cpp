@@ -15,12 +15,18 @@ protected:
     std::vector<Enemy> five(int maxAttackers) {
         floor();
         player({8, 0, 0});
-        if (maxAttackers > 0)
-            w().createObject("Waves")->addComponent<EnemyWaveSystem>()->MaxAttackers = maxAttackers;
+        EnemyWaveSystem* waves = nullptr;
+        if (maxAttackers > 0) {
+            waves = w().createObject("Waves")->addComponent<EnemyWaveSystem>();
+            waves->MaxAttackers = maxAttackers;
+            waves->EnemyWaves.emplace_back();
+        }
         std::vector<Enemy> out;
         const char* names[] = {"A", "B", "C", "D", "E"};
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 5; ++i) {
             out.push_back(enemy({-2.f * i, 0, 0}, names[i]));
+            if (waves) waves->EnemyWaves[0].EnemyList.push_back(out.back().root); // one wave of five
+        }
         step();
         return out;
     }

@@ -3,6 +3,7 @@
 #include "enemy_fixture.h"
 
 #include "engine/content/scene_manager.h"
+#include "engine/store/kvstore.h"
 
 #include <map>
 
@@ -15,9 +16,12 @@ protected:
 };
 
 TEST_F(SandboxEnemies, ThreeEngageAndTwoHoldAMediumDistance) {
+    eng::KeyValueStore store; // the wave driver reads the saved progress
+    eng::KeyValueStore* previous = eng::KeyValueStore::setInstance(&store);
     ASSERT_TRUE(eng::SceneManager::of(w()).loadSceneNow("SandboxEnemies"));
     eng::SceneObject* fighter = w().findWithTag("Player");
     ASSERT_NE(fighter, nullptr);
+    w().step(); // the wave driver releases them at its start
     std::vector<EnemyAI*> enemies;
     for (eng::SceneObject* o : w().findAllWithTag("Enemy"))
         enemies.push_back(o->getComponent<EnemyAI>());
@@ -62,6 +66,7 @@ TEST_F(SandboxEnemies, ThreeEngageAndTwoHoldAMediumDistance) {
     }
     for (auto& line : traces.lines())
         EXPECT_LT(line.level, eng::TraceLevel::Warning) << line.text;
+    eng::KeyValueStore::setInstance(previous);
 }
 
 } // namespace

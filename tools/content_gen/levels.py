@@ -142,11 +142,6 @@ def _ground(color, material=None, back=-8.0, front=10.0):
                             "materials": [mat]}]}
 
 
-def _sun(color="#fff4e0", intensity=1.0, rot=(50, 150, 0)):
-    return {"name": "Sun", "rotation": list(rot), "components": [{"type": "Light", "color": color,
-                                                                  "intensity": intensity}]}
-
-
 def _buildings(prefix, colors, z=-7.0, hmin=4, hmax=11, width=5.0, windows=None, flicker=False, seed=1):
     kids = []
     count = int(ENV_LENGTH // width) + 3
@@ -218,10 +213,8 @@ def env_docks(night=False):
                    0.4 + 0.2 * i) for i in range(4)]
     if night:
         kids += _lamps("Lamp", glow="#ffd080", flicker_every=2)
-        kids.append(_sun("#8090c0", 0.5, (40, 160, 0)))
     else:
         kids += _buildings("Warehouse", ["#8a7f72", "#70685e"], z=-16, hmin=5, hmax=8, width=9, seed=2)
-        kids.append(_sun())
     return kids
 
 
@@ -239,7 +232,6 @@ def env_warehouse():
                                                         children=[shape("Glow", (0, -0.2, 0), {"shape": "sphere",
                                                                                               "radius": 0.15},
                                                                         "#ffffa0")]))
-    kids.append(_sun("#ffe0b0", 0.8))
     return kids
 
 
@@ -252,7 +244,6 @@ def env_rooftops():
                                                                                            "size": [1.4, 1.2, 1.4]},
                                                                      "#3a3a3a")]))
     kids += _buildings("Skyline", ["#8a96a8", "#a0a8b4", "#707c90"], z=-22, hmin=8, hmax=20, width=7, seed=3)
-    kids.append(_sun("#fff0d8", 1.0, (35, 140, 0)))
     return kids
 
 
@@ -267,7 +258,6 @@ def env_darkcity():
                                                            "flickerSpeedStart": 8, "flickerSpeedEnd": 12,
                                                            "Duration": 100000, "GFX": [{"ref": n + "/Tube"}]}],
                                                    children=[box("Tube", (0, 0, 0.06), (2.0, 0.1, 0.05), "#ffffff")]))
-    kids.append(_sun("#6070a0", 0.45, (45, 170, 0)))
     return kids
 
 
@@ -280,7 +270,6 @@ def env_alley():
                                                       children=[box("Rail", (0, 0.5, 0.4), (2.5, 0.05, 0.05),
                                                                     "#202020")]))
     kids += _lamps("Lamp", spacing=12, flicker_every=2)
-    kids.append(_sun("#ffe8c8", 0.7))
     return kids
 
 
@@ -297,7 +286,6 @@ def env_subway():
                                                   if i % 4 == 2 else None,
                                                   children=[box("Light", (0, -0.06, 0), (1.5, 0.04, 0.2),
                                                                 "#ffffff")]))
-    kids.append(_sun("#e0fff0", 0.8, (60, 180, 0)))
     return kids
 
 
@@ -311,7 +299,6 @@ def env_market():
                                                              shape("Fruit", (0, 0.6, 0), {"shape": "sphere",
                                                                                          "radius": 0.2},
                                                                    "#f08020")]))
-    kids.append(_sun("#fff8e0", 1.1))
     return kids
 
 
@@ -323,7 +310,6 @@ def env_park():
                                                                  "#7a5030")]))
     kids += _lamps("Lamp", color="#203020", spacing=10, flicker_every=5)
     kids += _buildings("Far", ["#a0a8b0", "#b0b8c0"], z=-26, hmin=10, hmax=18, width=8, seed=7)
-    kids.append(_sun("#fff8e8", 1.1, (55, 130, 0)))
     return kids
 
 
@@ -336,7 +322,6 @@ def env_construction():
     kids += _props("Pile", 15, lambda n, x, i: box(n, (x - 4, 0.25, 3.8), (3, 0.5, 1.2), "#a08060"))
     kids += [box("Crane", (-30, 9, -12), (1, 18, 1), "#e0b020", children=[box("Jib", (-6, 8.5, 0), (16, 0.6, 0.6),
                                                                                "#e0b020")])]
-    kids.append(_sun("#fff0d0", 1.0))
     return kids
 
 
@@ -356,7 +341,6 @@ def env_chinatown():
     kids += _props("Gate", 30, lambda n, x, i: box(n, (x - 6, 4.2, -2.2), (5, 0.5, 0.5), "#c02010",
                                                    children=[box("PostL", (-2.2, -2.1, 0), (0.4, 4.2, 0.4), "#c02010"),
                                                              box("PostR", (2.2, -2.1, 0), (0.4, 4.2, 0.4), "#c02010")]))
-    kids.append(_sun("#ffd0a0", 0.7, (30, 160, 0)))
     return kids
 
 
@@ -370,13 +354,12 @@ def env_factory():
     kids += _props("Vat", 12, lambda n, x, i: shape(n, (x - 2, 1.2, -6.5), {"shape": "cylinder", "radius": 1.1,
                                                                           "height": 2.4}, "#707880"))
     kids += _lamps("Lamp", color="#303030", glow="#ffb060", spacing=9, flicker_every=2)
-    kids.append(_sun("#ffd8a0", 0.8))
     return kids
 
 
 def env_boardwalk():
-    kids = [_ground("#c8b080", back=-4.5), _water(-8, -0.05),
-            box("Boards", (-ENV_LENGTH / 2 + 8, 0.02, 1.5), (ENV_LENGTH + 20, 0.06, 3), "#9a7048")]
+    kids = [_ground("#9a8058", back=-4.5), _water(-8, -0.05),
+            box("Boards", (-ENV_LENGTH / 2 + 8, 0.02, 1.5), (ENV_LENGTH + 20, 0.06, 3), "#6a4a30")]
     kids += [_boat("Boat%d" % i, -4 - i * 25, -10 - (i % 2) * 4, "#f0f0f0", "#c04040", 0.3 + 0.15 * i)
              for i in range(4)]
     kids += _props("Umbrella", 9, lambda n, x, i: shape(n, (x, 1.1, -3.6), {"shape": "cylinder", "radius": 0.04,
@@ -385,7 +368,6 @@ def env_boardwalk():
                                                                                             "radius": 1.0,
                                                                                             "height": 0.1},
                                                                         ["#e03030", "#30a0e0", "#f0c020"][i % 3])]))
-    kids.append(_sun("#fffff0", 1.2, (60, 150, 0)))
     return kids
 
 
@@ -399,7 +381,6 @@ def env_forgotten():
                                                       "#a0a090"))
     kids += _trees("Overgrowth", spacing=11, z=-6.5, leaf="#2a5a2a")
     kids += _buildings("Shell", ["#4a5048", "#3a4038"], z=-18, hmin=6, hmax=14, width=8, seed=9)
-    kids.append(_sun("#c0d0b0", 0.6, (40, 120, 0)))
     return kids
 
 
@@ -411,7 +392,6 @@ def env_bridge():
              box("Rail", (-ENV_LENGTH / 2 + 8, 0.9, -3.5), (ENV_LENGTH + 20, 0.08, 0.08), "#b0b0b0")]
     kids += [_boat("Barge%d" % i, -20 - i * 30, -14, "#303030", "#a08040", 0.25) for i in range(3)]
     kids += _lamps("Lamp", spacing=10, flicker_every=4)
-    kids.append(_sun("#ffe8d0", 0.9, (25, 150, 0)))
     return kids
 
 
@@ -428,7 +408,6 @@ def env_dojo():
                                                      if i % 2 == 0 else None,
                                                      children=[box("Candle", (0, 0, 0.21), (0.15, 0.25, 0.02),
                                                                    "#ffb030")]))
-    kids.append(_sun("#ffe0c0", 0.8))
     return kids
 
 

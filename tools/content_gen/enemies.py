@@ -8,6 +8,7 @@ import json
 import os
 
 from .common import RESOURCES
+from .fighters import add_head_parts
 
 # Rig colours a recolour swaps: shirt, trousers, skin, shoes.
 SHIRT, TROUSERS, SKIN, SHOES = "#3060c0", "#303848", "#d8a880", "#202020"
@@ -78,6 +79,29 @@ BOSSES = [
 ]
 
 
+# Hair and headgear per enemy: (style, hair colour, headgear, headgear colour).
+HEADS = {
+    "StreetThug": ("short", "#2a1a10", "beanie", None), "Bruiser": ("bald", None, None, None),
+    "Brute": ("bald", None, "headband", None), "Brawler": ("mohawk", "#d04010", None, None),
+    "KnifeRunner": ("spiky", "#101010", None, None), "KnifeExpert": ("long", "#303030", "headband", None),
+    "StreetGunman": ("short", "#101010", "cap", "#202020"), "HitmanGunman": ("short", "#101010", "cap", "#101010"),
+    "Grenadier": ("short", "#4a3a20", "helmet", None), "Firebomber": ("spiky", "#e05010", None, None),
+    "MachineGunner": ("bald", None, "helmet", None), "LaserTrooper": ("short", "#202020", "helmet", None),
+    "Spearman": ("topknot", "#202020", None, None), "Ninja": ("bald", None, "hood", "#181818"),
+    "NinjaMaster": ("bald", None, "hood", "#401020"), "BossDockKing": ("long", "#e0e0e0", "cap", "#1c3c6c"),
+    "BossRoofRunner": ("ponytail", "#e0e0e0", "headband", None), "BossNightBaron": ("bald", None, "hood", "#300808"),
+    "BossForgotten": ("long", "#90a090", "hood", "#406050"), "BossChampion": ("topknot", "#101010", "headband", None),
+}
+
+
+def _rig(name):
+    with open(os.path.join(RESOURCES, "Rigs", "Humanoid.json"), encoding="utf-8") as f:
+        rig = json.load(f)
+    style, hair, gear, gear_colour = HEADS[name]
+    add_head_parts(rig, style, hair, gear, gear_colour or "#404040")
+    return rig
+
+
 def _load_base(name):
     with open(os.path.join(RESOURCES, "Enemies", name + ".json"), encoding="utf-8") as f:
         return json.load(f)
@@ -103,6 +127,7 @@ def _variant(name, base, hp, blows, defend, scale, colours, extra, display=None,
                 c["attackInterval"] = 0.9
                 c["AttackPlayerAirborne"] = True
     model = t["children"][0]
+    model["copyOf"] = "Rigs/Enemies/" + name
     model["scale"] = list(scale)
     for comp in model["components"]:
         if comp["type"] == "Recolour":
@@ -114,9 +139,11 @@ def generate(out):
     names = []
     for name, base, hp, blows, defend, scale, colours, extra in ROSTER:
         out.put("Enemies/Roster/" + name, _variant(name, base, hp, blows, defend, scale, colours, extra))
+        out.put("Rigs/Enemies/" + name, _rig(name))
         names.append(name)
     for name, display, base, hp, blows, defend, scale, colours in BOSSES:
         out.put("Enemies/Roster/" + name, _variant(name, base, hp, blows, defend, scale, colours, {}, display, True))
+        out.put("Rigs/Enemies/" + name, _rig(name))
     return names
 
 

@@ -86,6 +86,16 @@ def _headgear(kind, color):
     raise ValueError(kind)
 
 
+def add_head_parts(rig, style, hair, gear, gear_colour):
+    def walk(o):
+        if o["name"] == "Head":
+            o.setdefault("children", [])
+            o["children"] += _hair(style, hair) + _headgear(gear, gear_colour)
+        for ch in o.get("children", []):
+            walk(ch)
+    walk(rig)
+
+
 def _rig(base, f):
     name, _, shirt, trousers, skin, shoes, hair, build, style, gear = f[:10]
     wide, tall, thick = build
@@ -104,13 +114,11 @@ def _rig(base, f):
                 mesh["size"] = r3([mesh["size"][0] * wide, mesh["size"][1] * tall, mesh["size"][2] * wide])
             elif mesh["shape"] == "capsule":
                 mesh["radius"] = round(mesh["radius"] * thick, 3)
-        if o["name"] == "Head":
-            o.setdefault("children", [])
-            o["children"] += _hair(style, hair) + _headgear(gear, shirt)
         for ch in o.get("children", []):
             walk(ch)
 
     walk(rig)
+    add_head_parts(rig, style, hair, gear, shirt)
     rig["name"] = "Model"
     return rig
 

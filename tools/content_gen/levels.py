@@ -278,7 +278,7 @@ def env_subway():
             box("Stripe", (-ENV_LENGTH / 2 + 8, 1.6, -4.0), (ENV_LENGTH + 20, 0.3, 0.1), "#2060a0"),
             box("Ceiling", (-ENV_LENGTH / 2 + 8, 5.1, -1), (ENV_LENGTH + 20, 0.2, 7), "#5a5a5a"),
             box("Track", (-ENV_LENGTH / 2 + 8, -0.3, 4.2), (ENV_LENGTH + 20, 0.2, 2), "#3a3028")]
-    kids += _props("Pillar", 7, lambda n, x, i: box(n, (x, 2.5, 3.1), (0.5, 5, 0.5), "#b0b0a8"))
+    kids += _props("Pillar", 7, lambda n, x, i: box(n, (x, 2.5, -3.8), (0.5, 5, 0.5), "#b0b0a8"))
     kids += _props("Tube", 6, lambda n, x, i: box(n, (x, 4.9, -1), (1.6, 0.08, 0.25), "#f0fff8",
                                                   extra=[{"type": "FlickerEffect", "pauzeBeforeStart": 0.2 * i,
                                                           "flickerSpeedStart": 10, "flickerSpeedEnd": 14,
@@ -399,7 +399,7 @@ def env_dojo():
     kids = [_ground("#a07848"), box("ScreenWall", (-ENV_LENGTH / 2 + 8, 2.5, -4.3), (ENV_LENGTH + 20, 5, 0.2),
                                     "#f0e8d0")]
     kids += _props("Beam", 4, lambda n, x, i: box(n, (x, 2.5, -4.15), (0.2, 5, 0.2), "#4a2a18"))
-    kids += _props("Pillar", 10, lambda n, x, i: shape(n, (x, 2.5, 3.4), {"shape": "cylinder", "radius": 0.3,
+    kids += _props("Pillar", 10, lambda n, x, i: shape(n, (x, 2.5, -3.7), {"shape": "cylinder", "radius": 0.3,
                                                                          "height": 5}, "#8a2018"))
     kids += _props("Lantern", 7, lambda n, x, i: box(n, (x, 3.8, -3.8), (0.4, 0.6, 0.4), "#f0d8a0",
                                                      extra=[{"type": "FlickerEffect", "pauzeBeforeStart": 0.2 * i,

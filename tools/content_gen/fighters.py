@@ -14,7 +14,7 @@ SHIRT, TROUSERS, SKIN, SHOES = "#3060c0", "#303848", "#d8a880", "#202020"
 # name (the fighter's identity), display name, shirt, trousers, skin, shoes, hair colour,
 # build (width, height, limb thickness), hair style, headgear, power, speed, reach, voice pitch
 FIGHTERS = [
-    ("Kade", "Kade", "#3060c0", "#303848", "#d8a880", "#202020", "#3a2410", (1.0, 1.0, 1.0), "short", None, 1.0, 1.0, 1.0, 150),
+    ("Kade", "Kade", "#3060c0", "#303848", "#d8a880", "#202020", "#3a2410", (1.0, 1.0, 1.0), "crew", None, 1.0, 1.0, 1.0, 150),
     ("Mira", "Mira", "#c03060", "#202020", "#e0b090", "#f0f0f0", "#c02020", (0.92, 0.97, 0.85), "ponytail", None, 0.85, 1.25, 0.95, 260),
     ("Tank", "Tank", "#505a30", "#3a3a28", "#8d5a3b", "#101010", "#101010", (1.25, 1.06, 1.3), "bald", "beanie", 1.35, 0.8, 1.05, 95),
     ("Jinx", "Jinx", "#8020c0", "#181818", "#d8a880", "#80ff40", "#40e040", (0.95, 0.98, 0.9), "mohawk", None, 0.9, 1.2, 0.95, 210),
@@ -30,6 +30,12 @@ FIGHTERS = [
     ("Bolt", "Bolt", "#f0e020", "#2040a0", "#d8a880", "#f0e020", "#f0f0f0", (0.98, 1.0, 0.95), "spiky", "helmet", 1.0, 1.3, 0.95, 190),
     ("DeadHero", "Dead Hero", "#303038", "#1a1a20", "#a8b0a0", "#101010", "#e0e0e0", (1.05, 1.08, 1.0), "long", "hood", 1.2, 1.0, 1.2, 100),
 ]
+
+# The fighter's combat record (name, combos, voices, looks that change with a weapon) as the
+# fighter's combat component reads it. Off while that component reads only its weapon fields:
+# the templates then carry looks, health and movement alone.
+COMBAT_RECORDS = False
+WEAPON_ONLY_FIELDS = ("type", "currentDirection", "weaponBone", "weaponData")
 
 HAND_R = "Model/Hips/Spine/Chest/Shoulder_R/UpperArm_R/LowerArm_R/Hand_R"
 HAND_L = "Model/Hips/Spine/Chest/Shoulder_L/UpperArm_L/LowerArm_L/Hand_L"
@@ -47,6 +53,8 @@ def _hair(style, color):
     s = {"shape": "sphere", "radius": 0.125}
     if style == "bald":
         return []
+    if style == "crew":
+        return [shape("Hair", (0, 0.225, -0.01), {"shape": "box", "size": [0.2, 0.07, 0.22]}, color)]
     if style == "short":
         return [shape("Hair", (0, 0.16, -0.01), s, color)]
     if style == "spiky":
@@ -146,7 +154,7 @@ def fighter_template(k, f):
     power, speed, reach = f[10], f[11], f[12]
     knock_every = 2 if power >= 1.3 else 3
     punches, kicks, rec = _combo(power, speed, reach, knock_every)
-    hp = round(20 * (0.85 + 0.3 * power - 0.15 * (speed - 1)))
+    hp = round(20 * (0.7 + 0.3 * power - 0.15 * (speed - 1)))
     combat = {"type": "PlayerCombat", "currentDirection": "Right", "PlayerName": name,
               "weaponBone": {"ref": HAND_R + "/WeaponBone"}, "character": {"ref": "Model"},
               "PunchCombo": punches, "KickCombo": kicks,
@@ -215,6 +223,10 @@ def generate(out):
         rig["kind"] = "template"
         template = fighter_template(k, f)
         _specials(k, f, rig, template)
+        if not COMBAT_RECORDS:
+            combat = template["components"][-1]
+            for key in [key for key in combat if key not in WEAPON_ONLY_FIELDS]:
+                del combat[key]
         out.put("Rigs/Fighters/Fighter%d" % k, rig)
         out.put("Fighters/Fighter%d" % k, template)
     out.put("Textures/RoravClaws", {"kind": "texture", "pattern": "stripes", "width": 32, "height": 32,

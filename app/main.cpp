@@ -84,7 +84,9 @@ int main(int argc, char** argv) {
     }
     if (o.trace) eng::Trace::printToStdout();
     if (o.scene.empty()) o.scene = kDefaultScene;
-    if (!eng::SceneManager::sceneExists(o.scene)) return fail("unknown scene \"" + o.scene + "\"");
+    eng::Context content; // only to look the scene up; the run opens its own session
+    if (!eng::SceneManager::sceneExists(eng::Resources::of(content), o.scene))
+        return fail("unknown scene \"" + o.scene + "\"");
     if (o.headless && !o.screenshot.empty()) return fail("--screenshot needs the window; drop --headless");
     if (!o.headless) {
         std::string why;

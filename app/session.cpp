@@ -18,19 +18,18 @@ std::string Session::open(const Options& o) {
     if (!o.watch.empty()) watch_ = std::make_unique<Watch>(o.watch);
     std::filesystem::path dir =
         o.dataDir.empty() ? eng::KeyValueStore::defaultDataDir() : std::filesystem::path(o.dataDir);
-    store_.open(dir);
-    eng::KeyValueStore::setInstance(&store_);
+    context_.set<eng::KeyValueStore>(std::make_unique<eng::KeyValueStore>(dir));
 
-    auto adsFile = eng::Resources::resolve("Settings/Ads", ".json");
+    auto adsFile = eng::Resources::of(context_).resolve("Settings/Ads", ".json");
     auto config = adsFile ? eng::loadAdsConfig(*adsFile) : eng::AdsConfig{};
     if (!o.ads.empty()) {
         std::string err = eng::applyAdsOverrides(config.simulation, o.ads);
         if (!err.empty()) return "--ads: " + err;
     }
-    eng::SimulatedAdsSdk::shared().configure(config.simulation);
-    eng::SimulatedAdsSdk::shared().setSeed(o.seed);
+    auto& ads = context_.set<eng::AdsSdk>(std::make_unique<eng::SimulatedAdsSdk>(config.simulation));
+    ads.setSeed(o.seed);
 
-    world_ = std::make_unique<eng::World>(eng::WorldOptions{o.seed, o.fps});
+    world_ = std::make_unique<eng::World>(context_, eng::WorldOptions{o.seed, o.fps});
     world_->system<eng::AdsPump>();
     auto& scenes = eng::SceneManager::of(*world_);
     if (!scenes.loadSceneNow(o.scene)) return "cannot load scene \"" + o.scene + "\"";
@@ -53,8 +52,7 @@ void Session::close() {
     open_ = false;
     if (watch_) std::fflush(stdout);
     world_.reset(); // components may write progress as they go
-    store_.close();
-    eng::KeyValueStore::setInstance(nullptr);
+    store().close();
 }
 
 Session::~Session() { close(); }

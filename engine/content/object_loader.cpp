@@ -75,11 +75,13 @@ std::unique_ptr<SceneObject> buildObject(const json& j, LoadContext& c,
         auto s = c.at("layer");
         auto& l = j["layer"];
         if (l.is_string()) {
-            int n = Layers::byName(l.get<std::string>());
-            if (n < 0)
-                c.error(fmt::format("unknown layer \"{}\"", l.get<std::string>()));
-            else
-                o->setLayer(n);
+            if (Layers* layers = Layers::of(c)) {
+                int n = layers->byName(l.get<std::string>());
+                if (n < 0)
+                    c.error(fmt::format("unknown layer \"{}\"", l.get<std::string>()));
+                else
+                    o->setLayer(n);
+            }
         } else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) {
             o->setLayer(l.get<int>());
         } else {

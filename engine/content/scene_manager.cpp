@@ -38,13 +38,14 @@ void SceneManager::addProperty(const std::string& key, ScenePropertyReader reade
     properties()[key] = std::move(reader);
 }
 
-bool SceneManager::sceneExists(const std::string& name) {
-    auto file = Resources::resolve(name, ".json", "Scenes");
+bool SceneManager::sceneExists(const Resources& resources, const std::string& name) {
+    auto file = resources.resolve(name, ".json", "Scenes");
     return file && std::filesystem::exists(*file);
 }
 
 std::unique_ptr<SceneManager::Staged> SceneManager::stage(const std::string& name) {
-    auto file = Resources::resolve(name, ".json", "Scenes");
+    Resources& resources = Resources::of(world());
+    auto file = resources.resolve(name, ".json", "Scenes");
     if (!file || !std::filesystem::exists(*file)) {
         traceError("scene \"{}\" not found", name);
         return nullptr;
@@ -52,7 +53,7 @@ std::unique_ptr<SceneManager::Staged> SceneManager::stage(const std::string& nam
     auto s = std::make_unique<Staged>();
     s->name = name;
     s->file = file->string();
-    s->ctx = std::make_unique<LoadContext>(s->file);
+    s->ctx = std::make_unique<LoadContext>(s->file, &resources);
     auto doc = Resources::readJson(*file, *s->ctx);
     if (!doc) {
         s->failed = true;

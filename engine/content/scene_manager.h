@@ -13,6 +13,7 @@
 namespace eng {
 
 class LoadContext;
+class Resources;
 
 class SceneLoad {
 public:
@@ -52,7 +53,7 @@ public:
     const std::string& activeSceneName() const { return active_; }
     // Counts scene activations (a reload of the same scene counts too).
     uint64_t activations() const { return activations_; }
-    static bool sceneExists(const std::string& name);
+    static bool sceneExists(const Resources& resources, const std::string& name);
     // Frames an asynchronous load spends building objects per top-level object batch.
     int objectsPerFrame = 4;
 

@@ -1,6 +1,7 @@
 #include "engine/platform/window.h"
 
 #include "engine/ads/ads_sdk.h"
+#include "engine/ads/simulated_ads.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer.h"
 #include "engine/input/input.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <thread>
 
 namespace eng {
@@ -224,14 +226,15 @@ void Window::setPaused(bool paused) {
     else
         trace("window regained focus: resumed");
     if (world_) world_->setApplicationPaused(paused);
-    AdsSdk::instance().onApplicationPause(paused);
+    if (world_) AdsSdk::of(*world_).onApplicationPause(paused);
     MixerAudioBackend::setAllPaused(paused);
 }
 
 bool Window::pollEvents() {
     SDL_Event e;
     Input* in = world_ ? &world_->system<Input>() : nullptr;
-    AdsSdk& ads = AdsSdk::instance();
+    std::optional<SimulatedAdsSdk> noSession; // nothing attached: no advert is showing
+    AdsSdk& ads = world_ ? AdsSdk::of(*world_) : noSession.emplace();
     const Vec2 screen(static_cast<float>(drawW_), static_cast<float>(drawH_));
     auto mousePoint = [&](int x, int y) {
         return Vec2(static_cast<float>(x) * pixelsPerPoint_,
@@ -351,7 +354,7 @@ void Window::waitEvents(int milliseconds) {
 }
 
 void Window::drawOverlay() {
-    if (world_) renderer_->drawOverlay(*world_, AdsSdk::instance().screen());
+    if (world_) renderer_->drawOverlay(*world_, AdsSdk::of(*world_).screen());
 }
 
 void Window::swap() { SDL_GL_SwapWindow(sdl_->window); }

@@ -1,6 +1,7 @@
 #include "game/core/health_system.h"
 
 #include "engine/content/reflect.h"
+#include "engine/scene/context.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/trace.h"
 
@@ -9,6 +10,7 @@
 namespace Fistline {
 
 HealthSystem::OnHealthChange HealthSystem::onHealthChange;
+static eng::SessionReset resetHealthChange([] { HealthSystem::onHealthChange.clear(); });
 
 namespace {
 // Lower bound first, so a broken MaxHp below 0 still leaves 0.

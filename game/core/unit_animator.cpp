@@ -29,9 +29,9 @@ constexpr float kHalfPi = std::numbers::pi_v<float> / 2;
 void debugTrace(std::string text) { eng::Trace::log(eng::TraceLevel::Debug, std::move(text)); }
 
 // The template at a resource path, or null (the loader traces why).
-std::shared_ptr<eng::Template> loadTemplate(const std::string& path) {
+std::shared_ptr<eng::Template> loadTemplate(eng::World& w, const std::string& path) {
     if (path.empty()) return nullptr;
-    auto t = eng::Resources::load<eng::Template>(path);
+    auto t = eng::Resources::of(w).load<eng::Template>(path);
     return t && t->root ? t : nullptr;
 }
 
@@ -170,7 +170,7 @@ void UnitAnimator::CamShake(float intensity) {
 
 void UnitAnimator::SpawnProjectile(const std::string& name) {
     eng::World* w = world();
-    auto tmpl = loadTemplate(name);
+    auto tmpl = w ? loadTemplate(*w, name) : nullptr;
     if (!w || !tmpl) return;
     eng::SceneObject* copy = w->instantiate(*tmpl);
     if (!copy) return;
@@ -198,7 +198,7 @@ void UnitAnimator::SpawnProjectileEnemy(const std::string& name) {
         debugTrace("no weapon bone on " + unitRoot().name + "; projectile not spawned");
         return;
     }
-    auto tmpl = loadTemplate(name);
+    auto tmpl = loadTemplate(*w, name);
     if (!tmpl) return;
     eng::SceneObject* copy = w->instantiate(*tmpl, bone->transform().position(), eng::Quat(1, 0, 0, 0));
     if (!copy) return;
@@ -231,7 +231,7 @@ void UnitAnimator::throwExplosive(const std::string& name, Thrower who, Explosiv
         debugTrace("no weapon bone on " + root.name + "; nothing thrown");
         return;
     }
-    auto tmpl = loadTemplate(name);
+    auto tmpl = loadTemplate(*w, name);
     if (!tmpl) return;
     eng::SceneObject* copy = w->instantiate(*tmpl, bone->transform().position(), eng::Quat(1, 0, 0, 0));
     if (!copy) return;

@@ -1,12 +1,14 @@
 #include "game/level/audio_player.h"
 
 #include "engine/content/reflect.h"
+#include "engine/scene/context.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/trace.h"
 
 namespace Fistline {
 
 eng::Ref<AudioPlayer> GlobalAudioPlayer::audioPlayer;
+static eng::SessionReset resetAudioPlayer([] { GlobalAudioPlayer::audioPlayer.reset(); });
 
 namespace {
 void missing(const std::string& name) {

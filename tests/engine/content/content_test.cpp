@@ -52,7 +52,7 @@ namespace {
 using Content = fltest::WorldTest;
 
 TEST_F(Content, TemplateLoadsFieldsReferencesAndAssets) {
-    auto t = eng::Resources::load<eng::Template>("Content/Good");
+    auto t = resources().load<eng::Template>("Content/Good");
     ASSERT_TRUE(t) << traces.dump();
     auto* root = t->root.get();
     EXPECT_EQ(root->name, "Fighter");
@@ -71,7 +71,7 @@ TEST_F(Content, TemplateLoadsFieldsReferencesAndAssets) {
     EXPECT_EQ(p->hits[0].who.get(), root->find("Model/Hand"));
     EXPECT_FALSE(p->hits[1].who);
     ASSERT_TRUE(p->shared);
-    EXPECT_EQ(p->shared, eng::Resources::load<eng::Template>("Content/Small")); // cached, shared
+    EXPECT_EQ(p->shared, resources().load<eng::Template>("Content/Small")); // cached, shared
     EXPECT_FALSE(root->find("Model")->getComponent<ContentProbe>()->enabled());
     EXPECT_FALSE(root->find("Model/Hand")->activeSelf());
 
@@ -82,7 +82,7 @@ TEST_F(Content, TemplateLoadsFieldsReferencesAndAssets) {
 }
 
 TEST_F(Content, CopyOfBuildsOnAnotherTemplate) {
-    auto t = eng::Resources::load<eng::Template>("Content/Derived");
+    auto t = resources().load<eng::Template>("Content/Derived");
     ASSERT_TRUE(t) << traces.dump();
     EXPECT_EQ(t->root->name, "Derived");
     ASSERT_NE(t->root->getComponent<ContentProbe>(), nullptr);
@@ -100,7 +100,7 @@ class BadContent : public fltest::WorldTest, public ::testing::WithParamInterfac
 
 TEST_P(BadContent, YieldsNothingAndTracesFilePointerAndReason) {
     const BadCase& c = GetParam();
-    auto t = eng::Resources::load<eng::Template>(c.path);
+    auto t = resources().load<eng::Template>(c.path);
     EXPECT_FALSE(t);
     std::string file = std::string(c.path).substr(std::string(c.path).rfind('/') + 1) + ".json";
     bool found = false;
@@ -128,9 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"Content/bad/BadRecordField", "/components/0/hits/1/dmg", "unknown field"}));
 
 TEST_F(Content, MissingFileAndWrongKindYieldNothing) {
-    EXPECT_FALSE(eng::Resources::load<eng::Template>("Content/NotThere"));
+    EXPECT_FALSE(resources().load<eng::Template>("Content/NotThere"));
     EXPECT_TRUE(traces.contains("resource \"Content/NotThere\" not found"));
-    auto text = eng::Resources::loadText("Content/Names");
+    auto text = resources().loadText("Content/Names");
     ASSERT_TRUE(text);
     EXPECT_EQ(*text, "first\nsecond\n");
 }
@@ -139,8 +139,8 @@ TEST_F(Content, PathsOutsideTheContentFolderLoadNothing) {
     for (const char* p : {"../Scenes/Arena", "/etc/passwd", "Content/../../Scenes/Arena", "Content//Good",
                           "./Content/Good", "Content\\Good", "C:/x"}) {
         traces.clear();
-        EXPECT_FALSE(eng::Resources::load<eng::Template>(p)) << p;
-        EXPECT_FALSE(eng::Resources::loadText(p)) << p;
+        EXPECT_FALSE(resources().load<eng::Template>(p)) << p;
+        EXPECT_FALSE(resources().loadText(p)) << p;
         EXPECT_TRUE(traces.contains("resource path rejected")) << p;
     }
     // A symbolic link that leads out is refused too.
@@ -149,7 +149,7 @@ TEST_F(Content, PathsOutsideTheContentFolderLoadNothing) {
     fs::remove(link);
     fs::create_symlink("/etc/hostname", link);
     traces.clear();
-    EXPECT_FALSE(eng::Resources::loadText("Content/escape"));
+    EXPECT_FALSE(resources().loadText("Content/escape"));
     EXPECT_TRUE(traces.contains("leads outside the content folder"));
     fs::remove(link);
 }

@@ -230,7 +230,7 @@ protected:
 };
 
 TEST_F(HudContent, PlayerBarShowsThePlayersHealth) {
-    auto t = eng::Resources::load<eng::Template>("UI/HUD");
+    auto t = resources().load<eng::Template>("UI/HUD");
     ASSERT_TRUE(t) << traces.dump();
     auto* hud = w().instantiate(*t);
     auto* playerBar = hud->find("PlayerHealthBar")->getComponent<HealthBar>();

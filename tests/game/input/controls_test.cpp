@@ -215,8 +215,8 @@ protected:
 };
 
 TEST_F(ShippedControls, TouchesOnTheScreenReachTheManager) {
-    auto imt = eng::Resources::load<eng::Template>("InputManager");
-    auto t = eng::Resources::load<eng::Template>("UI/TouchScreenControls");
+    auto imt = resources().load<eng::Template>("InputManager");
+    auto t = resources().load<eng::Template>("UI/TouchScreenControls");
     ASSERT_TRUE(imt && t) << traces.dump();
     auto* im = w().instantiate(*imt)->getComponent<InputManager>();
     auto* screen = w().instantiate(*t);

@@ -19,9 +19,18 @@ inline Anchor* hold(Anchor* a) {
     if (a) ++a->holders;
     return a;
 }
+// g++ 12 cannot follow the count across two inlined drops of one anchor and warns of a use after
+// free that cannot happen; AddressSanitizer checks the real thing.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
 inline void drop(Anchor* a) {
     if (a && --a->holders == 0) delete a;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 } // namespace detail
 
 // Base of everything a weak reference can point at: scene objects and components.

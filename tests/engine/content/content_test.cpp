@@ -4,6 +4,9 @@
 #include "engine/scene/template.h"
 
 #include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -206,6 +209,41 @@ TEST_F(Content, AsyncLoadReportsProgressAndHoldsActivation) {
     EXPECT_EQ(w().findByName("Old"), nullptr);
     EXPECT_NE(w().findByName("A"), nullptr);
     EXPECT_EQ(sm.activeSceneName(), "Arena");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ContentSessions, TwoSessionsKeepTheirOwnFolderCacheAndLayers) {
+    namespace fs = std::filesystem;
+    // A content folder of our own whose layer table differs from the fixtures'.
+    fs::path own = fs::temp_directory_path() / ("fistline-sessions-" + std::to_string(::getpid()));
+    fs::create_directories(own / "Resources/Settings");
+    std::ofstream(own / "Resources/Settings/Layers.json")
+        << R"({"kind": "Layers", "layers": {"0": "Default", "3": "Lava"}})";
+
+    eng::Context fixtures, other, again;
+    eng::Resources::of(fixtures).setContentRoot(fltest::fixturesDir());
+    eng::Resources::of(other).setContentRoot(own);
+    eng::Resources::of(again).setContentRoot(fltest::fixturesDir());
+    eng::World a(fixtures), b(other);
+
+    auto small = eng::Resources::of(a).load<eng::Template>("Content/Small");
+    ASSERT_TRUE(small);
+    EXPECT_FALSE(eng::Resources::of(b).load<eng::Template>("Content/Small"));
+    // Same folder, separate sessions: separate caches, and emptying one leaves the other.
+    auto theirs = eng::Resources::of(again).load<eng::Template>("Content/Small");
+    ASSERT_TRUE(theirs);
+    EXPECT_NE(small, theirs);
+    eng::Resources::of(again).clearCache();
+    EXPECT_EQ(eng::Resources::of(a).load<eng::Template>("Content/Small"), small);
+
+    EXPECT_EQ(eng::Layers::of(a).byName("Environment"), 11);
+    EXPECT_EQ(eng::Layers::of(b).byName("Environment"), -1);
+    EXPECT_EQ(eng::Layers::of(b).byName("Lava"), 3);
+    EXPECT_EQ(eng::Layers::of(a).byName("Lava"), -1);
+    fs::remove_all(own);
 }
 
 } // namespace

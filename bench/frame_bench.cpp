@@ -108,7 +108,7 @@ void FrameInWindow(benchmark::State& state) {
         state.SkipWithError(err.c_str());
         return;
     }
-    window->installBackends();
+    window->installBackends(progress.session);
     std::string scene = sceneName();
     {
         auto world = openScene(state, progress.session, scene);

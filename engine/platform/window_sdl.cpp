@@ -160,7 +160,6 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string* error)
 
 Window::~Window() {
     detach();
-    uninstallBackends();
     if (sdl_ && sdl_->context) {
         SDL_GL_MakeCurrent(sdl_->window, sdl_->context);
         // Anything still holding the drawing backend gets one that draws nothing.
@@ -173,15 +172,15 @@ Window::~Window() {
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
-void Window::installBackends() {
+void Window::installBackends(Context& session) {
     std::weak_ptr<GlRenderBackend> r = renderer_;
-    RenderSystem::setDefaultBackend([r]() -> std::shared_ptr<RenderBackend> { return r.lock(); });
-    if (options_.sound) AudioSystem::setDefaultBackend(MixerAudioBackend::factory());
+    RenderSystem::setDefaultBackend(session, [r]() -> std::shared_ptr<RenderBackend> { return r.lock(); });
+    if (options_.sound) AudioSystem::setDefaultBackend(session, MixerAudioBackend::factory());
 }
 
-void Window::uninstallBackends() {
-    RenderSystem::setDefaultBackend({});
-    AudioSystem::setDefaultBackend({});
+void Window::uninstallBackends(Context& session) {
+    RenderSystem::setDefaultBackend(session, {});
+    AudioSystem::setDefaultBackend(session, {});
 }
 
 void Window::attach(World& world) {

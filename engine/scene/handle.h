@@ -40,10 +40,9 @@ public:
     // A copy is a new object with its own anchor.
     Object(const Object&) : Object() {}
     Object& operator=(const Object&) { return *this; }
-    virtual ~Object() {
-        anchor_->target = nullptr;
-        detail::drop(anchor_);
-    }
+    // Out of line: inlined into a deleting destructor, g++ -O2 has dropped the store that marks
+    // the anchor as gone.
+    virtual ~Object();
 
 private:
     template <class T> friend class Ref;

@@ -1,6 +1,7 @@
 #pragma once
 // Scene loading by name: synchronous (finished at the start of the next frame) or asynchronous
 // (built over several frames, activation held back until allowed).
+#include "engine/scene/event.h"
 #include "engine/scene/world.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -50,6 +51,10 @@ public:
     std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& name);
     // Loads now, in the middle of a frame (tests and start-up).
     bool loadSceneNow(const std::string& name);
+    // Adds a scene's objects beside those loaded, now; the active scene stays.
+    bool loadSceneAdditiveNow(const std::string& name);
+    // The scene a root was loaded from; empty for objects made by code.
+    std::string sceneOf(const SceneObject* root) const;
     const std::string& activeSceneName() const { return active_; }
     // Counts scene activations (a reload of the same scene counts too).
     uint64_t activations() const { return activations_; }
@@ -59,14 +64,20 @@ public:
 
     static void addProperty(const std::string& key, ScenePropertyReader reader);
 
+    // Raised once a scene's objects are in the world, before any of them has started. Game-wide
+    // state that must not outlive a fight resets here.
+    using Activated = Event<World&, const std::string&>;
+    static Activated& sceneActivated();
+
 private:
     struct Staged;
     std::unique_ptr<Staged> stage(const std::string& name);
-    std::unique_ptr<Staged> buildAll(const std::string& name);
+    std::unique_ptr<Staged> buildAll(const std::string& name, bool additive = false);
     void activate(Staged& s);
     void advance(Staged& s);
 
     std::string active_;
+    std::vector<std::pair<Ref<SceneObject>, std::string>> origins_;
     uint64_t activations_ = 0;
     std::unique_ptr<Staged> pendingSync_;
     std::string pendingSyncName_;

@@ -7,6 +7,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/routine.h"
+#include "game/core/launchers.h"
 #include "game/core/unit_types.h"
 
 #include <memory>
@@ -18,6 +19,8 @@ class Template;
 } // namespace eng
 
 namespace Fistline {
+
+class CombatUnit;
 
 class UnitAnimator : public eng::Component {
 public:
@@ -34,7 +37,8 @@ public:
     void SetAnimatorTrigger(const std::string& triggerName);
     void SetAnimatorBool(const std::string& name, bool state);
     void SetAnimatorFloat(const std::string& name, float value);
-    void SetDirection(DIRECTION dir) { currentDirection = dir; }
+    // A value outside DIRECTION is traced and not stored.
+    void SetDirection(DIRECTION dir);
 
     void ShowHitEffect();
     void ShowDefendEffect();
@@ -62,16 +66,15 @@ public:
 
     // The model object's parent; the model itself when it has none.
     eng::SceneObject& unitRoot() const;
+    // The unit root's combat of this bridge's side, or null.
+    CombatUnit* combatUnit() const;
 
     static void reflect(eng::Reflect<UnitAnimator>& r);
 
 private:
-    enum class Thrower { Player, Enemy };
-    enum class Explosive { Grenade, Molotov };
     void showEffect(const std::shared_ptr<eng::Template>& effect, float height);
-    void throwExplosive(const std::string& name, Thrower who, Explosive what);
+    void throwExplosive(const std::string& name, bool byPlayer, Launchers::Explosive what);
     eng::Routine push(float force);
-    void SetDirectionByNumber(int dir) { SetDirection(static_cast<DIRECTION>(dir)); }
 };
 
 // Carried by animation states: tells the model object that its state has finished.

@@ -18,9 +18,9 @@ class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override { newSession(); }
     // Ends the world and its session and starts afresh (for the next case of a table).
-    void newSession() {
+    void newSession(int fps = 60) {
         world.reset();
-        world = std::make_unique<eng::World>(eng::WorldOptions{seed(), 60});
+        world = std::make_unique<eng::World>(eng::WorldOptions{seed(), fps});
         resources().setContentRoot(contentRoot());
     }
     void TearDown() override { world.reset(); }

@@ -100,6 +100,34 @@ TEST_F(Joystick, ReleasedKnobGlidesHomeWithZeroDirection) {
     EXPECT_LT(std::abs(knob->anchoredPosition.x), 1e-20f);
 }
 
+TEST_F(Joystick, ALongFrameLandsTheKnobHomeWithoutPassingIt) {
+    struct Case {
+        double frame; // seconds
+        float after;  // knob offset along y after that frame, from 40
+    } cases[] = {
+        {0.1, 40 * (1 - 0.8f)}, // 8 per second for 0.1 s: 80 % of the way
+        {0.125, 0},             // exactly the whole way
+        {0.25, 0},              // past home: stops there
+        {1.0 / 3, 0},           // the longest frame the clock lets through
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "frame of " << c.frame << " s");
+        newSession();
+        build();
+        in().pointerDown(1, at({0, 90}));
+        frame();
+        in().pointerUp(1, at({0, 90}));
+        w().step(c.frame);
+        EXPECT_NEAR(knob->anchoredPosition.y, c.after, 1e-4);
+        EXPECT_GE(knob->anchoredPosition.y, 0) << "never past its anchor";
+        for (int i = 0; i < 5; ++i) {
+            w().step(c.frame);
+            EXPECT_GE(knob->anchoredPosition.y, 0) << "no swing back and forth";
+        }
+        EXPECT_LT(std::abs(knob->anchoredPosition.y), c.after + 1e-4f);
+    }
+}
+
 TEST_F(Joystick, EnablingStartsAGlideFromWhereTheKnobWasLeft) {
     build();
     in().pointerDown(1, at({30, 0}));
@@ -180,6 +208,23 @@ TEST_F(Buttons, PressAndReleaseRaiseTheirActions) {
     frame();
     EXPECT_EQ(acted, (std::vector<A>{A::KICK, A::JUMP}));
     EXPECT_FALSE(InputManager::defendKeyDown) << "plain buttons leave the defend state alone";
+}
+
+TEST_F(Buttons, ACopyOfAPressedButtonIsNotPressed) {
+    auto* b = button("Defend", {1000, 300}, A::PUNCH, A::KICK, true);
+    frame();
+    in().pointerDown(1, {1000, 300});
+    frame();
+    ASSERT_TRUE(b->isPressed());
+    auto* copy = w().instantiate(b->object(), root)->getComponent<UIButton>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->isPressed()) << "run-time state stays with the original";
+    EXPECT_EQ(copy->actionDown, A::PUNCH) << "content travels";
+    EXPECT_EQ(copy->actionUp, A::KICK);
+    EXPECT_TRUE(copy->updateEveryFrame);
+    in().pointerUp(1, {1000, 300});
+    frame();
+    EXPECT_FALSE(InputManager::defendKeyDown) << "the copy does not hold the defend state";
 }
 
 TEST_F(Buttons, DefendButtonHoldsTheDefendState) {

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include "engine/content/resources.h"
+#include "engine/scene/context.h"
 #include "engine/scene/template.h"
 #include "game/core/progress.h"
 
@@ -24,8 +25,11 @@ std::string chooseLevel(std::string_view level, bool tournament, std::string_vie
     unsigned long long k = 0;
     why = parseWholeNumber(fighter, kRosterSize, k);
     std::string path = fmt::format("Fighters/Fighter{}", k);
-    if (!why.empty() || k < 1 || !eng::Resources::resolve(path, ".json") ||
-        !std::filesystem::exists(*eng::Resources::resolve(path, ".json")))
+    eng::Context session;
+    eng::Resources& resources = eng::Resources::of(session);
+    if (!o.contentDir.empty()) resources.setContentRoot(o.contentDir);
+    auto file = resources.resolve(path, ".json");
+    if (!why.empty() || k < 1 || !file || !std::filesystem::exists(*file))
         return fmt::format("--fighter: unknown fighter {} (the roster counts from 1)", fighter);
     o.scene = "1";
     o.level = std::to_string(n); // as the selection screens store it

@@ -4,6 +4,6 @@
 
 namespace Fistline::Progress {
 
-eng::KeyValueStore& store(const eng::World&) { return eng::KeyValueStore::instance(); }
+eng::KeyValueStore& store(const eng::World& w) { return eng::KeyValueStore::of(w); }
 
 } // namespace Fistline::Progress

@@ -11,7 +11,7 @@
 
 namespace Fistline {
 
-void BreakableObject::start() { object().setLayer(eng::Layers::byName("DestroyableObject")); }
+void BreakableObject::start() { object().setLayer(eng::Layers::of(*world()).byName("DestroyableObject")); }
 
 void BreakableObject::Hit(DamageObject& DO) {
     eng::World* w = world();

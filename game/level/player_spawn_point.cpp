@@ -65,7 +65,7 @@ void PlayerSpawnPoint::loadPlayer(const eng::Template& playerTemplate) {
     LevelContent content = LevelContent::forLevel(level, tournament);
     auto place = [&](const std::string& path, eng::Vec3 at, std::optional<eng::Quat> rotation = std::nullopt,
                      std::optional<eng::Vec3> scale = std::nullopt) {
-        if (auto t = requestTemplate(path, name())) copyTemplate(w, *t, at, rotation, scale);
+        if (auto t = requestTemplate(w, path, name())) copyTemplate(w, *t, at, rotation, scale);
     };
     place(content.waves, LevelContent::kWavesPosition);
     place(content.items, {0, 0, 0});
@@ -74,7 +74,7 @@ void PlayerSpawnPoint::loadPlayer(const eng::Template& playerTemplate) {
               content.environment->scale);
     place(content.colliders, {0, 0, 0});
     if (content.sky) {
-        auto sky = eng::Resources::load<eng::Material>(*content.sky);
+        auto sky = eng::Resources::of(w).load<eng::Material>(*content.sky);
         reportLoad(*content.sky, sky != nullptr);
         if (sky) {
             eng::RenderSettings::of(w).setSky(sky);
@@ -86,8 +86,10 @@ void PlayerSpawnPoint::loadPlayer(const eng::Template& playerTemplate) {
 }
 
 void PlayerSpawnPoint::checkLoaded(eng::LoadContext& c) const {
-    auto missing = [](const std::string& path) {
-        auto file = eng::Resources::resolve(path, ".json");
+    eng::Resources* resources = c.resources();
+    if (!resources) return; // no session to look the templates up in
+    auto missing = [resources](const std::string& path) {
+        auto file = resources->resolve(path, ".json");
         return !file || !std::filesystem::is_regular_file(*file);
     };
     auto s = c.at("spawnPostion");

@@ -21,7 +21,7 @@ protected:
     std::string contentRoot() const override { return FISTLINE_CONTENT_DIR; }
 
     void expectTemplate(const std::string& path) {
-        EXPECT_TRUE(eng::Resources::load<eng::Template>(path)) << "template \"" << path << "\" does not load";
+        EXPECT_TRUE(resources().load<eng::Template>(path)) << "template \"" << path << "\" does not load";
     }
 };
 
@@ -38,7 +38,7 @@ TEST_F(LevelPaths, EveryLevelAndStageHasItsTemplatesAndSky) {
             environments.insert(c.environment->path);
             expectTemplate(c.colliders);
             if (c.sky) {
-                EXPECT_TRUE(eng::Resources::load<eng::Material>(*c.sky)) << "sky \"" << *c.sky << "\"";
+                EXPECT_TRUE(resources().load<eng::Material>(*c.sky)) << "sky \"" << *c.sky << "\"";
             }
         }
     EXPECT_GE(environments.size(), 13u);

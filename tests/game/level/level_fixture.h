@@ -18,8 +18,8 @@ class LevelTest : public fltest::WorldTest {
 protected:
     std::string contentRoot() const override { return levelContent(); }
 
-    static std::shared_ptr<eng::AudioClip> sound(const std::string& name) {
-        return eng::Resources::load<eng::AudioClip>("Sounds/" + name);
+    std::shared_ptr<eng::AudioClip> sound(const std::string& name) {
+        return resources().load<eng::AudioClip>("Sounds/" + name);
     }
     // Frames of 1/60 s of real time.
     void frames(int n) {
@@ -28,10 +28,7 @@ protected:
     }
     void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
     // A new world, for each case of a table.
-    void fresh() {
-        world.reset();
-        world = std::make_unique<eng::World>(eng::WorldOptions{seed(), 60});
-    }
+    void fresh() { newSession(); }
 };
 
 } // namespace leveltest

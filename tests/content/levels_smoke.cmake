@@ -1,0 +1,23 @@
+# Plays every level and tournament stage headless for a few seconds: each loads its content and
+# fights without a missing sound, a missing resource or a content error in its traces.
+set(bad "")
+foreach(mode level stage)
+  if(mode STREQUAL "level")
+    set(last 28)
+    set(extra "")
+  else()
+    set(last 10)
+    set(extra "--tournament")
+  endif()
+  foreach(n RANGE 1 ${last})
+    execute_process(COMMAND ${FISTLINE} --headless --level ${n} ${extra} --seconds ${SECONDS} --trace
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    string(REGEX MATCHALL "[^\n]*(no sfx found|not found|content error|cannot load|\\[error\\]|\\[warning\\])[^\n]*" found "${out}${err}")
+    if(NOT rc EQUAL 0 OR found)
+      string(APPEND bad "${mode} ${n} (exit ${rc}): ${found}\n")
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "${bad}")
+endif()

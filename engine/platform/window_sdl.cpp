@@ -351,7 +351,11 @@ void Window::waitEvents(int milliseconds) {
 }
 
 void Window::drawOverlay() {
-    if (world_) renderer_->drawOverlay(*world_, AdsSdk::instance().screen());
+    if (!world_) return;
+    auto* app = world_->findSystem<AppServices>();
+    renderer_->drawOverlay(overlayDrawList(AdsSdk::instance().screen(),
+                                           app ? app->busyIndicatorStyle() : BusyIndicatorStyle::None,
+                                           world_->time().realtimeSinceStartup, renderer_->screenSize()));
 }
 
 void Window::swap() { SDL_GL_SwapWindow(sdl_->window); }

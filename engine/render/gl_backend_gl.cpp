@@ -345,7 +345,6 @@ struct TextImage {
 
 Vec4 toVec(Color c) { return {c.r, c.g, c.b, c.a}; }
 
-
 } // namespace
 
 struct GlRenderBackend::Impl {

@@ -19,7 +19,7 @@ void EnemyActions::reflect(eng::Reflect<EnemyActions>& r) {
         .field("enemyName", &EnemyActions::enemyName)
         .field("enemyState", &EnemyActions::enemyState)
         .field("currentDirection", &EnemyActions::currentDirection)
-        .method("Ready", &EnemyActions::Ready)
+        .method(ReadyMessage, &EnemyActions::Ready)
         .method("CheckForHit", &EnemyActions::CheckForHit);
 }
 

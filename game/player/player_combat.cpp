@@ -8,7 +8,7 @@ void PlayerCombat::reflect(eng::Reflect<PlayerCombat>& r) {
     r.field("weaponBone", &PlayerCombat::weaponBone)
         .field("currentDirection", &PlayerCombat::currentDirection)
         .field("weaponData", &PlayerCombat::weaponData)
-        .method("Ready", &PlayerCombat::Ready)
+        .method(ReadyMessage, &PlayerCombat::Ready)
         .method("CheckForHit", &PlayerCombat::CheckForHit)
         .method("resetHitCount", &PlayerCombat::resetHitCount);
 }

@@ -81,7 +81,6 @@ private:
     // The vertical velocity the body will have after one more step of gravity.
     float fallingVelocity() const;
     float radius() const;
-    void SetDirectionByNumber(int dir) { SetDirection(static_cast<DIRECTION>(dir)); }
 
     eng::Ref<UnitAnimator> animator;
     eng::Ref<eng::Rigidbody> rb;

@@ -1,6 +1,7 @@
 #pragma once
 // Scene loading by name: synchronous (finished at the start of the next frame) or asynchronous
 // (built over several frames, activation held back until allowed).
+#include "engine/scene/event.h"
 #include "engine/scene/world.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -9,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -57,10 +59,17 @@ public:
     // Counts scene activations (a reload of the same scene counts too).
     uint64_t activations() const { return activations_; }
     static bool sceneExists(const std::string& name);
+    // Names of the scenes under the content folder, sorted.
+    static std::vector<std::string> sceneNames();
     // Frames an asynchronous load spends building objects per top-level object batch.
     int objectsPerFrame = 4;
 
     static void addProperty(const std::string& key, ScenePropertyReader reader);
+
+    // Raised once a scene's objects are in the world, before any of them has started. Game-wide
+    // state that must not outlive a fight resets here.
+    using Activated = Event<World&, const std::string&>;
+    static Activated& sceneActivated();
 
 private:
     struct Staged;

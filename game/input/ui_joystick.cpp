@@ -5,6 +5,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/input/input_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -66,10 +67,16 @@ void UIJoystick::update() {
         returnToStartPos = false;
         return;
     }
-    // Exponential glide home; the direction is zero from the first frame after release.
+    // Exponential glide home; the direction is zero from the first frame after release. A long
+    // frame lands the knob home instead of throwing it past its anchor.
     float dt = world() ? world()->time().deltaTime : 0.f;
-    knob->anchoredPosition = p - p * autoReturnSpeed * dt;
+    knob->anchoredPosition = p - p * std::min(autoReturnSpeed * dt, 1.f);
     if (InputManager* im = manager()) im->dir = {0, 0};
+}
+
+std::vector<eng::Component::ContentProblem> UIJoystick::contentProblems() const {
+    if (radius > 0) return {};
+    return {{"radius", "a joystick radius must be above 0"}};
 }
 
 void UIJoystick::reflect(eng::Reflect<UIJoystick>& r) {

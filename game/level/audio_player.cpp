@@ -33,6 +33,10 @@ void GlobalAudioPlayer::PlaySFX(const std::string& sfxName) {
     if (AudioPlayer* p = audioPlayer.get()) p->playSFX(sfxName);
 }
 
+void GlobalAudioPlayer::PlayMusic(const std::string& musicName) {
+    if (audioPlayer.get()) missing(musicName);
+}
+
 void GlobalAudioPlayer::PlaySFXAtPosition(const std::string& sfxName, eng::Vec3 position) {
     if (sfxName.empty()) return;
     if (AudioPlayer* p = audioPlayer.get()) p->playSFXAtPosition(sfxName, position);

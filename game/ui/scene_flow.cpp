@@ -49,7 +49,7 @@ void LevelLoader::begin(bool tournament) {
 }
 
 void LevelLoader::showProgress(float progress) {
-    if (eng::Text* t = loadingText.get()) t->text = fmt::format("Loading  {}%", progress * 100);
+    if (eng::Text* t = loadingText.get()) t->text = fmt::format("Loading  {:.7g}%", progress * 100);
     eng::Slider* bar = slider.get();
     if (bar) {
         if (progress > 0 && progress < 0.3f)

@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
                    "advert simulation overrides, e.g. fill=never,rewarded.outcome=closedEarly");
     cli.add_option("--replay", o.replay, "feed recorded input through the on-screen controls (see README)");
     cli.add_option("--watch", o.watch,
-                   "print one JSON line per frame about the first active object with this tag");
+                   "print one JSON line per frame about every active object with this tag");
+    cli.add_flag("--events", o.events, "print the game's event log, one JSON line per event (see README)");
     cli.add_option("--screenshot", o.screenshot,
                    "write frame --frames (default 1) as a PNG, with notes beside it, and exit");
     try {

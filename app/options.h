@@ -15,6 +15,7 @@ struct Options {
     int fps = 60;
     std::string replay;
     std::string watch;
+    bool events = false;
     std::string screenshot;
     std::string ads;
 };

@@ -32,6 +32,10 @@ std::string Session::open(const Options& o) {
 
     world_ = std::make_unique<eng::World>(eng::WorldOptions{o.seed, o.fps});
     world_->system<eng::AdsPump>();
+    if (o.events) {
+        events_ = std::make_unique<EventLog>();
+        events_->setWorld(world_.get());
+    }
     auto& scenes = eng::SceneManager::of(*world_);
     if (!scenes.loadSceneNow(o.scene)) return "cannot load scene \"" + o.scene + "\"";
     open_ = true;
@@ -40,6 +44,7 @@ std::string Session::open(const Options& o) {
 
 void Session::frame(double realSeconds) {
     if (replay_) replay_->apply(*world_, frameIndex_);
+    if (events_) events_->setFrame(frameIndex_);
     if (realSeconds < 0)
         world_->step();
     else
@@ -51,7 +56,9 @@ void Session::frame(double realSeconds) {
 void Session::close() {
     if (!open_) return;
     open_ = false;
-    if (watch_) std::fflush(stdout);
+    // The teardown removes every unit: that is not part of the game.
+    if (events_) events_->stop();
+    if (watch_ || events_) std::fflush(stdout);
     world_.reset(); // components may write progress as they go
     store_.close();
     eng::KeyValueStore::setInstance(nullptr);

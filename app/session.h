@@ -1,6 +1,7 @@
 #pragma once
 // What every run of the game sets up, windowed or headless: content, saved progress, the adverts
 // simulation, the world and its first scene.
+#include "app/event_log.h"
 #include "app/options.h"
 #include "app/replay.h"
 #include "app/watch.h"
@@ -35,6 +36,7 @@ private:
     std::unique_ptr<eng::World> world_;
     std::unique_ptr<Replay> replay_;
     std::unique_ptr<Watch> watch_;
+    std::unique_ptr<EventLog> events_;
     long frameIndex_ = 0;
     bool open_ = false;
 };

@@ -53,36 +53,43 @@ bool unitState(const eng::SceneObject& o, Fistline::UNITSTATE& s) {
 
 } // namespace
 
-std::string Watch::line(eng::World& world, long frame, const std::string& tag) {
-    std::string out = fmt::format("{{\"frame\":{},\"time\":{:.4f}", frame, world.time().time);
-    eng::SceneObject* o = nullptr;
-    for (auto* candidate : world.findAllWithTag(tag))
-        if (candidate->activeInHierarchy()) {
-            o = candidate;
-            break;
-        }
-    if (o) {
-        out += ",\"name\":" + nlohmann::json(o->name).dump();
-        out += ",\"pos\":" + vec3(o->transform().position());
-        if (auto* rb = o->getComponent<eng::Rigidbody>()) out += ",\"vel\":" + vec3(rb->velocity());
-        if (int dir = 0; facing(*o, dir)) out += fmt::format(",\"dir\":{}", dir);
-        Fistline::UNITSTATE s{};
-        if (unitState(*o, s)) {
-            const char* name = Fistline::unitStateName(s);
-            out += ",\"state\":" +
-                   nlohmann::json(*name ? std::string(name) : std::to_string(static_cast<int>(s))).dump();
-        }
-        if (auto* h = o->getComponent<Fistline::HealthSystem>())
-            out += fmt::format(",\"hp\":{}", h->CurrentHp);
+namespace {
+
+std::string objectLine(eng::SceneObject& o, std::string out) {
+    out += ",\"name\":" + nlohmann::json(o.name).dump();
+    out += ",\"pos\":" + vec3(o.transform().position());
+    if (auto* rb = o.getComponent<eng::Rigidbody>()) out += ",\"vel\":" + vec3(rb->velocity());
+    if (int dir = 0; facing(o, dir)) out += fmt::format(",\"dir\":{}", dir);
+    auto stateName = [](Fistline::UNITSTATE s) {
+        const char* name = Fistline::unitStateName(s);
+        return nlohmann::json(*name ? std::string(name) : std::to_string(static_cast<int>(s))).dump();
+    };
+    if (Fistline::UNITSTATE s{}; unitState(o, s)) out += ",\"state\":" + stateName(s);
+    if (auto* enemy = o.getComponent<Fistline::EnemyActions>()) {
+        out += ",\"enemyState\":" + stateName(enemy->enemyState);
+        out += ",\"enemyTactic\":" + nlohmann::json(Fistline::enemyTacticName(enemy->enemyTactic)).dump();
+        out += ",\"range\":" + nlohmann::json(Fistline::rangeName(enemy->range)).dump();
     }
-    out += "}";
+    if (auto* h = o.getComponent<Fistline::HealthSystem>()) out += fmt::format(",\"hp\":{}", h->CurrentHp);
+    return out + "}";
+}
+
+} // namespace
+
+std::vector<std::string> Watch::lines(eng::World& world, long frame, const std::string& tag) {
+    std::string head = fmt::format("{{\"frame\":{},\"time\":{:.4f}", frame, world.time().time);
+    std::vector<std::string> out;
+    for (auto* o : world.findAllWithTag(tag))
+        if (o->activeInHierarchy()) out.push_back(objectLine(*o, head));
+    if (out.empty()) out.push_back(head + "}");
     return out;
 }
 
 void Watch::write(eng::World& world, long frame) {
-    std::string s = line(world, frame, tag_);
-    s += '\n';
-    std::fwrite(s.data(), 1, s.size(), out_);
+    for (std::string& s : lines(world, frame, tag_)) {
+        s += '\n';
+        std::fwrite(s.data(), 1, s.size(), out_);
+    }
 }
 
 } // namespace app

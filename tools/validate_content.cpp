@@ -81,10 +81,12 @@ int main(int argc, char** argv) {
             }
         }
         // One line per error; a file refused without one still gets a line.
+        // A resource is read twice (as a document, then by path), so an error may come twice.
         bool said = false;
+        std::set<std::string> printed;
         for (auto& l : cap.lines())
             if (l.level == eng::TraceLevel::Error || l.level == eng::TraceLevel::Warning) {
-                std::fprintf(stdout, "%s\n", l.text.c_str());
+                if (printed.insert(l.text).second) std::fprintf(stdout, "%s\n", l.text.c_str());
                 ok = false;
                 said = true;
             }

@@ -10,6 +10,9 @@
 #include "engine/scene/component.h"
 #include "engine/scene/trace.h"
 
+#include <string>
+#include <type_traits>
+
 namespace eng {
 
 template <class T> class Reflect {
@@ -33,6 +36,24 @@ public:
             static_cast<T*>(to)->*member = static_cast<const T*>(from)->*member;
         };
         fields_.push_back(std::move(f));
+        return *this;
+    }
+
+    // A field with a rule of its own: check(value) says why a loaded value breaks it ("" when it
+    // does not). A broken value is reported with file and pointer and still loaded, for the
+    // component to cope with as its class says.
+    template <class C, class F, class Check>
+    requires std::is_invocable_r_v<std::string, Check, const F&> Reflect& field(const char* name,
+                                                                                F C::*member, Check check) {
+        field(name, member);
+        fields_.back().read = [read = std::move(fields_.back().read), member,
+                               check](void* self, const json& j, LoadContext& c) {
+            size_t before = c.errors().size();
+            read(self, j, c);
+            if (c.errors().size() != before) return;
+            std::string why = check(static_cast<const F&>(static_cast<T*>(self)->*member));
+            if (!why.empty()) traceWarning("{}", LoadError{c.file(), c.pointer(), std::move(why)}.text());
+        };
         return *this;
     }
 

@@ -130,6 +130,12 @@ void SceneManager::activate(Staged& s) {
         origins_.emplace_back(w.adopt(std::move(r)), s.name);
     s.roots.clear();
     trace("scene \"{}\" loaded", s.name);
+    sceneActivated().raise(w, s.name);
+}
+
+SceneManager::Activated& SceneManager::sceneActivated() {
+    static Activated event;
+    return event;
 }
 
 std::string SceneManager::sceneOf(const SceneObject* root) const {

@@ -1,6 +1,7 @@
 #pragma once
 // Scene loading by name: synchronous (finished at the start of the next frame) or asynchronous
 // (built over several frames, activation held back until allowed).
+#include "engine/scene/event.h"
 #include "engine/scene/world.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -61,6 +62,11 @@ public:
     int objectsPerFrame = 4;
 
     static void addProperty(const std::string& key, ScenePropertyReader reader);
+
+    // Raised once a scene's objects are in the world, before any of them has started. Game-wide
+    // state that must not outlive a fight resets here.
+    using Activated = Event<World&, const std::string&>;
+    static Activated& sceneActivated();
 
 private:
     struct Staged;

@@ -5,7 +5,7 @@
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
 #include "game/core/continuable.h"
-#include "game/core/game_events.h"
+#include "game/core/front_end_events.h"
 
 namespace Fistline {
 
@@ -47,9 +47,9 @@ void LumoxAdsManager::start() {
     s.validateIntegration();
     subscribeAll();
     s.loadBanner(eng::BannerSize::Smart, eng::BannerPosition::Bottom);
-    GameEvents::ad("requested", "banner");
+    FrontEndEvents::ad("requested", "banner");
     s.loadInterstitial();
-    GameEvents::ad("requested", "interstitial");
+    FrontEndEvents::ad("requested", "interstitial");
 }
 
 void LumoxAdsManager::onDestroy() {
@@ -93,10 +93,10 @@ void LumoxAdsManager::subscribeAll() {
 void LumoxAdsManager::showBannerAdLumox() {
     if (_isBannerAvailable) {
         sdk().displayBanner();
-        GameEvents::ad("shown", "banner");
+        FrontEndEvents::ad("shown", "banner");
     } else {
         sdk().loadBanner(eng::BannerSize::Smart, eng::BannerPosition::Top);
-        GameEvents::ad("requested", "banner");
+        FrontEndEvents::ad("requested", "banner");
     }
 }
 
@@ -111,11 +111,11 @@ void LumoxAdsManager::showInterstitialAdLumox() {
     eng::traceError("LumoxAdsManager --> showInterstitialAdLumox(): interstitial requested");
     if (sdk().isInterstitialReady()) {
         sdk().showInterstitial();
-        GameEvents::ad("shown", "interstitial");
+        FrontEndEvents::ad("shown", "interstitial");
         eng::traceError("LumoxAdsManager --> showInterstitialAdLumox(): interstitial shown");
     } else {
         sdk().loadInterstitial();
-        GameEvents::ad("requested", "interstitial");
+        FrontEndEvents::ad("requested", "interstitial");
     }
 }
 
@@ -125,17 +125,17 @@ void LumoxAdsManager::showRewardedVideoAdLumox(const std::string& str) {
         return;
     }
     sdk().showRewardedVideo(str);
-    GameEvents::ad("shown", "rewarded", str);
+    FrontEndEvents::ad("shown", "rewarded", str);
 }
 
 void LumoxAdsManager::BannerAdLoadedEvent() {
     callback("BannerAdLoadedEvent");
     _isBannerAvailable = true;
-    GameEvents::ad("loaded", "banner");
+    FrontEndEvents::ad("loaded", "banner");
 }
 void LumoxAdsManager::BannerAdLoadFailedEvent(const std::string& error) {
     callback("BannerAdLoadFailedEvent", " error: " + error);
-    GameEvents::ad("failed", "banner");
+    FrontEndEvents::ad("failed", "banner");
 }
 void LumoxAdsManager::BannerAdClickedEvent() { callback("BannerAdClickedEvent"); }
 void LumoxAdsManager::BannerAdScreenPresentedEvent() { callback("BannerAdScreenPresentedEvent"); }
@@ -143,30 +143,30 @@ void LumoxAdsManager::BannerAdScreenDismissedEvent() { callback("BannerAdScreenD
 void LumoxAdsManager::BannerAdLeftApplicationEvent() { callback("BannerAdLeftApplicationEvent"); }
 void LumoxAdsManager::InterstitialAdReadyEvent() {
     callback("InterstitialAdReadyEvent");
-    GameEvents::ad("loaded", "interstitial");
+    FrontEndEvents::ad("loaded", "interstitial");
 }
 void LumoxAdsManager::InterstitialAdLoadFailedEvent(const std::string&) {
     callback("InterstitialAdLoadFailedEvent");
-    GameEvents::ad("failed", "interstitial");
+    FrontEndEvents::ad("failed", "interstitial");
 }
 void LumoxAdsManager::InterstitialAdShowSucceededEvent() { callback("InterstitialAdShowSucceededEvent"); }
 void LumoxAdsManager::InterstitialAdShowFailedEvent(const std::string& error) {
     callback("InterstitialAdShowFailedEvent", " error: " + error);
-    GameEvents::ad("failed", "interstitial");
+    FrontEndEvents::ad("failed", "interstitial");
 }
 void LumoxAdsManager::InterstitialAdClickedEvent() { callback("InterstitialAdClickedEvent"); }
 void LumoxAdsManager::InterstitialAdOpenedEvent() { callback("InterstitialAdOpenedEvent"); }
 void LumoxAdsManager::InterstitialAdClosedEvent() {
     callback("InterstitialAdClosedEvent");
-    GameEvents::ad("closed", "interstitial");
+    FrontEndEvents::ad("closed", "interstitial");
     sdk().loadInterstitial();
-    GameEvents::ad("requested", "interstitial");
+    FrontEndEvents::ad("requested", "interstitial");
 }
 void LumoxAdsManager::RewardedVideoAdOpenedEvent() { callback("RewardedVideoAdOpenedEvent"); }
 
 void LumoxAdsManager::RewardedVideoAdClosedEvent() {
     callback("RewardedVideoAdClosedEvent");
-    GameEvents::ad("closed", "rewarded");
+    FrontEndEvents::ad("closed", "rewarded");
     eng::World* w = world();
     if (!w) return;
     // The last dead fighter tagged "Player", whatever its name: a continue paid for by a video
@@ -176,13 +176,15 @@ void LumoxAdsManager::RewardedVideoAdClosedEvent() {
         for (auto& c : o->components())
             if (auto* f = dynamic_cast<Continuable*>(c.get()); f && !c->destroyed() && f->continueDead())
                 kept = f;
-    if (kept) kept->ContinueForFree();
+    if (!kept) return;
+    FrontEndEvents::continued(kept->continueName());
+    kept->ContinueForFree();
 }
 
 void LumoxAdsManager::RewardedVideoAvailabilityChangedEvent(bool available) {
     callback("RewardedVideoAvailabilityChangedEvent",
              std::string(" available:") + (available ? "True" : "False"));
-    if (available) GameEvents::ad("loaded", "rewarded");
+    if (available) FrontEndEvents::ad("loaded", "rewarded");
 }
 void LumoxAdsManager::RewardedVideoAdStartedEvent() { callback("RewardedVideoAdStartedEvent"); }
 void LumoxAdsManager::RewardedVideoAdEndedEvent() { callback("RewardedVideoAdEndedEvent"); }
@@ -191,7 +193,7 @@ void LumoxAdsManager::RewardedVideoAdRewardedEvent(const std::string& placement)
 }
 void LumoxAdsManager::RewardedVideoAdShowFailedEvent(const std::string& error) {
     callback("RewardedVideoAdShowFailedEvent", " error: " + error);
-    GameEvents::ad("failed", "rewarded");
+    FrontEndEvents::ad("failed", "rewarded");
 }
 
 void LumoxAdsManager::reflect(eng::Reflect<LumoxAdsManager>& r) {

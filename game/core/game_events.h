@@ -1,18 +1,25 @@
 #pragma once
-// The front end's entries in the game's event log: screens, adverts, purchases, the rate-us
-// prompt, pause, continue and game over.
+// The game's event log: what happened, by kind, with a few named values. Game code raises an
+// event where it happens; whoever listens (the --events printer, tests, benchmarks) decides
+// what to do with it. A new kind is one raise() where it happens.
+#include "engine/scene/event.h"
+
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <string_view>
 
-namespace Fistline::GameEvents {
+namespace Fistline {
 
-void screen(std::string_view name, bool shown);
-// what: requested, loaded, shown, closed or failed; format: banner, interstitial or rewarded.
-void ad(std::string_view what, std::string_view format, std::string_view placement = {});
-void purchase(std::string_view key, int price, bool ok);
-void ratepopup(std::string_view what);
-void pause(bool paused);
-void continued(std::string_view fighter);
-void gameover(std::string_view what);
+class GameEvents {
+public:
+    // Values in the order written; the listener adds the frame and the time.
+    using Fields = nlohmann::ordered_json;
+    using Log = eng::Event<const std::string&, const Fields&>;
 
-} // namespace Fistline::GameEvents
+    static Log& log();
+    static bool listening() { return log().subscriberCount() > 0; }
+    static void raise(std::string_view kind, const Fields& fields = Fields::object());
+};
+
+} // namespace Fistline

@@ -13,15 +13,20 @@ namespace Fistline {
 HealthSystem::OnHealthChange HealthSystem::onHealthChange;
 
 namespace {
-// Lower bound first, so a broken MaxHp below 0 still leaves 0.
 int clampHp(int hp, int maxHp) { return std::max(0, std::min(hp, maxHp)); }
 } // namespace
 
-void HealthSystem::start() { SendUpdateEvent(); }
+void HealthSystem::start() {
+    if (MaxHp <= 0) {
+        eng::traceWarning("HealthSystem on {} has MaxHp {}; it counts as 1", name(), MaxHp);
+        CurrentHp = clampHp(CurrentHp, maxHp());
+    }
+    SendUpdateEvent();
+}
 
 void HealthSystem::SubstractHealth(int damage) {
     if (!invulnerable) {
-        CurrentHp = clampHp(CurrentHp - damage, MaxHp);
+        CurrentHp = clampHp(CurrentHp - damage, maxHp());
         // Repeats at zero on purpose: every further blow on a dead unit sends it again.
         if (CurrentHp == 0) object().sendMessage(DeathMessage);
     }
@@ -30,22 +35,20 @@ void HealthSystem::SubstractHealth(int damage) {
 }
 
 void HealthSystem::AddHealth(int amount) {
-    CurrentHp = clampHp(CurrentHp + amount, MaxHp);
+    CurrentHp = clampHp(CurrentHp + amount, maxHp());
     SendUpdateEvent();
 }
 
 void HealthSystem::SendUpdateEvent() {
     if (onHealthChange.subscriberCount() == 0) return;
-    if (MaxHp <= 0) {
-        eng::traceWarning("HealthSystem on {} has no MaxHp; health change not sent", name());
-        return;
-    }
-    float percentage = (1.0f / static_cast<float>(MaxHp)) * static_cast<float>(CurrentHp);
+    float percentage = (1.0f / static_cast<float>(maxHp())) * static_cast<float>(CurrentHp);
     onHealthChange.raise(percentage, &object());
 }
 
 void HealthSystem::reflect(eng::Reflect<HealthSystem>& r) {
-    r.field("MaxHp", &HealthSystem::MaxHp)
+    r.field(
+         "MaxHp", &HealthSystem::MaxHp,
+         [](int v) { return v > 0 ? std::string() : "MaxHp must be above 0; the unit counts as having 1"; })
         .field("CurrentHp", &HealthSystem::CurrentHp)
         .field("invulnerable", &HealthSystem::invulnerable)
         .method("SubstractHealth", &HealthSystem::SubstractHealth)

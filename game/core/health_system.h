@@ -11,7 +11,7 @@ public:
     // (percentage 0..1, unit root)
     using OnHealthChange = eng::Event<float, eng::SceneObject*>;
 
-    int MaxHp = 20;
+    int MaxHp = 20; // content keeps it above 0; a unit without counts as having 1
     int CurrentHp = 20;
     bool invulnerable = false;
     static OnHealthChange onHealthChange;
@@ -24,6 +24,10 @@ public:
     void SendUpdateEvent();
 
     static void reflect(eng::Reflect<HealthSystem>& r);
+
+private:
+    // MaxHp as the counter uses it: at least 1, so nothing divides by zero.
+    int maxHp() const { return MaxHp > 0 ? MaxHp : 1; }
 };
 
 } // namespace Fistline

@@ -10,11 +10,8 @@
 #include "engine/scene/template.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
-#include "game/enemies/enemy_ai.h"
-#include "game/enemies/projectile.h"
-#include "game/level/audio_player.h"
-#include "game/level/cam_shake.h"
-#include "game/player/player_combat.h"
+#include "game/core/combat_unit.h"
+#include "game/core/level_services.h"
 
 #include <cmath>
 #include <numbers>
@@ -27,13 +24,6 @@ constexpr float kPushRate = 8;
 constexpr float kHalfPi = std::numbers::pi_v<float> / 2;
 
 void debugTrace(std::string text) { eng::Trace::log(eng::TraceLevel::Debug, std::move(text)); }
-
-// The template at a resource path, or null (the loader traces why).
-std::shared_ptr<eng::Template> loadTemplate(const std::string& path) {
-    if (path.empty()) return nullptr;
-    auto t = eng::Resources::load<eng::Template>(path);
-    return t && t->root ? t : nullptr;
-}
 
 // What draws the model, rig bones included.
 void collectRenderers(eng::SceneObject& model, std::vector<eng::Ref<eng::Component>>& out) {
@@ -124,139 +114,68 @@ eng::Routine UnitAnimator::FadeOut(float delayBeforeStart) {
     if (root) w->destroy(root.get());
 }
 
+CombatUnit* UnitAnimator::combatUnit() const {
+    // The side is fixed at creation: a player bridge only talks to the fighter's combat.
+    const Team side = isplayer ? Team::Player : Team::Enemy;
+    for (CombatUnit* u : unitRoot().getComponents<CombatUnit>())
+        if (u->team() == side) return u;
+    return nullptr;
+}
+
 void UnitAnimator::Ready() {
-    eng::SceneObject& root = unitRoot();
-    if (isplayer) {
-        if (auto* pc = root.getComponent<PlayerCombat>()) pc->Ready();
-    } else if (auto* ai = root.getComponent<EnemyAI>()) {
-        ai->Ready();
-    }
+    if (CombatUnit* u = combatUnit()) u->Ready();
 }
 
 void UnitAnimator::Check4Hit() {
-    eng::SceneObject& root = unitRoot();
-    if (isplayer) {
-        if (auto* pc = root.getComponent<PlayerCombat>())
-            pc->CheckForHit();
-        else
-            debugTrace("no player combat component found on unit root " + root.name);
-    } else {
-        if (auto* ai = root.getComponent<EnemyAI>())
-            ai->CheckForHit();
-        else
-            debugTrace("no enemy AI component found on unit root " + root.name);
-    }
+    if (CombatUnit* u = combatUnit())
+        u->CheckForHit();
+    else if (isplayer)
+        debugTrace("no player combat component found on unit root " + unitRoot().name);
+    else
+        debugTrace("no enemy AI component found on unit root " + unitRoot().name);
 }
 
 void UnitAnimator::ResetHitCount() {
     if (!isplayer) return;
-    eng::SceneObject& root = unitRoot();
-    if (auto* pc = root.getComponent<PlayerCombat>())
-        pc->resetHitCount();
+    if (CombatUnit* u = combatUnit())
+        u->resetHitCount();
     else
-        debugTrace("no player combat component found on unit root " + root.name);
+        debugTrace("no player combat component found on unit root " + unitRoot().name);
 }
 
 void UnitAnimator::PlaySFX(const std::string& sfxName) {
-    GlobalAudioPlayer::PlaySFXAtPosition(sfxName, transform().position() + eng::Vec3(0, 1, 0));
+    LevelServices::get().PlaySFXAtPosition(sfxName, transform().position() + eng::Vec3(0, 1, 0));
 }
 
 void UnitAnimator::CamShake(float intensity) {
-    eng::World* w = world();
-    eng::Camera* cam = w ? eng::Camera::main(*w) : nullptr;
-    if (!cam) return;
-    if (auto* shake = cam->object().getComponent<Fistline::CamShake>()) shake->Shake(intensity);
+    if (eng::World* w = world()) LevelServices::get().ShakeCamera(*w, intensity);
 }
 
 void UnitAnimator::SpawnProjectile(const std::string& name) {
-    eng::World* w = world();
-    auto tmpl = loadTemplate(name);
-    if (!w || !tmpl) return;
-    eng::SceneObject* copy = w->instantiate(*tmpl);
-    if (!copy) return;
-    auto* pc = unitRoot().getComponent<PlayerCombat>();
-    if (!pc) return;
-    if (auto* p = copy->getComponent<Projectile>()) {
-        p->direction = pc->currentDirection;
-        if (const auto& weapon = pc->GetCurrentWeapon())
-            p->damage = DamageHandle(std::shared_ptr<DamageObject>(weapon, &weapon->damageObject));
-    }
-    eng::SceneObject* bone = pc->weaponBone.get();
-    if (!bone) return;
-    if (auto* spawn = bone->getComponentInChildren<ProjectileSpawnPos>())
-        copy->transform().setPosition(spawn->transform().position());
-    else
-        copy->transform().setPosition(bone->transform().position());
+    Launchers::get().SpawnProjectile(*this, name, isplayer ? combatUnit() : nullptr);
 }
 
 void UnitAnimator::SpawnProjectileEnemy(const std::string& name) {
-    eng::World* w = world();
-    auto* ai = unitRoot().getComponent<EnemyAI>();
-    if (!w || !ai) return;
-    eng::SceneObject* bone = ai->weaponBone.get();
-    if (!bone) {
-        debugTrace("no weapon bone on " + unitRoot().name + "; projectile not spawned");
-        return;
-    }
-    auto tmpl = loadTemplate(name);
-    if (!tmpl) return;
-    eng::SceneObject* copy = w->instantiate(*tmpl, bone->transform().position(), eng::Quat(1, 0, 0, 0));
-    if (!copy) return;
-    if (auto* p = copy->getComponent<Projectile>()) {
-        p->direction = ai->currentDirection;
-        p->damage = DamageHandle(ai->rangeAttack, *ai);
-    }
+    if (isplayer) return;
+    if (CombatUnit* u = combatUnit()) Launchers::get().SpawnProjectileEnemy(*this, name, *u);
 }
 
-void UnitAnimator::throwExplosive(const std::string& name, Thrower who, Explosive what) {
-    eng::World* w = world();
-    if (!w) return;
-    eng::SceneObject& root = unitRoot();
-    eng::Component* thrower = nullptr;
-    eng::SceneObject* bone = nullptr;
-    DamageObject* record = nullptr;
-    if (who == Thrower::Player) {
-        if (auto* pc = root.getComponent<PlayerCombat>()) {
-            thrower = pc;
-            bone = pc->weaponBone.get();
-            record = &pc->weaponData;
-        }
-    } else if (auto* ai = root.getComponent<EnemyAI>()) {
-        thrower = ai;
-        bone = ai->weaponBone.get();
-        record = &ai->rangeAttack;
-    }
-    if (!thrower) return;
-    if (!bone) {
-        debugTrace("no weapon bone on " + root.name + "; nothing thrown");
-        return;
-    }
-    auto tmpl = loadTemplate(name);
-    if (!tmpl) return;
-    eng::SceneObject* copy = w->instantiate(*tmpl, bone->transform().position(), eng::Quat(1, 0, 0, 0));
-    if (!copy) return;
-    // One fixed impulse: a heavier bottle flies shorter.
-    if (auto* rb = copy->getComponent<eng::Rigidbody>())
-        rb->addImpulse(transform().forward() * 6.f + eng::Vec3(0, 3, 0));
-    DamageHandle damage(*record, *thrower);
-    if (what == Explosive::Grenade) {
-        if (auto* g = copy->getComponent<Grenade>()) g->damage = damage;
-    } else if (auto* m = copy->getComponent<Molotov>()) {
-        m->damage = damage;
-    }
+void UnitAnimator::throwExplosive(const std::string& name, bool byPlayer, Launchers::Explosive what) {
+    if (byPlayer != isplayer) return;
+    if (CombatUnit* u = combatUnit()) Launchers::get().Throw(*this, name, *u, what);
 }
 
 void UnitAnimator::ThrowGrenade(const std::string& name) {
-    throwExplosive(name, Thrower::Enemy, Explosive::Grenade);
+    throwExplosive(name, false, Launchers::Explosive::Grenade);
 }
 void UnitAnimator::ThrowMolotov(const std::string& name) {
-    throwExplosive(name, Thrower::Enemy, Explosive::Molotov);
+    throwExplosive(name, false, Launchers::Explosive::Molotov);
 }
 void UnitAnimator::ThrowGrenadePlayer(const std::string& name) {
-    throwExplosive(name, Thrower::Player, Explosive::Grenade);
+    throwExplosive(name, true, Launchers::Explosive::Grenade);
 }
 void UnitAnimator::ThrowMolotovPlayer(const std::string& name) {
-    throwExplosive(name, Thrower::Player, Explosive::Molotov);
+    throwExplosive(name, true, Launchers::Explosive::Molotov);
 }
 
 void UnitAnimator::SetDirection(DIRECTION dir) {

@@ -7,6 +7,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/routine.h"
+#include "game/core/launchers.h"
 #include "game/core/unit_types.h"
 
 #include <memory>
@@ -18,6 +19,8 @@ class Template;
 } // namespace eng
 
 namespace Fistline {
+
+class CombatUnit;
 
 class UnitAnimator : public eng::Component {
 public:
@@ -63,14 +66,14 @@ public:
 
     // The model object's parent; the model itself when it has none.
     eng::SceneObject& unitRoot() const;
+    // The unit root's combat of this bridge's side, or null.
+    CombatUnit* combatUnit() const;
 
     static void reflect(eng::Reflect<UnitAnimator>& r);
 
 private:
-    enum class Thrower { Player, Enemy };
-    enum class Explosive { Grenade, Molotov };
     void showEffect(const std::shared_ptr<eng::Template>& effect, float height);
-    void throwExplosive(const std::string& name, Thrower who, Explosive what);
+    void throwExplosive(const std::string& name, bool byPlayer, Launchers::Explosive what);
     eng::Routine push(float force);
 };
 

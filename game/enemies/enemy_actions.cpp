@@ -1,26 +1,379 @@
 #include "game/enemies/enemy_actions.h"
 
+#include "engine/content/layers.h"
 #include "engine/content/reflect.h"
+#include "engine/content/resources.h"
+#include "engine/math/placement.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/template.h"
+#include "engine/scene/trace.h"
+#include "engine/scene/world.h"
+#include "game/core/game_events.h"
+#include "game/core/jump_state.h"
 #include "game/core/unit_animator.h"
+#include "game/enemies/enemy_manager.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Fistline {
 
+eng::Event<eng::SceneObject*> EnemyActions::OnUnitDestroy;
+
+namespace {
+
+void debugTrace(std::string text) { eng::Trace::log(eng::TraceLevel::Debug, std::move(text)); }
+
+// A zero vector stays zero instead of turning into NaN.
+eng::Vec3 normalised(eng::Vec3 v) {
+    float len = glm::length(v);
+    return len > 0 ? v / len : eng::Vec3(0, 0, 0);
+}
+
+template <class E> const char* enumName(E v) {
+    for (auto& [value, name] : eng::EnumNames<E>::values)
+        if (value == v) return name;
+    return "";
+}
+
+} // namespace
+
+const char* rangeName(RANGE r) { return enumName(r); }
+const char* enemyTacticName(ENEMYTACTIC t) { return enumName(t); }
+
+bool EnemyActions::inList(const std::vector<UNITSTATE>& list, UNITSTATE s) const {
+    return std::find(list.begin(), list.end(), s) != list.end();
+}
+
+double EnemyActions::now() const {
+    eng::World* w = world();
+    return w ? w->time().time : 0.0;
+}
+
+float EnemyActions::capsuleRadius() const {
+    eng::CapsuleCollider* c = capsule.get();
+    return c ? c->radius() : 0.f;
+}
+
+void EnemyActions::bindMotor() { motor.bind(object(), rb.get(), capsule.get()); }
+
+void EnemyActions::setTrigger(const std::string& name) {
+    if (UnitAnimator* a = animator.get()) a->SetAnimatorTrigger(name);
+}
+
+void EnemyActions::setFloat(const std::string& name, float value) {
+    if (UnitAnimator* a = animator.get()) a->SetAnimatorFloat(name, value);
+}
+
+void EnemyActions::copyDirectionToAnimator() {
+    if (UnitAnimator* a = animator.get()) a->currentDirection = currentDirection;
+}
+
+void EnemyActions::setTactic(ENEMYTACTIC tactic) {
+    bool changed = tactic != enemyTactic;
+    enemyTactic = tactic;
+    if (changed) GameEvents::raise("tactic", {{"name", object().name}, {"tactic", enemyTacticName(tactic)}});
+}
+
 void EnemyActions::Ready() {
     enemyState = UNITSTATE::IDLE;
-    if (UnitAnimator* a = animator.get()) {
-        a->SetAnimatorTrigger("Idle");
-        a->SetAnimatorFloat("MovementSpeed", 0);
+    setTrigger("Idle");
+    setFloat("MovementSpeed", 0);
+    Move({0, 0, 0}, 0);
+}
+
+// ---- start-up ----
+
+void EnemyActions::SetRandomValues() {
+    eng::World* w = world();
+    if (!w) return;
+    eng::Random& r = w->random();
+    // The order of the draws is part of what a seed reproduces.
+    walkSpeed *= r.range(0.8f, 1.2f);
+    walkBackwardSpeed *= r.range(0.8f, 1.2f);
+    attackInterval *= r.range(0.7f, 1.5f);
+    KnockdownTimeout *= r.range(0.7f, 1.5f);
+    KnockdownUpForce *= r.range(0.8f, 1.2f);
+    KnockbackForce *= r.range(0.7f, 1.5f);
+}
+
+std::string EnemyActions::GetRandomName() {
+    if (!enemyNamesList) {
+        debugTrace("no list of names was found, please create 'EnemyNames.txt' that contains a list of enemy "
+                   "names and put it in the 'Resources' folder.");
+        return "";
+    }
+    // Every line feed and carriage return separates, so "\r\n" leaves an empty line between.
+    std::vector<std::string> lines;
+    std::string current;
+    for (char ch : enemyNamesList->text) {
+        if (ch == '\n' || ch == '\r') {
+            lines.push_back(std::move(current));
+            current.clear();
+        } else {
+            current += ch;
+        }
+    }
+    lines.push_back(std::move(current));
+    eng::World* w = world();
+    if (!w || lines.empty()) return "";
+    std::string name;
+    for (int draw = 0; draw < 100; ++draw) {
+        name = lines[static_cast<size_t>(w->random().range(0, static_cast<int>(lines.size())))];
+        if (!name.empty()) break;
+    }
+    return name;
+}
+
+void EnemyActions::OnStart() {
+    bindMotor();
+    if (pickARandomName) enemyName = GetRandomName();
+    eng::World* w = world();
+    if (!target && w) target = w->findWithTag("Player");
+    EnemyManager::getActiveEnemies();
+    if (canDefendDuringAttack && !inList(defendableStates, UNITSTATE::ATTACK))
+        defendableStates.push_back(UNITSTATE::ATTACK);
+    HitLayerMask = eng::LayerMask::named({"Player"});
+    if (canHitEnemies) HitLayerMask = HitLayerMask | eng::LayerMask::named({"Enemy"});
+    if (canHitDestroyableObjects) HitLayerMask = HitLayerMask | eng::LayerMask::named({"DestroyableObject"});
+    attackIntervalNormal = attackInterval;
+}
+
+// ---- walking ----
+
+void EnemyActions::Move(eng::Vec3 vector, float speed) {
+    // Held still, vertically too, in every state that does not walk.
+    if (inList(NoMovementStates, enemyState))
+        motor.SetVelocity({0, 0, 0});
+    else
+        motor.SetVelocity(motor.walkVelocity(vector.x * speed, vector.z * speed));
+}
+
+void EnemyActions::SetVelocity(eng::Vec3 velocity) { motor.SetVelocity(velocity); }
+
+void EnemyActions::LookAtTarget(eng::SceneObject* _target) {
+    if (!_target) return;
+    float own = transform().position().x;
+    currentDirection = _target->transform().position().x < own ? DIRECTION::Right : DIRECTION::Left;
+    copyDirectionToAnimator();
+    motor.turnToward(eng::Vec3(0, 0, static_cast<float>(facingNumber(currentDirection))), rotationSpeed);
+}
+
+void EnemyActions::TurnToDir(DIRECTION dir) {
+    motor.faceAtOnce(eng::Vec3(0, 0, static_cast<float>(facingNumber(dir))));
+}
+
+bool EnemyActions::terrainAllows() { return IsGrounded() && !WallSpotted() && !PitfallSpotted(); }
+
+void EnemyActions::WalkTo(float proximityRange, float movementMargin) {
+    eng::SceneObject* t = target.get();
+    LookAtTarget(t);
+    enemyState = UNITSTATE::WALK;
+    if (!t) return;
+    float spread =
+        enemyTactic == ENEMYTACTIC::ENGAGE ? std::clamp(ZSpread, 0.f, attackRangeDistance) : ZSpread;
+    eng::Vec3 d = t->transform().position() - (transform().position() + eng::Vec3(0, 0, spread));
+    eng::Rigidbody* body = rb.get();
+    auto speedSquared = [&] { return body ? glm::dot(body->velocity(), body->velocity()) : 0.f; };
+    if (distance >= proximityRange) {
+        moveDirection = {d.x, 0, d.z};
+        if (terrainAllows()) {
+            Move(normalised(moveDirection), walkSpeed);
+            setFloat("MovementSpeed", speedSquared());
+            return;
+        }
+    } else if (distance <= proximityRange - movementMargin) {
+        moveDirection = {-d.x, 0, 0};
+        if (terrainAllows()) {
+            Move(normalised(moveDirection), walkBackwardSpeed);
+            setFloat("MovementSpeed", -speedSquared());
+            return;
+        }
+    }
+    Move({0, 0, 0}, 0);
+    setFloat("MovementSpeed", 0);
+}
+
+bool EnemyActions::IsGrounded() {
+    eng::CapsuleCollider* c = capsule.get();
+    if (!c) return isGrounded = false;
+    eng::Bounds b = c->bounds();
+    isGrounded = motor.groundCheck(b.center, b.center - eng::Vec3(0, b.extents.y - 0.1f, 0), CollisionLayer);
+    return isGrounded;
+}
+
+bool EnemyActions::WallSpotted() {
+    eng::CapsuleCollider* c = capsule.get();
+    if (!c) return wallspotted = false;
+    wallspotted = motor.wallCheck(
+        transform().position() + c->center() + normalised(moveDirection) * lookaheadDistance, CollisionLayer);
+    return wallspotted;
+}
+
+bool EnemyActions::PitfallSpotted() {
+    if (ignoreCliffs) return cliffSpotted = false;
+    eng::Vec3 origin =
+        transform().position() + eng::Vec3(0, 0.3f, 0) +
+        eng::Vec3(1, 0, 0) * (capsuleRadius() + lookaheadDistance) * normalised(moveDirection).x;
+    cliffSpotted = motor.dropCheck(origin, 1, CollisionLayer);
+    return cliffSpotted;
+}
+
+// ---- attacking ----
+
+void EnemyActions::ATTACK() {
+    eng::SceneObject* t = target.get();
+    if (!AttackPlayerAirborne && t)
+        if (auto* jumper = jumpStateOf(*t); jumper && jumper->jumpInProgressNow()) return;
+    if (AttackList.empty()) {
+        eng::traceWarning("{} has no attacks in its AttackList; attack skipped", object().name);
+        return;
+    }
+    if (AttackCounter < 0 || AttackCounter >= static_cast<int>(AttackList.size())) {
+        eng::traceWarning("{}: AttackCounter {} is outside its AttackList; starting again from 0",
+                          object().name, AttackCounter);
+        AttackCounter = 0;
+    }
+    enemyState = UNITSTATE::ATTACK;
+    Move({0, 0, 0}, 0);
+    LookAtTarget(t);
+    TurnToDir(currentDirection);
+    eng::World* w = world();
+    if (PickRandomAttack && w) AttackCounter = w->random().range(0, static_cast<int>(AttackList.size()));
+
+    bool ranged = false;
+    switch (enemyAttackType) {
+    case EnemyAttackType::Grenade:
+    case EnemyAttackType::Molotov:
+    case EnemyAttackType::MachineGun:
+    case EnemyAttackType::LaserGun:
+    case EnemyAttackType::Spear:
+    case EnemyAttackType::Shuriken:
+        ranged = true;
+        break;
+    case EnemyAttackType::Pistol:
+        ranged = distance >= 1.25f;
+        break;
+    default:
+        break;
+    }
+    if (ranged) {
+        setTrigger(rangeAttack.animTrigger);
+        attackInterval = rangeAttackInterval;
+    } else if (enemyAttackType == EnemyAttackType::Knife && !knifeThrown) {
+        // One throw from the long range, then in to melee.
+        setTrigger(rangeAttack.animTrigger);
+        setTactic(ENEMYTACTIC::ENGAGE);
+        knifeThrown = true;
+        attackRangeDistance = startAttackRange;
+    } else {
+        setTrigger(AttackList[static_cast<size_t>(AttackCounter)].animTrigger);
+        attackInterval = attackIntervalNormal;
+    }
+    if (!PickRandomAttack) AttackCounter = (AttackCounter + 1) % static_cast<int>(AttackList.size());
+
+    // The record after the one whose trigger was set: the hit check and the delay use it.
+    DamageObject& next = AttackList[static_cast<size_t>(AttackCounter)];
+    lastAttackTime = static_cast<float>(now());
+    lastAttack = DamageHandle(next, *this);
+    next.inflictor = &object();
+    invoke(&EnemyActions::Ready, next.duration);
+}
+
+void EnemyActions::CheckForHit() {
+    DamageObject* attack = lastAttack.get();
+    eng::World* w = world();
+    if (!attack || !w) {
+        debugTrace(object().name + " checked for a hit with no attack under way");
+        return;
+    }
+    AttackBox box = attackBox(*attack, transform().position(), currentDirection, hitZRange);
+    auto colliders = eng::PhysicsWorld::of(*w).overlapBox(box.center, box.halfExtents, HitLayerMask);
+    // Held by handle: a blow may destroy what a later one would strike.
+    std::vector<eng::Ref<eng::Component>> struck;
+    for (eng::Collider* c : colliders)
+        for (auto& comp : c->object().components())
+            if (dynamic_cast<IDamagable<DamageObject>*>(comp.get()) && !comp->destroyed()) {
+                struck.emplace_back(comp.get());
+                break;
+            }
+    for (auto& ref : struck) {
+        eng::Component* c = ref.get();
+        if (!c || c == this) continue; // never our own body
+        if (auto* d = dynamic_cast<IDamagable<DamageObject>*>(c)) d->Hit(*attack);
+        if (!lastAttack) break;
     }
 }
 
+void EnemyActions::ShowHitEffectAtPosition(eng::Vec3 pos) {
+    eng::World* w = world();
+    if (!w) return;
+    auto effect = eng::Resources::load<eng::Template>("HitEffect");
+    if (!effect || !effect->root) return;
+    w->instantiate(*effect, pos, eng::Quat(1, 0, 0, 0));
+}
+
+void EnemyActions::KnockDown(eng::SceneObject* inflictor) {
+    cancelInvoke();
+    stopAllRoutines();
+    startRoutine(KnockDownSequence(inflictor));
+}
+
+void EnemyActions::DestroyUnit() { OnUnitDestroy.raise(&object()); }
+
 void EnemyActions::reflect(eng::Reflect<EnemyActions>& r) {
-    r.field("animator", &EnemyActions::animator)
+    r.field("target", &EnemyActions::target)
+        .field("animator", &EnemyActions::animator)
+        .field("GFX", &EnemyActions::GFX)
+        .field("rb", &EnemyActions::rb)
+        .field("capsule", &EnemyActions::capsule)
+        .field("enemyAttackType", &EnemyActions::enemyAttackType)
+        .field("AttackList", &EnemyActions::AttackList)
         .field("rangeAttack", &EnemyActions::rangeAttack)
+        .field("rangeAttackInterval", &EnemyActions::rangeAttackInterval)
+        .field("PickRandomAttack", &EnemyActions::PickRandomAttack)
+        .field("hitZRange", &EnemyActions::hitZRange)
+        .field("defendChance", &EnemyActions::defendChance)
+        .field("hitRecoveryTime", &EnemyActions::hitRecoveryTime)
+        .field("standUpTime", &EnemyActions::standUpTime)
+        .field("canDefendDuringAttack", &EnemyActions::canDefendDuringAttack)
+        .field("AttackPlayerAirborne", &EnemyActions::AttackPlayerAirborne)
+        .field("canHitEnemies", &EnemyActions::canHitEnemies)
+        .field("canHitDestroyableObjects", &EnemyActions::canHitDestroyableObjects)
+        .field("pickARandomName", &EnemyActions::pickARandomName)
+        .field("enemyNamesList", &EnemyActions::enemyNamesList)
         .field("enemyName", &EnemyActions::enemyName)
+        .field("attackRangeDistance", &EnemyActions::attackRangeDistance)
+        .field("closeRangeDistance", &EnemyActions::closeRangeDistance)
+        .field("midRangeDistance", &EnemyActions::midRangeDistance)
+        .field("farRangeDistance", &EnemyActions::farRangeDistance)
+        .field("RangeMarging", &EnemyActions::RangeMarging)
+        .field("walkSpeed", &EnemyActions::walkSpeed)
+        .field("walkBackwardSpeed", &EnemyActions::walkBackwardSpeed)
+        .field("sightDistance", &EnemyActions::sightDistance)
+        .field("attackInterval", &EnemyActions::attackInterval)
+        .field("rotationSpeed", &EnemyActions::rotationSpeed)
+        .field("lookaheadDistance", &EnemyActions::lookaheadDistance)
+        .field("ignoreCliffs", &EnemyActions::ignoreCliffs)
+        .field("KnockdownTimeout", &EnemyActions::KnockdownTimeout)
+        .field("KnockdownUpForce", &EnemyActions::KnockdownUpForce)
+        .field("KnockbackForce", &EnemyActions::KnockbackForce)
+        .field("CollisionLayer", &EnemyActions::CollisionLayer)
+        .field("randomizeValues", &EnemyActions::randomizeValues)
+        .field("zSpreadMultiplier", &EnemyActions::zSpreadMultiplier)
+        .field("range", &EnemyActions::range)
+        .field("enemyTactic", &EnemyActions::enemyTactic)
         .field("enemyState", &EnemyActions::enemyState)
         .field("currentDirection", &EnemyActions::currentDirection)
+        .field("ZSpread", &EnemyActions::ZSpread)
         .method(ReadyMessage, &EnemyActions::Ready)
-        .method("CheckForHit", &EnemyActions::CheckForHit);
+        .method("CheckForHit", &EnemyActions::CheckForHit)
+        .method("ATTACK", &EnemyActions::ATTACK)
+        .method("Defend", &EnemyActions::Defend)
+        .method("KnockDown", &EnemyActions::KnockDown)
+        .method("SetRandomValues", &EnemyActions::SetRandomValues)
+        .method("DestroyUnit", &EnemyActions::DestroyUnit)
+        .method("OnStart", &EnemyActions::OnStart);
 }
 
 static eng::Registration<EnemyActions> reg("EnemyActions");

@@ -5,6 +5,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/input/input_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -66,9 +67,10 @@ void UIJoystick::update() {
         returnToStartPos = false;
         return;
     }
-    // Exponential glide home; the direction is zero from the first frame after release.
+    // Exponential glide home; the direction is zero from the first frame after release. A long
+    // frame lands the knob home instead of throwing it past its anchor.
     float dt = world() ? world()->time().deltaTime : 0.f;
-    knob->anchoredPosition = p - p * autoReturnSpeed * dt;
+    knob->anchoredPosition = p - p * std::min(autoReturnSpeed * dt, 1.f);
     if (InputManager* im = manager()) im->dir = {0, 0};
 }
 

@@ -3,6 +3,7 @@
 #include "engine/content/reflect.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/trace.h"
+#include "game/core/game_events.h"
 
 namespace Fistline {
 
@@ -28,9 +29,17 @@ void AudioPlayer::reflect(eng::Reflect<AudioPlayer>& r) { r.method("playSFX", &A
 
 static eng::Registration<AudioPlayer> reg("AudioPlayer");
 
+namespace {
+AudioPlayer* playerFor(const std::string& sfxName) {
+    if (sfxName.empty()) return nullptr;
+    AudioPlayer* p = GlobalAudioPlayer::audioPlayer.get();
+    if (p) GameEvents::raise("sfx", {{"name", sfxName}});
+    return p;
+}
+} // namespace
+
 void GlobalAudioPlayer::PlaySFX(const std::string& sfxName) {
-    if (sfxName.empty()) return;
-    if (AudioPlayer* p = audioPlayer.get()) p->playSFX(sfxName);
+    if (AudioPlayer* p = playerFor(sfxName)) p->playSFX(sfxName);
 }
 
 void GlobalAudioPlayer::PlayMusic(const std::string& musicName) {
@@ -38,14 +47,12 @@ void GlobalAudioPlayer::PlayMusic(const std::string& musicName) {
 }
 
 void GlobalAudioPlayer::PlaySFXAtPosition(const std::string& sfxName, eng::Vec3 position) {
-    if (sfxName.empty()) return;
-    if (AudioPlayer* p = audioPlayer.get()) p->playSFXAtPosition(sfxName, position);
+    if (AudioPlayer* p = playerFor(sfxName)) p->playSFXAtPosition(sfxName, position);
 }
 
 void GlobalAudioPlayer::PlaySFXAtPosition(const std::string& sfxName, eng::Vec3 position,
                                           eng::SceneObject* parent) {
-    if (sfxName.empty()) return;
-    if (AudioPlayer* p = audioPlayer.get()) p->playSFXAtPosition(sfxName, position, parent);
+    if (AudioPlayer* p = playerFor(sfxName)) p->playSFXAtPosition(sfxName, position, parent);
 }
 
 } // namespace Fistline

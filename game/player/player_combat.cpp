@@ -4,6 +4,11 @@
 
 namespace Fistline {
 
+DamageHandle PlayerCombat::projectileDamage() {
+    if (!currentWeapon) return {};
+    return DamageHandle(std::shared_ptr<DamageObject>(currentWeapon, &currentWeapon->damageObject));
+}
+
 void PlayerCombat::reflect(eng::Reflect<PlayerCombat>& r) {
     r.field("weaponBone", &PlayerCombat::weaponBone)
         .field("currentDirection", &PlayerCombat::currentDirection)

@@ -6,9 +6,9 @@
 #include "engine/render/camera.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
+#include "game/core/level_services.h"
 #include "game/core/unit_animator.h"
 #include "game/core/unit_state.h"
-#include "game/level/audio_player.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +45,7 @@ void PlayerMovement::start() {
     if (!rb) rb = root.getComponent<eng::Rigidbody>();
     if (!playerState) playerState = root.getComponent<UnitState>();
     if (!capsule) capsule = root.getComponent<eng::CapsuleCollider>();
+    motor.bind(root, rb.get(), capsule.get());
     if (!animator)
         eng::traceError("No animator found inside {}", root.name);
     else if (!rb)
@@ -63,10 +64,7 @@ void PlayerMovement::fixedUpdate() {
         a->SetAnimatorBool("Falling", !isGrounded && vy < 0.1f && state() != UNITSTATE::KNOCKDOWN);
         a->currentDirection = currentDirection;
     }
-    if (updateVelocity && inMovementState()) {
-        if (rb) rb->setVelocity(fixedVelocity);
-        updateVelocity = false;
-    }
+    if (inMovementState()) motor.applyPendingVelocity();
 }
 
 UNITSTATE PlayerMovement::state() const { return playerState ? playerState->currentState : UNITSTATE::IDLE; }
@@ -77,55 +75,35 @@ bool PlayerMovement::inMovementState() const {
            MovementStates.end();
 }
 
-float PlayerMovement::radius() const { return capsule ? capsule->radius() : 0.f; }
-
-float PlayerMovement::fallingVelocity() const {
-    eng::World* w = world();
-    float vy = rb ? rb->velocity().y : 0.f;
-    if (!w) return vy;
-    auto& physics = eng::PhysicsWorld::of(*w);
-    return vy + physics.gravity().y * physics.stepDuration();
-}
-
-void PlayerMovement::SetVelocity(eng::Vec3 velocity) {
-    fixedVelocity = velocity;
-    updateVelocity = true;
-}
+void PlayerMovement::SetVelocity(eng::Vec3 velocity) { motor.SetVelocity(velocity); }
 
 bool PlayerMovement::IsGrounded() {
-    eng::World* w = world();
     eng::CapsuleCollider* c = capsule.get();
-    if (!w || !c) {
+    if (!c) {
         isGrounded = false;
         return false;
     }
     eng::Vec3 pos = transform().position();
-    float r = c->radius();
     // Reaches 0.1 below the feet.
-    isGrounded = eng::PhysicsWorld::of(*w).checkCapsule(pos + c->center(), pos + eng::Vec3(0, r - 0.1f, 0), r,
-                                                        CollisionLayer);
+    isGrounded =
+        motor.groundCheck(pos + c->center(), pos + eng::Vec3(0, c->radius() - 0.1f, 0), CollisionLayer);
     return isGrounded;
 }
 
 bool PlayerMovement::WallInFront() {
-    eng::World* w = world();
-    if (!w || !capsule) return false;
-    float r = radius();
+    float r = motor.radius();
     // Lifted so the sphere's bottom clears the floor by 0.1.
     eng::Vec3 centre = transform().position() + eng::Vec3(0, r + 0.1f, 0) -
                        eng::Vec3(inputDirection.x, 0, inputDirection.y) * lookAheadDistance;
-    return eng::PhysicsWorld::of(*w).checkSphere(centre, r, CollisionLayer);
+    return motor.wallCheck(centre, CollisionLayer);
 }
 
-bool PlayerMovement::PlayerInsideCamViewArea() {
-    eng::World* w = world();
-    eng::Camera* cam = w ? eng::Camera::main(*w) : nullptr;
-    if (!cam) return true;
-    frustrumPlanes = cam->viewPlanes();
+bool PlayerMovement::PlayerInsideCamViewArea() { return insideCamViewFacing(currentDirection); }
+
+bool PlayerMovement::insideCamViewFacing(DIRECTION dir) {
     // A small box one unit ahead of the fighter.
-    eng::Vec3 centre =
-        transform().position() + eng::Vec3(static_cast<float>(facingNumber(currentDirection)), 0, 0);
-    return eng::testPlanesAabb(frustrumPlanes, eng::Bounds{centre, eng::Vec3(radius() / 2)});
+    eng::Vec3 centre = transform().position() + eng::Vec3(static_cast<float>(facingNumber(dir)), 0, 0);
+    return motor.insideCameraView(centre, motor.radius());
 }
 
 void PlayerMovement::InputEvent(eng::Vec2 dir) {
@@ -140,54 +118,56 @@ void PlayerMovement::InputEvent(eng::Vec2 dir) {
 
 void PlayerMovement::MoveGrounded() {
     if (state() == UNITSTATE::LAND) return;
-    float vy = fallingVelocity();
-    if (rb && length(inputDirection) > 0 && !WallInFront() && PlayerInsideCamViewArea()) {
-        SetVelocity({-inputDirection.x * walkSpeed, vy, -inputDirection.y * ZSpeed});
-        setPlayerState(UNITSTATE::WALK);
-    } else {
-        SetVelocity({0, vy, 0});
-        setPlayerState(UNITSTATE::IDLE);
-    }
-    // Outside the view, up and down walk along the line from the camera: the way back in.
-    if (!PlayerInsideCamViewArea() && inputDirection.y != 0) {
-        if (eng::Camera* cam = eng::Camera::main(*world())) {
-            eng::Vec3 p = (transform().position() - cam->transform().position()) * inputDirection.y;
-            SetVelocity({p.x, vy, p.z});
-        }
-    }
+    // The view is checked ahead of the facing this input gives, not the one it leaves behind:
+    // otherwise each reversal at the edge walks one frame out of the view.
     if (inputDirection.x != 0)
         currentDirection = static_cast<DIRECTION>(directionSignFromInput(inputDirection.x));
+    const bool inView = PlayerInsideCamViewArea();
+    if (rb && length(inputDirection) > 0 && !WallInFront() && inView) {
+        SetVelocity(motor.walkVelocity(-inputDirection.x * walkSpeed, -inputDirection.y * ZSpeed));
+        setPlayerState(UNITSTATE::WALK);
+    } else {
+        SetVelocity(motor.walkVelocity(0, 0));
+        setPlayerState(UNITSTATE::IDLE);
+    }
+    // Outside the view, up and down walk along the line from the camera: the way back in, at
+    // no more than walking speed however far the camera is.
+    if (!inView && inputDirection.y != 0) {
+        if (eng::Camera* cam = eng::Camera::main(*world())) {
+            eng::Vec3 p = (transform().position() - cam->transform().position()) * inputDirection.y;
+            SetVelocity(UnitMotor::limitHorizontalSpeed(motor.walkVelocity(p.x, p.z), walkSpeed));
+        }
+    }
     if (UnitAnimator* a = animator.get())
         a->SetAnimatorFloat("MovementSpeed", rb ? glm::length(rb->velocity()) : 0.f);
     LookToDir(currentDirection);
 }
 
 void PlayerMovement::MoveAirborne() {
-    float vy = fallingVelocity();
-    if (!WallInFront() && PlayerInsideCamViewArea()) {
-        int nearest = roundHalfEven(-inputDirection.x);
-        LookToDir(inputDirection.x != 0 ? static_cast<DIRECTION>(nearest) : currentDirection);
+    int nearest = roundHalfEven(-inputDirection.x);
+    // As on the ground, the view is checked ahead of the facing this input turns to.
+    DIRECTION target = inputDirection.x != 0 ? static_cast<DIRECTION>(nearest) : currentDirection;
+    bool turns = target == DIRECTION::Left || target == DIRECTION::Right;
+    if (!WallInFront() && insideCamViewFacing(turns ? target : currentDirection)) {
+        LookToDir(target);
         float s = static_cast<float>(std::clamp(nearest, -1, 1));
         float dt = eng::PhysicsWorld::of(*world()).stepDuration();
         float vx0 = rb ? rb->velocity().x : 0.f;
         float vx = std::clamp(vx0 + AirMaxSpeed * s * dt * AirAcceleration, -AirMaxSpeed, AirMaxSpeed);
-        if (updateVelocity) return;
+        if (hasPendingVelocity()) return;
         float vz = AllowDepthJumping ? -inputDirection.y * ZSpeed : 0.f;
-        SetVelocity({vx, vy, vz});
+        SetVelocity(motor.walkVelocity(vx, vz));
     } else {
-        if (updateVelocity) return;
-        SetVelocity({0, vy, 0});
+        if (hasPendingVelocity()) return;
+        SetVelocity(motor.walkVelocity(0, 0));
     }
 }
 
 void PlayerMovement::LookToDir(DIRECTION dir) {
     if (dir != DIRECTION::Left && dir != DIRECTION::Right) return;
-    eng::World* w = world();
-    float dt = w ? w->time().deltaTime : 0.f;
+    // Right looks along +z, Left along -z.
     eng::Vec3 target = eng::Vec3(0, 0, 1) * static_cast<float>(-facingNumber(dir));
-    float maxRadians = (isGrounded ? rotationSpeed : jumpRotationSpeed) * dt;
-    eng::Vec3 forward = eng::rotateTowards(transform().forward(), target, glm::degrees(maxRadians));
-    transform().setRotation(eng::lookRotation(forward));
+    motor.turnToward(target, isGrounded ? rotationSpeed : jumpRotationSpeed);
     currentDirection = dir;
 }
 
@@ -232,14 +212,11 @@ eng::Routine PlayerMovement::JumpRoutine() {
         a->SetAnimatorTrigger("JumpUp");
         a->ShowDustEffectJump();
     }
-    if (!jumpUpVoice.empty()) GlobalAudioPlayer::PlaySFXAtPosition(jumpUpVoice, transform().position());
+    if (!jumpUpVoice.empty()) LevelServices::get().PlaySFXAtPosition(jumpUpVoice, transform().position());
     co_await eng::nextPhysicsStep();
 
     // Straight up: sideways speed comes only from steering in the air.
-    while (isGrounded) {
-        SetVelocity({0, JumpForce, 0});
-        co_await eng::nextPhysicsStep();
-    }
+    co_await motor.takeOff({0, JumpForce, 0}, [this] { return isGrounded; });
     while (!isGrounded)
         co_await eng::nextPhysicsStep();
 
@@ -251,8 +228,8 @@ eng::Routine PlayerMovement::JumpRoutine() {
         a->SetAnimatorBool("JumpKickActive", false);
         a->ShowDustEffectLand();
     }
-    GlobalAudioPlayer::PlaySFX("FootStep");
-    if (!jumpLandVoice.empty()) GlobalAudioPlayer::PlaySFXAtPosition(jumpLandVoice, transform().position());
+    LevelServices::get().PlaySFX("FootStep");
+    if (!jumpLandVoice.empty()) LevelServices::get().PlaySFXAtPosition(jumpLandVoice, transform().position());
     jumpInProgress = false;
 
     if (state() == UNITSTATE::LAND) {

@@ -10,6 +10,8 @@
 #include "engine/scene/event.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/routine.h"
+#include "game/core/jump_state.h"
+#include "game/core/unit_motor.h"
 #include "game/core/unit_types.h"
 #include "game/input/input_manager.h"
 
@@ -26,7 +28,7 @@ namespace Fistline {
 class UnitAnimator;
 class UnitState;
 
-class PlayerMovement : public eng::Component {
+class PlayerMovement : public eng::Component, public JumpState {
 public:
     float walkSpeed = 3;
     float ZSpeed = 1.5f;
@@ -66,9 +68,10 @@ public:
     void Death();
 
     // What waits for the next physics step (tests and diagnostics).
-    bool hasPendingVelocity() const { return updateVelocity; }
-    eng::Vec3 pendingVelocity() const { return fixedVelocity; }
+    bool hasPendingVelocity() const { return motor.hasPendingVelocity(); }
+    eng::Vec3 pendingVelocity() const { return motor.pendingVelocity(); }
     bool dead() const { return isDead; }
+    bool jumpInProgressNow() const override { return jumpInProgress; }
 
     static void reflect(eng::Reflect<PlayerMovement>& r);
 
@@ -78,18 +81,16 @@ private:
     eng::Routine JumpRoutine();
     bool inMovementState() const;
     UNITSTATE state() const;
-    // The vertical velocity the body will have after one more step of gravity.
-    float fallingVelocity() const;
-    float radius() const;
+    // Whether the view check passes for a fighter facing dir.
+    bool insideCamViewFacing(DIRECTION dir);
 
     eng::Ref<UnitAnimator> animator;
     eng::Ref<eng::Rigidbody> rb;
     eng::Ref<UnitState> playerState;
     eng::Ref<eng::CapsuleCollider> capsule;
     bool isDead = false;
-    eng::Vec3 fixedVelocity{0, 0, 0};
-    bool updateVelocity = false;
-    eng::ViewPlanes frustrumPlanes{};
+    // Holds the pending velocity (fixedVelocity, updateVelocity) for the next physics step.
+    UnitMotor motor;
     std::vector<UNITSTATE> MovementStates{UNITSTATE::IDLE, UNITSTATE::WALK, UNITSTATE::JUMPING,
                                           UNITSTATE::JUMPKICK, UNITSTATE::LAND};
     eng::Subscription movementSubscription;

@@ -7,7 +7,7 @@
 #include "engine/scene/world.h"
 #include "engine/store/kvstore.h"
 #include "engine/ui/graphic.h"
-#include "game/core/game_events.h"
+#include "game/core/front_end_events.h"
 #include "game/core/global_game_data.h"
 #include "game/core/progress.h"
 #include "game/input/input_manager.h"
@@ -138,14 +138,14 @@ void CharSelection::UnlockButton() {
     // A fighter already bought is not sold again.
     if (store.getString(selectedchar, Progress::kFighterLocked) == selectedchar) {
         eng::trace("{} is already bought", selectedchar);
-        GameEvents::purchase(selectedchar, price->price, false);
+        FrontEndEvents::purchase(selectedchar, price->price, false);
         return;
     }
     const int wallet = store.getInt(Progress::kTotalCoins, 0);
     if (wallet < price->price) {
         eng::trace("not Enough Coins");
         if (eng::SceneObject* e = CoinError.get()) e->setActive(true);
-        GameEvents::purchase(selectedchar, price->price, false);
+        FrontEndEvents::purchase(selectedchar, price->price, false);
         return;
     }
     store.setString(selectedchar, selectedchar);
@@ -153,7 +153,7 @@ void CharSelection::UnlockButton() {
     setChild("Button" + selectedchar, false);
     store.setInt(Progress::kTotalCoins, wallet - price->price);
     if (eng::SceneObject* b = BuyButton.get()) b->setActive(false);
-    GameEvents::purchase(selectedchar, price->price, true);
+    FrontEndEvents::purchase(selectedchar, price->price, true);
 }
 
 void CharSelection::UnlockAllLevels() {

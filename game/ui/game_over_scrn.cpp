@@ -6,7 +6,7 @@
 #include "engine/store/kvstore.h"
 #include "engine/ui/graphic.h"
 #include "game/ads/lumox_ads_manager.h"
-#include "game/core/game_events.h"
+#include "game/core/front_end_events.h"
 #include "game/core/global_game_data.h"
 #include "game/core/progress.h"
 #include "game/input/input_manager.h"
@@ -47,7 +47,7 @@ void GameOverScrn::onEnable() {
         if (eng::SceneObject* b = continueButton.get()) b->setActive(true);
         showObject(countDownText.get(), true);
         startRoutine(CountDown(), "CountDown");
-        GameEvents::gameover("shown");
+        FrontEndEvents::gameover("shown");
     }
 }
 
@@ -103,7 +103,7 @@ void GameOverScrn::BackToMenu() {
     if (GlobalGameData::Tournament) Progress::store(*w).setInt(Progress::kNewTorniUnlock, 1);
     if (LumoxAdsManager::interstitialReady()) LumoxAdsManager::get()->showInterstitialAdLumox();
     eng::trace("GameOverScrn: back to the menus");
-    GameEvents::gameover("menu");
+    FrontEndEvents::gameover("menu");
     eng::SceneManager::of(*w).loadScene("CharacterSelection");
 }
 
@@ -113,14 +113,14 @@ void GameOverScrn::ContinueForFree() {
     if (videoPending_) return;
     if (LumoxAdsManager::rewardedAvailable()) {
         videoPending_ = true;
-        GameEvents::gameover("continue");
+        FrontEndEvents::gameover("continue");
         LumoxAdsManager::get()->showRewardedVideoAdLumox(kPlacement);
         return;
     }
     showObject(noVideosAvailableText.get(), true);
     if (eng::SceneObject* b = continueButton.get()) b->setActive(false);
     showObject(countDownText.get(), false);
-    GameEvents::gameover("novideo");
+    FrontEndEvents::gameover("novideo");
 }
 
 void GameOverScrn::InputEvent(INPUTACTION action) {
@@ -138,7 +138,7 @@ void GameOverScrn::RestartLevel() {
     if (auto* flicker = object().getComponentInChildren<ButtonFlicker>()) flicker->StartButtonFlicker();
     if (UIFader* f = fader.get()) f->Fade(FADE::FadeOut, 0.5f, 0.5f);
     invoke(&GameOverScrn::RestartScene, 1);
-    GameEvents::gameover("restart");
+    FrontEndEvents::gameover("restart");
 }
 
 void GameOverScrn::RestartScene() {

@@ -3,7 +3,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/app_services.h"
 #include "game/ads/lumox_ads_manager.h"
-#include "game/core/game_events.h"
+#include "game/core/front_end_events.h"
 #include "game/ui/scene_flow.h"
 #include "game/ui/ui_manager.h"
 

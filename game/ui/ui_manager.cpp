@@ -11,7 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/tween.h"
 #include "game/ads/lumox_ads_manager.h"
-#include "game/core/game_events.h"
+#include "game/core/front_end_events.h"
 #include "game/core/global_game_data.h"
 #include "game/core/progress.h"
 #include "game/level/audio_player.h"
@@ -52,7 +52,7 @@ void UIManager::ShowMenu(const std::string& name, bool disableAllScreens) {
     } else if (target) {
         if (target->name == "RateUsPopUp") {
             Progress::store(*world()).setInt(Progress::kIsSuspended, 1);
-            GameEvents::ratepopup("shown");
+            FrontEndEvents::ratepopup("shown");
         }
         if (target->name == "TournamentSelection") {
             rateUsTest();
@@ -63,7 +63,7 @@ void UIManager::ShowMenu(const std::string& name, bool disableAllScreens) {
             levelSetUp();
         }
         target->setActive(true);
-        GameEvents::screen(name, true);
+        FrontEndEvents::screen(name, true);
     }
     if (UIFader* fader = UI_fader.get()) {
         fader->object().setActive(true);
@@ -75,7 +75,7 @@ void UIManager::CloseMenu(const std::string& name) {
     for (auto& s : UIMenus)
         if (s.UI_Name == name)
             if (eng::SceneObject* o = s.UI_Gameobject.get()) {
-                if (o->activeSelf()) GameEvents::screen(s.UI_Name, false);
+                if (o->activeSelf()) FrontEndEvents::screen(s.UI_Name, false);
                 o->setActive(false);
             }
 }
@@ -87,7 +87,7 @@ void UIManager::DisableAllScreens() {
             eng::trace("Null ref found in UI with name: {}", s.UI_Name);
             continue;
         }
-        if (o->activeSelf()) GameEvents::screen(s.UI_Name, false);
+        if (o->activeSelf()) FrontEndEvents::screen(s.UI_Name, false);
         o->setActive(false);
     }
 }
@@ -138,7 +138,7 @@ void UIManager::restartGameplay() {
         if (!o || (s.UI_Name != "HUD" && s.UI_Name != "TouchScreenControls")) continue;
         eng::trace("UIManager: showing {}", s.UI_Name);
         o->setActive(true);
-        GameEvents::screen(s.UI_Name, true);
+        FrontEndEvents::screen(s.UI_Name, true);
     }
     playerHasResurrect();
 }
@@ -206,14 +206,14 @@ void UIManager::OnPause() {
     if (LumoxAdsManager::interstitialReady()) LumoxAdsManager::get()->showInterstitialAdLumox();
     if (eng::SceneObject* p = panel.get()) p->setActive(true);
     world()->time().timeScale = 0;
-    GameEvents::pause(true);
+    FrontEndEvents::pause(true);
 }
 
 void UIManager::OnResume() {
     world()->time().timeScale = 1;
     if (eng::SceneObject* p = panel.get()) p->setActive(false);
     isPause = false;
-    GameEvents::pause(false);
+    FrontEndEvents::pause(false);
 }
 
 void UIManager::loadScene(const std::string& name) { eng::SceneManager::of(*world()).loadScene(name); }
@@ -256,7 +256,7 @@ void UIManager::OnRateusYes() {
     eng::KeyValueStore& store = Progress::store(*world());
     store.setInt(Progress::kIsRatingGiven, 1);
     store.save();
-    GameEvents::ratepopup("yes");
+    FrontEndEvents::ratepopup("yes");
     world()->system<eng::AppServices>().openAddress(GlobalGameData::gameLink);
 }
 
@@ -264,7 +264,7 @@ void UIManager::OnRateusNo() {
     eng::KeyValueStore& store = Progress::store(*world());
     store.setInt(Progress::kIsSuspended, 1);
     store.save();
-    GameEvents::ratepopup("no");
+    FrontEndEvents::ratepopup("no");
 }
 
 void UIManager::OnBackPressLevelSelection() {

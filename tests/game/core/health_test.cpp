@@ -7,6 +7,8 @@
 #include "game/enemies/enemy_actions.h"
 #include "game/ui/health_bar.h"
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -121,11 +123,46 @@ TEST_F(Health, FractionIsComputedInSinglePrecision) {
     EXPECT_EQ(changes[1].percentage, 0.0f) << "exactly 0, which starts the enemy bar's hide";
 }
 
-TEST_F(Health, NoMaxHpIsTracedNotDividedBy) {
-    auto* h = unit("Broken", "Enemy", 0, 0);
-    h->SubstractHealth(1);
-    EXPECT_TRUE(changes.empty());
-    EXPECT_TRUE(traces.contains("Broken")) << traces.dump();
+TEST_F(Health, NoMaxHpCountsAsOneHitPoint) {
+    for (int maxHp : {0, -5}) {
+        SCOPED_TRACE(testing::Message() << "MaxHp " << maxHp);
+        changes.clear();
+        traces.clear();
+        auto* h = unit("Broken", "Enemy", 20, maxHp);
+        auto* counter = h->object().addComponent<DeathCounter>();
+        w().step();
+        EXPECT_EQ(
+            traces.count("HealthSystem on Broken has MaxHp " + std::to_string(maxHp) + "; it counts as 1"), 1)
+            << traces.dump();
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0].percentage, 1.0f) << "full, as one hit point of one";
+        EXPECT_EQ(h->CurrentHp, 1);
+
+        h->SubstractHealth(0);
+        EXPECT_EQ(counter->deaths, 0) << "a blow without damage does not kill";
+        EXPECT_EQ(h->CurrentHp, 1);
+        h->SubstractHealth(1);
+        EXPECT_EQ(counter->deaths, 1);
+        h->AddHealth(5);
+        EXPECT_EQ(h->CurrentHp, 1) << "healing stops at one";
+        ASSERT_EQ(changes.size(), 4u);
+        EXPECT_EQ(changes[2].percentage, 0.0f);
+        EXPECT_EQ(changes[3].percentage, 1.0f);
+        for (auto& c : changes)
+            EXPECT_TRUE(std::isfinite(c.percentage)) << "nothing divided by zero";
+        w().destroyImmediate(&h->object());
+    }
+}
+
+TEST_F(Health, NoMaxHpInContentIsReportedAndStillLoads) {
+    auto tmpl = eng::Resources::load<eng::Template>("Game/Core/NoMaxHp");
+    ASSERT_TRUE(tmpl) << "a content error the unit copes with: the template still loads";
+    EXPECT_EQ(traces.count("content error in"), 1) << traces.dump();
+    EXPECT_TRUE(traces.contains("NoMaxHp.json at /components/0/MaxHp: MaxHp must be above 0"))
+        << traces.dump();
+    auto* h = tmpl->root->getComponent<HealthSystem>();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->MaxHp, 0);
 }
 
 // Bars built in code: a bar element with its slider and name label below it.

@@ -202,6 +202,27 @@ TEST_F(Push, DirectionDurationAndZeroedVerticalVelocity) {
     }
 }
 
+TEST_F(Push, EasesOutAlongItsCurve) {
+    // Without gravity the vertical velocity the push blends toward stays 0 after its first step,
+    // so each step's speed is force x (1 - sin(t pi / 2)) with t = 0, 0.16, ..., 0.96.
+    Unit u = floating(DIRECTION::Left);
+    auto* rb = u.root->getComponent<eng::Rigidbody>();
+    rb->setUseGravity(false);
+    u.bridge->AddForce(5);
+    std::vector<float> pushes;
+    float last = 0;
+    for (int i = 0; i < 40; ++i) {
+        step();
+        float vx = rb->velocity().x;
+        if (vx != last) pushes.push_back(vx);
+        last = vx;
+    }
+    const float expected[] = {5, 3.75655f, 2.59123f, 1.57726f, 0.77836f, 0.24472f, 0.00987f};
+    ASSERT_EQ(pushes.size(), std::size(expected));
+    for (size_t k = 0; k < pushes.size(); ++k)
+        EXPECT_NEAR(pushes[k], expected[k], 1e-4) << "step " << k;
+}
+
 TEST_F(Push, WithoutABodyNothingHappens) {
     Unit u = unit("Enemy");
     u.bridge->AddForce(5);
@@ -271,6 +292,27 @@ TEST_F(Fade, BlinksThenHidesEverythingAndDestroysTheUnit) {
     EXPECT_GT(shown, 10);
     EXPECT_GT(hiddenFrames, 10);
     EXPECT_TRUE(allHidden) << "hidden before the unit goes";
+}
+
+TEST_F(Fade, BlinksFasterAlongItsCurve) {
+    // Shown when sin(frequency x game time) > 0, the frequency easing in from 15 to 35 as
+    // 15 + 20 (1 - cos(t pi / 2)) while t grows by half the frame's duration.
+    auto frequency = [](double t) { return 15 + 20 * (1 - std::cos(t * std::numbers::pi / 2)); };
+    EXPECT_NEAR(frequency(0.5), 20.858, 1e-3);
+    Unit foe = unit("Enemy");
+    auto* ai = foe.root->addComponent<EnemyAI>();
+    auto* r = foe.model->addComponent<eng::MeshRenderer>();
+    ai->startRoutine(foe.bridge->FadeOut(0));
+    int checked = 0;
+    for (int j = 0; j < 100; ++j) {
+        step();
+        double t = 0.01 * j; // even a zero delay waits for the next frame
+        double phase = frequency(t) * w().time().time;
+        if (std::abs(std::sin(phase)) < 0.05) continue; // too close to a flip to call
+        ASSERT_EQ(r->visible(), std::sin(phase) > 0) << "frame " << j << ", t " << t;
+        ++checked;
+    }
+    EXPECT_GT(checked, 80);
 }
 
 TEST_F(Bridge, StateExitSendsReadyWhenAsked) {
@@ -406,6 +448,40 @@ TEST_F(Bridge, ThrowsGiveOneImpulseAndTheThrowersRecord) {
     hero.bridge->ThrowGrenadePlayer("Bridge/Missing");
     unit("Enemy").bridge->ThrowGrenade("Bridge/Grenade"); // no EnemyAI on this one
     EXPECT_EQ(w().objectCount(), before + 2) << "only the new unit itself";
+}
+
+TEST_F(Bridge, WithoutAWeaponBoneHandLaunchesOnlyTrace) {
+    struct Case {
+        const char* tag;
+        void (UnitAnimator::*launch)(const std::string&);
+        const char* path;
+        const char* trace;
+    } cases[] = {
+        {"Enemy", &UnitAnimator::SpawnProjectileEnemy, "Bridge/Knife", "projectile not spawned"},
+        {"Enemy", &UnitAnimator::ThrowGrenade, "Bridge/Grenade", "nothing thrown"},
+        {"Enemy", &UnitAnimator::ThrowMolotov, "Bridge/Molotov", "nothing thrown"},
+        {"Player", &UnitAnimator::ThrowGrenadePlayer, "Bridge/Grenade", "nothing thrown"},
+        {"Player", &UnitAnimator::ThrowMolotovPlayer, "Bridge/Molotov", "nothing thrown"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        world.reset();
+        world = std::make_unique<eng::World>(eng::WorldOptions{1, 60});
+        traces.clear();
+        Unit u = unit(c.tag);
+        if (std::string(c.tag) == "Player")
+            u.root->addComponent<CombatLog>();
+        else
+            u.root->addComponent<EnemyLog>();
+        size_t objects = w().objectCount();
+        (u.bridge->*c.launch)(c.path);
+        EXPECT_EQ(traces.count(std::string("no weapon bone on ") + u.root->name + "; " + c.trace), 1)
+            << traces.dump();
+        EXPECT_EQ(traces.lines().size(), 1u) << traces.dump();
+        EXPECT_EQ(w().objectCount(), objects) << "nothing made";
+        step();
+        EXPECT_EQ(w().objectCount(), objects);
+    }
 }
 
 TEST_F(Bridge, SoundAndShakeGoToWhoeverIsThere) {

@@ -100,6 +100,35 @@ TEST_F(Joystick, ReleasedKnobGlidesHomeWithZeroDirection) {
     EXPECT_LT(std::abs(knob->anchoredPosition.x), 1e-20f);
 }
 
+TEST_F(Joystick, ALongFrameLandsTheKnobHomeWithoutPassingIt) {
+    struct Case {
+        double frame; // seconds
+        float after;  // knob offset along y after that frame, from 40
+    } cases[] = {
+        {0.1, 40 * (1 - 0.8f)}, // 8 per second for 0.1 s: 80 % of the way
+        {0.125, 0},             // exactly the whole way
+        {0.25, 0},              // past home: stops there
+        {1.0 / 3, 0},           // the longest frame the clock lets through
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "frame of " << c.frame << " s");
+        world.reset();
+        world = std::make_unique<eng::World>(eng::WorldOptions{1, 60});
+        build();
+        in().pointerDown(1, at({0, 90}));
+        frame();
+        in().pointerUp(1, at({0, 90}));
+        w().step(c.frame);
+        EXPECT_NEAR(knob->anchoredPosition.y, c.after, 1e-4);
+        EXPECT_GE(knob->anchoredPosition.y, 0) << "never past its anchor";
+        for (int i = 0; i < 5; ++i) {
+            w().step(c.frame);
+            EXPECT_GE(knob->anchoredPosition.y, 0) << "no swing back and forth";
+        }
+        EXPECT_LT(std::abs(knob->anchoredPosition.y), c.after + 1e-4f);
+    }
+}
+
 TEST_F(Joystick, EnablingStartsAGlideFromWhereTheKnobWasLeft) {
     build();
     in().pointerDown(1, at({30, 0}));

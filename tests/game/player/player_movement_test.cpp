@@ -172,13 +172,61 @@ TEST_F(Movement, OutsideTheViewOnlyUpAndDownMoveAlongTheCameraLine) {
     EXPECT_EQ(f.move->pendingVelocity().x, 0);
     EXPECT_EQ(f.move->pendingVelocity().z, 0);
 
+    // Along the line from the camera, at walking speed: the camera is 40 units away.
     eng::Vec3 away = f.root->transform().position() - cam->transform().position();
+    away.y = 0;
+    away = glm::normalize(away) * 3.f;
     move({0, 1});
     EXPECT_NEAR(f.move->pendingVelocity().x, away.x, 1e-3) << "up walks away from the camera";
     EXPECT_NEAR(f.move->pendingVelocity().z, away.z, 1e-3);
     move({0, -1});
     EXPECT_NEAR(f.move->pendingVelocity().x, -away.x, 1e-3) << "down walks toward it";
     EXPECT_NEAR(f.move->pendingVelocity().z, -away.z, 1e-3);
+    EXPECT_NEAR(f.move->pendingVelocity().y, f.rb->velocity().y + kG, 1e-5) << "still falling";
+
+    // Close to the camera's line the distance is slower than walking, and is kept.
+    f.root->transform().setPosition(cam->transform().position() + eng::Vec3(-1, -3, -1));
+    step(2);
+    ASSERT_FALSE(f.move->PlayerInsideCamViewArea());
+    eng::Vec3 near = (f.root->transform().position() - cam->transform().position()) * 0.5f;
+    ASSERT_LT(std::hypot(near.x, near.z), 3);
+    move({0, 0.5f});
+    EXPECT_NEAR(f.move->pendingVelocity().x, near.x, 1e-3);
+    EXPECT_NEAR(f.move->pendingVelocity().z, near.z, 1e-3);
+}
+
+TEST_F(Movement, AtTheViewEdgeTheFacingTheInputGivesIsChecked) {
+    floor();
+    eng::Camera* cam = camera();
+    // Where a point one unit toward -x leaves the view.
+    float edge = 0;
+    for (float x = 0; x > -40; x -= 0.05f)
+        if (!cam->sees(eng::Bounds{{x - 1, 0, 0}, eng::Vec3(0.15f)})) {
+            edge = x;
+            break;
+        }
+    struct Case {
+        DIRECTION before;
+        eng::Vec2 input;
+        float vx;
+        UNITSTATE state;
+    } cases[] = {
+        {DIRECTION::Left, {1, 0}, 0, UNITSTATE::IDLE},   // turning out of the view: refused
+        {DIRECTION::Right, {1, 0}, 0, UNITSTATE::IDLE},  // already facing out
+        {DIRECTION::Right, {-1, 0}, 3, UNITSTATE::WALK}, // turning back in: allowed at once
+    };
+    Fighter f = fighter({edge, 0, 0});
+    step(2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "input " << c.input.x << "," << c.input.y);
+        f.root->transform().setPosition({edge, 0, 0});
+        move({0, 0}); // stands still through the step
+        step();
+        f.move->currentDirection = c.before;
+        move(c.input);
+        EXPECT_NEAR(f.move->pendingVelocity().x, c.vx, 1e-5);
+        EXPECT_EQ(f.state->currentState, c.state);
+    }
 }
 
 TEST_F(Movement, LandIgnoresMovementInput) {
@@ -376,6 +424,115 @@ TEST_F(Jump, CancelStopsTheRoutine) {
     auto frames = run(f, 120);
     for (auto& fr : frames)
         EXPECT_NE(fr.state, UNITSTATE::LAND) << "no landing after a cancelled jump";
+}
+
+TEST_F(Jump, AJumpFromLandEndsTheLandingAndFliesAsJumping) {
+    Fighter f = grounded();
+    jump();
+    auto first = run(f, 150);
+    size_t land = 0;
+    while (land < first.size() && first[land].state != UNITSTATE::LAND)
+        ++land;
+    ASSERT_LT(land, first.size());
+    // Back to LAND: run until the first landing, then jump again at once.
+    fresh();
+    Fighter g = grounded();
+    jump();
+    run(g, static_cast<int>(land) + 1);
+    ASSERT_EQ(g.state->currentState, UNITSTATE::LAND);
+    jump();
+    ASSERT_EQ(g.state->currentState, UNITSTATE::JUMPING);
+    auto second = run(g, 150);
+    size_t landAgain = 0;
+    while (landAgain < second.size() && second[landAgain].state != UNITSTATE::LAND)
+        ++landAgain;
+    ASSERT_LT(landAgain, second.size()) << "it lands again";
+    EXPECT_GT(landAgain, 20u) << "a whole flight";
+    for (size_t i = 0; i < landAgain; ++i)
+        ASSERT_EQ(second[i].state, UNITSTATE::JUMPING)
+            << "the old landing's recovery must not end the flight, frame " << i;
+    EXPECT_NEAR(second[landAgain].y, 0, 0.1f);
+}
+
+TEST_F(Jump, GroundIsReadAfreshWhenTheJumpIsAsked) {
+    // A ledge whose edge is at x = 0; the fighter stands on it, its last physics step grounded.
+    box("Ledge", {-5, -0.5f, 0}, {10, 1, 4}, env);
+    Fighter f = fighter({-0.5f, 0, 0});
+    step(2);
+    ASSERT_TRUE(f.move->isGrounded);
+    // The frame it walks off, before another physics step: the flag still says grounded.
+    f.root->transform().setPosition({1, 0, 0});
+    jump();
+    EXPECT_EQ(f.state->currentState, UNITSTATE::IDLE) << "no jump from thin air";
+    EXPECT_FALSE(f.move->jumpInProgress);
+    // And the other way: back over the ledge, the flag from the last step still says airborne.
+    step();
+    ASSERT_FALSE(f.move->isGrounded);
+    f.root->transform().setPosition({-0.5f, 0, 0});
+    jump();
+    EXPECT_EQ(f.state->currentState, UNITSTATE::JUMPING);
+}
+
+TEST_F(Airborne, WallsAndTheViewEdgeBlockAsOnTheGround) {
+    struct Case {
+        const char* what;
+        bool wall;
+        bool camera;
+        bool blocked;
+    } cases[] = {
+        {"open air", false, false, false},
+        {"wall just ahead", true, false, true},
+        {"the edge of the view ahead", false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        eng::Vec3 at{0, 20, 0};
+        if (c.wall) box("Wall", {-0.95f, 21, 0}, {1, 4, 4}, env); // face at x = -0.45
+        if (c.camera) {
+            camera({0, 20, 9});
+            eng::Camera* cam = eng::Camera::main(w());
+            // Where a point one unit ahead (toward -x) leaves the view.
+            for (float x = 0; x > -40; x -= 0.05f)
+                if (!cam->sees(eng::Bounds{{x - 1, 20, 0}, eng::Vec3(0.15f)})) {
+                    at.x = x;
+                    break;
+                }
+        }
+        Fighter f = fighter(at);
+        f.rb->setUseGravity(false);
+        step(2);
+        f.move->jumpInProgress = true;
+        f.state->currentState = UNITSTATE::JUMPING;
+        f.move->currentDirection = DIRECTION::Left; // facing into the view: the input turns it
+        move({1, 0});
+        ASSERT_TRUE(f.move->hasPendingVelocity());
+        EXPECT_NEAR(f.move->pendingVelocity().x, c.blocked ? 0 : -0.18f, 1e-5);
+        EXPECT_NEAR(f.move->pendingVelocity().z, 0, 1e-5);
+        EXPECT_EQ(f.state->currentState, UNITSTATE::JUMPING);
+    }
+}
+
+TEST_F(Movement, TurningFollowsTheFramesOwnDuration) {
+    // The same 0.1 s of game time, as 3 frames at 30 per second and as 6 at 60.
+    std::vector<float> turned;
+    for (int fps : {30, 60}) {
+        SCOPED_TRACE(testing::Message() << fps << " frames per second");
+        world.reset();
+        world = std::make_unique<eng::World>(eng::WorldOptions{1, fps});
+        Fighter f = grounded();
+        f.move->SetDirection(DIRECTION::Left);
+        for (int i = 0; i < 40; ++i)
+            f.move->updateDirection();
+        ASSERT_NEAR(std::abs(yaw(f)), std::numbers::pi_v<float>, 1e-3);
+        for (int i = 0; i < fps / 10; ++i) {
+            w().step(1.0 / fps);
+            move({1, 0});
+        }
+        turned.push_back(std::numbers::pi_v<float> - std::abs(yaw(f)));
+    }
+    EXPECT_NEAR(turned[0], 15 * 0.1f, 1e-3) << "rotationSpeed x 0.1 s";
+    EXPECT_NEAR(turned[1], turned[0], 1e-3);
 }
 
 TEST_F(Movement, PhysicsStepKeepsTheAnimatorInformed) {

@@ -1,0 +1,28 @@
+#include "engine/content/text_asset.h"
+
+#include "engine/content/resources.h"
+
+namespace eng {
+
+std::shared_ptr<TextAsset> TextAsset::load(const std::string& path) {
+    auto text = Resources::loadText(path);
+    if (!text) return nullptr;
+    auto t = std::make_shared<TextAsset>();
+    t->path = path;
+    t->text = std::move(*text);
+    return t;
+}
+
+void Codec<std::shared_ptr<TextAsset>>::read(const json& j, std::shared_ptr<TextAsset>& v, LoadContext& c) {
+    v.reset();
+    if (j.is_null()) return;
+    if (!j.is_object() || j.size() != 1 || !j.contains("text") || !j["text"].is_string()) {
+        c.error(fmt::format("expected {{\"text\": path}}, found {}", jsonTypeName(j)));
+        return;
+    }
+    auto path = j["text"].get<std::string>();
+    v = TextAsset::load(path);
+    if (!v) c.error(fmt::format("no text resource \"{}\"", path));
+}
+
+} // namespace eng

@@ -1,0 +1,44 @@
+#include "game/core/launchers.h"
+#include "game/core/level_services.h"
+
+namespace Fistline {
+
+namespace {
+
+class SilentLevel final : public LevelServices {
+public:
+    void PlaySFX(const std::string&) override {}
+    void PlaySFXAtPosition(const std::string&, eng::Vec3) override {}
+    void ShakeCamera(eng::World&, float) override {}
+    void StartSlowMotion(eng::World&, float) override {}
+};
+
+class NoLaunchers final : public Launchers {
+public:
+    void SpawnProjectile(UnitAnimator&, const std::string&, CombatUnit*) override {}
+    void SpawnProjectileEnemy(UnitAnimator&, const std::string&, CombatUnit&) override {}
+    void Throw(UnitAnimator&, const std::string&, CombatUnit&, Explosive) override {}
+};
+
+// Function-local so installers running in other files' static initialisers find them ready.
+LevelServices*& levelSlot() {
+    static SilentLevel silent;
+    static LevelServices* slot = &silent;
+    return slot;
+}
+
+Launchers*& launcherSlot() {
+    static NoLaunchers none;
+    static Launchers* slot = &none;
+    return slot;
+}
+
+} // namespace
+
+LevelServices& LevelServices::get() { return *levelSlot(); }
+void LevelServices::install(LevelServices& services) { levelSlot() = &services; }
+
+Launchers& Launchers::get() { return *launcherSlot(); }
+void Launchers::install(Launchers& launchers) { launcherSlot() = &launchers; }
+
+} // namespace Fistline

@@ -1,0 +1,105 @@
+#include "game/core/unit_motor.h"
+
+#include "engine/math/placement.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/world.h"
+
+#include <cmath>
+
+namespace Fistline {
+
+void UnitMotor::bind(eng::SceneObject& root, eng::Rigidbody* body, eng::CapsuleCollider* capsule) {
+    root_ = &root;
+    body_ = body;
+    capsule_ = capsule;
+}
+
+eng::Rigidbody* UnitMotor::body() const { return body_.get(); }
+eng::CapsuleCollider* UnitMotor::capsule() const { return capsule_.get(); }
+
+float UnitMotor::radius() const {
+    eng::CapsuleCollider* c = capsule_.get();
+    return c ? c->radius() : 0.f;
+}
+
+eng::Vec3 UnitMotor::position() const {
+    eng::SceneObject* r = root_.get();
+    return r ? r->transform().position() : eng::Vec3(0);
+}
+
+eng::World* UnitMotor::world() const {
+    eng::SceneObject* r = root_.get();
+    return r ? r->world() : nullptr;
+}
+
+bool UnitMotor::groundCheck(eng::Vec3 top, eng::Vec3 bottom, eng::LayerMask mask) const {
+    eng::World* w = world();
+    if (!w || !capsule_) return false;
+    return eng::PhysicsWorld::of(*w).checkCapsule(top, bottom, radius(), mask);
+}
+
+bool UnitMotor::wallCheck(eng::Vec3 centre, eng::LayerMask mask) const {
+    eng::World* w = world();
+    if (!w || !capsule_) return false;
+    return eng::PhysicsWorld::of(*w).checkSphere(centre, radius(), mask);
+}
+
+bool UnitMotor::dropCheck(eng::Vec3 origin, float depth, eng::LayerMask mask) const {
+    eng::World* w = world();
+    if (!w) return false;
+    return !eng::PhysicsWorld::of(*w).raycastAny(origin, eng::Vec3(0, -1, 0), depth, mask);
+}
+
+bool UnitMotor::insideCameraView(eng::Vec3 centre, float edge) const {
+    eng::World* w = world();
+    eng::Camera* cam = w ? eng::Camera::main(*w) : nullptr;
+    if (!cam) return true;
+    return eng::testPlanesAabb(cam->viewPlanes(), eng::Bounds{centre, eng::Vec3(edge / 2)});
+}
+
+float UnitMotor::fallingVelocity() const {
+    eng::Rigidbody* rb = body_.get();
+    float vy = rb ? rb->velocity().y : 0.f;
+    eng::World* w = world();
+    if (!w) return vy;
+    auto& physics = eng::PhysicsWorld::of(*w);
+    return vy + physics.gravity().y * physics.stepDuration();
+}
+
+eng::Vec3 UnitMotor::limitHorizontalSpeed(eng::Vec3 v, float maxSpeed) {
+    float speed = std::sqrt(v.x * v.x + v.z * v.z);
+    if (!(speed > maxSpeed)) return v;
+    float k = maxSpeed > 0 ? maxSpeed / speed : 0.f;
+    return {v.x * k, v.y, v.z * k};
+}
+
+bool UnitMotor::applyPendingVelocity() {
+    if (!updateVelocity_) return false;
+    if (eng::Rigidbody* rb = body_.get()) rb->setVelocity(fixedVelocity_);
+    updateVelocity_ = false;
+    return true;
+}
+
+void UnitMotor::turnToward(eng::Vec3 forward, float radiansPerSecond) {
+    eng::SceneObject* r = root_.get();
+    eng::World* w = world();
+    if (!r || !w) return;
+    float maxRadians = radiansPerSecond * w->time().deltaTime;
+    eng::Vec3 turned = eng::rotateTowards(r->transform().forward(), forward, glm::degrees(maxRadians));
+    r->transform().setRotation(eng::lookRotation(turned));
+}
+
+void UnitMotor::faceAtOnce(eng::Vec3 forward) {
+    if (eng::SceneObject* r = root_.get()) r->transform().setRotation(eng::lookRotation(forward));
+}
+
+eng::Routine UnitMotor::takeOff(eng::Vec3 velocity, std::function<bool()> grounded) {
+    while (grounded()) {
+        SetVelocity(velocity);
+        co_await eng::nextPhysicsStep();
+    }
+}
+
+} // namespace Fistline

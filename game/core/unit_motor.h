@@ -1,0 +1,107 @@
+#pragma once
+// The unit motor: how every unit, the fighter and each enemy, stands, walks, turns and takes
+// off. The movement component of a unit (PlayerMovement, the enemy body) owns one as a plain
+// member, binds it to its root, body and capsule once they are found, and keeps its own rules
+// (which states move, which speeds, which facing looks where) on top of it.
+//
+//   motor.bind(object(), rb.get(), capsule.get());      // at start, after the look-ups
+//   motor.groundCheck(top, bottom, CollisionLayer);     // capsule of the unit's radius
+//   motor.wallCheck(centre, CollisionLayer);            // sphere of the unit's radius
+//   motor.dropCheck(origin, 1, CollisionLayer);         // true when a ray down finds nothing
+//   motor.insideCameraView(centre, edge);               // true without a main camera
+//   motor.SetVelocity(motor.walkVelocity(vx, vz));      // queued: walking keeps falling
+//   motor.applyPendingVelocity();                       // in fixedUpdate, when the rules allow
+//   motor.turnToward(forward, radiansPerSecond);        // one frame of turning
+//   co_await motor.takeOff(velocity, [&] { return grounded; });
+//
+// Checks go through engine/physics's public queries and never read a stored flag: each answers
+// for the moment it is asked. Velocities computed in per-frame code are never written to the
+// body directly; the last one queued before a physics step is the one applied. A copy of the
+// motor (a copied component) starts unbound with nothing pending.
+#include "engine/math/types.h"
+#include "engine/physics/layer_mask.h"
+#include "engine/scene/handle.h"
+#include "engine/scene/routine.h"
+
+#include <functional>
+
+namespace eng {
+class SceneObject;
+class Rigidbody;
+class CapsuleCollider;
+class World;
+} // namespace eng
+
+namespace Fistline {
+
+class UnitMotor {
+public:
+    UnitMotor() = default;
+    // Run-time state never travels with a copy.
+    UnitMotor(const UnitMotor&) {}
+    UnitMotor& operator=(const UnitMotor&) { return *this; }
+
+    // What it moves. Any part may be missing: checks then answer "nothing there" (the view check
+    // "inside") and velocities wait without a body to receive them.
+    void bind(eng::SceneObject& root, eng::Rigidbody* body, eng::CapsuleCollider* capsule);
+    eng::SceneObject* root() const { return root_.get(); }
+    eng::Rigidbody* body() const;
+    eng::CapsuleCollider* capsule() const;
+    // The capsule's radius, 0 without one.
+    float radius() const;
+    eng::Vec3 position() const;
+
+    // ---- terrain and view checks ----
+    // Anything on mask overlapping the capsule of the unit's radius swept from top to bottom.
+    bool groundCheck(eng::Vec3 top, eng::Vec3 bottom, eng::LayerMask mask) const;
+    // Anything on mask overlapping the sphere of the unit's radius at centre.
+    bool wallCheck(eng::Vec3 centre, eng::LayerMask mask) const;
+    // True when a ray cast straight down from origin, depth long, hits nothing on mask.
+    bool dropCheck(eng::Vec3 origin, float depth, eng::LayerMask mask) const;
+    // Whether a box of the given edge length at centre is at least partly in the main camera's
+    // view; true when there is no main camera.
+    bool insideCameraView(eng::Vec3 centre, float edge) const;
+
+    // ---- velocities ----
+    // The vertical velocity the body will have after one more step of gravity.
+    float fallingVelocity() const;
+    // Walking in width (x) and depth (z) while gravity keeps pulling.
+    eng::Vec3 walkVelocity(float vx, float vz) const { return {vx, fallingVelocity(), vz}; }
+    // The horizontal part of v shortened to at most maxSpeed, its direction and v.y kept.
+    static eng::Vec3 limitHorizontalSpeed(eng::Vec3 v, float maxSpeed);
+
+    // The fixed-step hand-off: queue a velocity; a physics step applies it.
+    void SetVelocity(eng::Vec3 velocity) {
+        fixedVelocity_ = velocity;
+        updateVelocity_ = true;
+    }
+    bool hasPendingVelocity() const { return updateVelocity_; }
+    eng::Vec3 pendingVelocity() const { return fixedVelocity_; }
+    // Sets the body's velocity to the queued one and clears it; false when nothing waits. With no
+    // body the queued velocity is dropped all the same.
+    bool applyPendingVelocity();
+
+    // ---- turning ----
+    // Turns the root's forward toward `forward` (horizontal) by at most radiansPerSecond times
+    // the frame's own duration, and looks along the result.
+    void turnToward(eng::Vec3 forward, float radiansPerSecond);
+    // Looks along `forward` at once.
+    void faceAtOnce(eng::Vec3 forward);
+
+    // ---- take-off ----
+    // Queues `velocity` at every physics step while grounded() says so, and ends at the first
+    // step at which it does not: the unit has left the ground. The unit's owner runs it as part
+    // of its own routine (co_await), so stopping the owner's routines stops the take-off too.
+    eng::Routine takeOff(eng::Vec3 velocity, std::function<bool()> grounded);
+
+private:
+    eng::World* world() const;
+
+    eng::Ref<eng::SceneObject> root_;
+    eng::Ref<eng::Rigidbody> body_;
+    eng::Ref<eng::CapsuleCollider> capsule_;
+    eng::Vec3 fixedVelocity_{0, 0, 0};
+    bool updateVelocity_ = false;
+};
+
+} // namespace Fistline

@@ -1,0 +1,163 @@
+// The enemy's side of a blow: ignored, blocked, a flinch, a knockdown with its whole arc, or a
+// hit while lying on the ground.
+#include "engine/math/placement.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/world.h"
+#include "game/core/game_events.h"
+#include "game/core/health_system.h"
+#include "game/core/level_services.h"
+#include "game/core/unit_animator.h"
+#include "game/enemies/enemy_actions.h"
+#include "game/enemies/enemy_manager.h"
+
+#include <cmath>
+
+namespace Fistline {
+
+void EnemyActions::Hit(DamageObject& d) {
+    // Dead is dead: Ready() may have put the state back to IDLE.
+    if (isDead) return;
+    if (!inList(HitableStates, enemyState)) return;
+    if (enemyState == UNITSTATE::KNOCKDOWNGROUNDED && !d.isGroundAttack) return;
+    eng::World* w = world();
+    if (!w) return;
+
+    cancelInvoke();
+    stopAllRoutines();
+    if (UnitAnimator* a = animator.get()) a->stopAllRoutines();
+    Move({0, 0, 0}, 0);
+    lastAttackTime = static_cast<float>(now());
+
+    if (!d.DefenceOverride && inList(defendableStates, enemyState)) {
+        if (static_cast<float>(w->random().range(0, 100)) < defendChance) {
+            Defend();
+            return;
+        }
+    }
+
+    eng::Vec3 own = transform().position();
+    // A grenade's record, or an attacker removed since, has no one to look at: our own height.
+    eng::SceneObject* attacker = d.inflictor.get();
+    float attackerY = attacker ? attacker->transform().position().y : own.y;
+    LevelServices& level = LevelServices::get();
+    level.PlaySFXAtPosition(d.hitSFX, own);
+    ShowHitEffectAtPosition({own.x, attackerY + d.collHeight, own.z});
+    level.ShakeCamera(*w, 0.1f);
+    if (d.slowMotionEffect) level.StartSlowMotion(*w, 0.2f);
+
+    if (auto* health = object().getComponent<HealthSystem>()) {
+        eng::Ref<eng::SceneObject> keep = attacker;
+        health->SubstractHealth(d.damage);
+        GameEvents::raise("hit", {{"target", object().name},
+                                  {"attacker", keep ? nlohmann::ordered_json(keep->name) : nullptr},
+                                  {"damage", d.damage},
+                                  {"hp", health->CurrentHp}});
+        if (health->CurrentHp == 0) return; // the death came through the "Death" message
+        attacker = keep.get();
+    } else {
+        GameEvents::raise("hit", {{"target", object().name},
+                                  {"attacker", attacker ? nlohmann::ordered_json(attacker->name) : nullptr},
+                                  {"damage", d.damage},
+                                  {"hp", nullptr}});
+    }
+
+    if (enemyState == UNITSTATE::KNOCKDOWNGROUNDED) {
+        enemyState = UNITSTATE::GROUNDHIT;
+        startRoutine(GroundHit());
+        return;
+    }
+
+    if (attacker) TurnToDir(own.x < attacker->transform().position().x ? DIRECTION::Left : DIRECTION::Right);
+
+    if (!d.knockDown || d.knockDownHitCount < d.knockDownOn) {
+        setTrigger(w->random().range(1, 3) == 1 ? "Hit1" : "Hit2");
+        enemyState = UNITSTATE::HIT;
+        LookAtTarget(attacker);
+        if (UnitAnimator* a = animator.get()) a->AddForce(-KnockbackForce);
+        if (enemyTactic != ENEMYTACTIC::ENGAGE) EnemyManager::setAgressive(&object());
+        invoke(&EnemyActions::Ready, hitRecoveryTime);
+    } else {
+        startRoutine(KnockDownSequence(d.inflictor));
+    }
+}
+
+void EnemyActions::Defend() {
+    enemyState = UNITSTATE::DEFEND;
+    if (UnitAnimator* a = animator.get()) a->ShowDefendEffect();
+    setTrigger("Defend");
+    LevelServices::get().PlaySFX("DefendHit");
+    copyDirectionToAnimator();
+}
+
+bool EnemyActions::stillFalling(Settle& s) {
+    // Lying on a crate or another unit: the ground test never says so, but the body stops.
+    s.elapsed += eng::PhysicsWorld::of(*world()).stepDuration();
+    float vy = rb ? rb->velocity().y : 0.f;
+    s.still = std::abs(vy) < 0.05f ? s.still + 1 : 0;
+    return s.still < kSettledSteps && s.elapsed < kKnockdownPhaseCap;
+}
+
+eng::Routine EnemyActions::KnockDownSequence(eng::Ref<eng::SceneObject> inflictor) {
+    enemyState = UNITSTATE::KNOCKDOWN;
+    co_await eng::nextPhysicsStep();
+
+    eng::SceneObject* by = inflictor.get();
+    int dir = (!by || by->transform().position().x > transform().position().x) ? 1 : -1;
+    currentDirection = static_cast<DIRECTION>(dir);
+    copyDirectionToAnimator();
+    TurnToDir(currentDirection);
+    setTrigger("KnockDown_Up");
+
+    // Launch: up and away from the attacker while the feet still touch the ground.
+    int launchSteps = 0;
+    const int launchCap =
+        static_cast<int>(kKnockdownPhaseCap / eng::PhysicsWorld::of(*world()).stepDuration());
+    co_await motor.takeOff({-static_cast<float>(dir) * KnockbackForce, KnockdownUpForce, 0},
+                           [&] { return IsGrounded() && launchSteps++ < launchCap; });
+    Settle rise;
+    while (!IsGrounded() && (rb ? rb->velocity().y : 0.f) >= 0 && stillFalling(rise))
+        co_await eng::nextPhysicsStep();
+
+    setTrigger("KnockDown_Down");
+    Settle fall;
+    while (!IsGrounded() && stillFalling(fall))
+        co_await eng::nextPhysicsStep();
+
+    setTrigger("KnockDown_End");
+    LevelServices::get().PlaySFXAtPosition("Drop", transform().position());
+    setFloat("MovementSpeed", 0);
+    if (UnitAnimator* a = animator.get()) a->ShowDustEffectLand();
+    enemyState = UNITSTATE::KNOCKDOWNGROUNDED;
+    Move({0, 0, 0}, 0);
+    LevelServices::get().ShakeCamera(*world(), 0.3f);
+    if (UnitAnimator* a = animator.get()) a->ShowDustEffectLand();
+
+    // Slide to a stop.
+    eng::Vec3 from = rb ? rb->velocity() : eng::Vec3(0, 0, 0);
+    float t = 0;
+    while (t < 1) {
+        auto& physics = eng::PhysicsWorld::of(*world());
+        float vy = rb ? rb->velocity().y : 0.f;
+        eng::Vec3 start(from.x, vy + physics.gravity().y * physics.stepDuration(), from.z);
+        SetVelocity(eng::lerp(start, eng::Vec3(0, vy, 0), t));
+        t += 2 * world()->time().deltaTime;
+        co_await eng::nextPhysicsStep();
+    }
+
+    Move({0, 0, 0}, 0);
+    co_await eng::waitSeconds(KnockdownTimeout);
+    enemyState = UNITSTATE::STANDUP;
+    setTrigger("StandUp");
+    invoke(&EnemyActions::Ready, standUpTime);
+}
+
+eng::Routine EnemyActions::GroundHit() {
+    cancelInvoke();
+    LevelServices::get().PlaySFXAtPosition("EnemyGroundPunchHit", transform().position());
+    setTrigger("GroundHit");
+    co_await eng::waitSeconds(KnockdownTimeout);
+    if (!isDead) setTrigger("StandUp");
+    invoke(&EnemyActions::Ready, standUpTime);
+}
+
+} // namespace Fistline

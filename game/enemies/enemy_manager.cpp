@@ -1,0 +1,94 @@
+#include "game/enemies/enemy_manager.h"
+
+#include "engine/content/scene_manager.h"
+#include "engine/scene/world.h"
+#include "game/enemies/enemy_ai.h"
+#include "game/enemies/enemy_wave_system.h"
+
+#include <algorithm>
+
+namespace Fistline {
+
+std::vector<eng::Ref<eng::SceneObject>> EnemyManager::enemyList;
+std::vector<eng::Ref<eng::SceneObject>> EnemyManager::activeEnemies;
+
+namespace {
+
+EnemyAI* aiOf(const eng::Ref<eng::SceneObject>& entry) {
+    eng::SceneObject* o = entry.get();
+    return o ? o->getComponent<EnemyAI>() : nullptr;
+}
+
+// Destroyed entries, kept for the whole fight, end with it.
+const eng::Subscription resetOnSceneLoad = eng::SceneManager::sceneActivated().subscribe(
+    [](eng::World&, const std::string&) { EnemyManager::reset(); });
+
+} // namespace
+
+void EnemyManager::reset() {
+    enemyList.clear();
+    activeEnemies.clear();
+}
+
+void EnemyManager::getActiveEnemies() {
+    activeEnemies.clear();
+    for (auto& e : enemyList)
+        if (eng::SceneObject* o = e.get(); o && o->activeSelf()) activeEnemies.push_back(e);
+}
+
+int EnemyManager::MaxEnemyAttacking() {
+    // The scene is the one the registered enemies live in.
+    for (auto& e : enemyList)
+        if (eng::SceneObject* o = e.get(); o && o->world()) {
+            if (auto* waves = o->world()->findObjectOfType<EnemyWaveSystem>()) return waves->MaxAttackers;
+            break;
+        }
+    return 3;
+}
+
+void EnemyManager::SetEnemyTactics() {
+    getActiveEnemies();
+    int max = MaxEnemyAttacking();
+    for (size_t i = 0; i < activeEnemies.size(); ++i)
+        if (EnemyAI* ai = aiOf(activeEnemies[i]))
+            ai->SetEnemyTactic(static_cast<int>(i) < max ? ENEMYTACTIC::ENGAGE
+                                                         : ENEMYTACTIC::KEEPMEDIUMDISTANCE);
+}
+
+void EnemyManager::RemoveEnemyFromList(eng::SceneObject* g) {
+    auto it = std::find_if(enemyList.begin(), enemyList.end(), [g](const auto& e) { return e.get() == g; });
+    if (it != enemyList.end()) enemyList.erase(it);
+    SetEnemyTactics();
+}
+
+void EnemyManager::setAgressive(eng::SceneObject* enemy) {
+    if (!enemy) return;
+    if (auto* ai = enemy->getComponent<EnemyAI>()) ai->SetEnemyTactic(ENEMYTACTIC::ENGAGE);
+    // The list as last rebuilt: the first other entry steps back, whatever it was doing.
+    for (auto& e : activeEnemies) {
+        eng::SceneObject* o = e.get();
+        if (!o || o == enemy) continue;
+        if (auto* ai = o->getComponent<EnemyAI>()) ai->SetEnemyTactic(ENEMYTACTIC::KEEPMEDIUMDISTANCE);
+        break;
+    }
+}
+
+void EnemyManager::ForceEnemyTactic(ENEMYTACTIC tactic) {
+    getActiveEnemies();
+    for (auto& e : activeEnemies)
+        if (EnemyAI* ai = aiOf(e)) ai->SetEnemyTactic(tactic);
+}
+
+void EnemyManager::ChangeAllEnemyAIs(bool isActive) {
+    getActiveEnemies();
+    for (auto& e : activeEnemies)
+        if (EnemyAI* ai = aiOf(e)) {
+            ai->enableAI = isActive;
+            if (isActive) ai->reTargetAfterContinue();
+        }
+}
+
+void EnemyManager::PlayerHasDied() { ChangeAllEnemyAIs(false); }
+void EnemyManager::PlayerHasResurrect() { ChangeAllEnemyAIs(true); }
+
+} // namespace Fistline

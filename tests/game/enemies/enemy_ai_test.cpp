@@ -1,0 +1,293 @@
+// The enemy's decisions: distance classes, the depth spread, the decision step and death.
+#include "enemy_fixture.h"
+
+#include "game/core/game_events.h"
+
+#include <cmath>
+
+namespace enemytest {
+namespace {
+
+class AI : public EnemyTest {};
+
+TEST_F(AI, DistanceClassesAtTheirBoundaries) {
+    struct Case {
+        const char* what;
+        eng::Vec3 target;
+        RANGE expected;
+        float close = 2, mid = 3;
+    } cases[] = {
+        {"1 ahead, 0.9 deep", {1, 0, 0.9f}, RANGE::ATTACKRANGE},
+        {"1 ahead, 1.5 deep", {1, 0, 1.5f}, RANGE::CLOSERANGE},
+        {"at the attack range", {1.4f, 0, 0}, RANGE::ATTACKRANGE},
+        {"behind, at the attack range", {-1.4f, 0, 0}, RANGE::ATTACKRANGE},
+        {"just past the attack range", {1.41f, 0, 0}, RANGE::CLOSERANGE},
+        {"just short of the medium range", {2.99f, 0, 0}, RANGE::CLOSERANGE},
+        {"at the medium range", {3, 0, 0}, RANGE::MIDRANGE},
+        {"4 ahead, 4.2 straight", {4, 0, std::sqrt(4.2f * 4.2f - 16)}, RANGE::MIDRANGE},
+        {"4 ahead, 4.6 straight", {4, 0, std::sqrt(4.6f * 4.6f - 16)}, RANGE::FARRANGE},
+        {"at the far range", {4.5f, 0, 0}, RANGE::FARRANGE},
+        {"close range past the medium one", {3.5f, 0, 0}, RANGE::FARRANGE, 4, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        auto* self = w().createObject("Enemy");
+        self->transform().setPosition({0, 0, 0});
+        auto* ai = self->addComponent<EnemyAI>();
+        ai->closeRangeDistance = c.close;
+        ai->midRangeDistance = c.mid;
+        auto* t = w().createObject("Target");
+        t->transform().setPosition(c.target);
+        ai->target = t;
+        EXPECT_EQ(ai->GetDistanceToTarget(), c.expected);
+        EXPECT_NEAR(ai->distance, glm::length(c.target), 1e-5);
+        EXPECT_NEAR(ai->distanceToTarget.x, c.target.x, 1e-5);
+        EXPECT_NEAR(ai->distanceToTarget.z, c.target.z, 1e-5);
+    }
+    fresh();
+    auto* ai = w().createObject("Alone")->addComponent<EnemyAI>();
+    EXPECT_EQ(ai->GetDistanceToTarget(), RANGE::FARRANGE) << "no target";
+}
+
+TEST_F(AI, AWaveSpreadsOverTheDepthInTheOrderItRegistered) {
+    floor();
+    player({8, 0, 0});
+    Enemy a = enemy({0, 0, -3}, "A", 0.5f);
+    Enemy b = enemy({-2, 0, 0}, "B", 0.5f);
+    Enemy c = enemy({-4, 0, 3}, "C", 0.5f);
+    step();
+    EXPECT_EQ(a->ZSpread, 0);
+    EXPECT_EQ(b->ZSpread, 1) << "the place in the list until the spread is set";
+    EXPECT_EQ(c->ZSpread, 2);
+    ASSERT_EQ(EnemyManager::enemyList.size(), 3u);
+    EXPECT_EQ(EnemyManager::enemyList[2].get(), c.root);
+    step(6);
+    EXPECT_FLOAT_EQ(a->ZSpread, -2);
+    EXPECT_FLOAT_EQ(b->ZSpread, 0);
+    EXPECT_FLOAT_EQ(c->ZSpread, 1.3f) << "capped just below the attack range";
+}
+
+TEST_F(AI, WalksAtItsSpreadClampedWhileEngaging) {
+    struct Case {
+        ENEMYTACTIC tactic;
+        float spread, aimedZ;
+    } cases[] = {
+        {ENEMYTACTIC::ENGAGE, -2, 0},
+        {ENEMYTACTIC::ENGAGE, 1.3f, -1.3f},
+        {ENEMYTACTIC::KEEPMEDIUMDISTANCE, -2, 2},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        floor();
+        player({6, 0, 0});
+        Enemy e = enemy({0, 0, 0});
+        e->enableAI = false;
+        step(2);
+        e->enemyTactic = c.tactic;
+        e->ZSpread = c.spread;
+        e->GetDistanceToTarget();
+        e->WalkTo(1.4f, 0);
+        eng::Vec3 aim = glm::normalize(eng::Vec3(6, 0, c.aimedZ)) * 1.95f;
+        EXPECT_NEAR(e->pendingVelocity().z, aim.z, 1e-4) << static_cast<int>(c.tactic) << " " << c.spread;
+    }
+}
+
+TEST_F(AI, WatchesUntilThePlayerComesIntoSight) {
+    floor();
+    Target t = player({12, 0, 0});
+    Enemy e = enemy({0, 0, 0});
+    step(30);
+    EXPECT_FALSE(e->targetSpotted);
+    EXPECT_EQ(e->enemyState, UNITSTATE::IDLE);
+    EXPECT_EQ(e.root->transform().position().x, 0) << "no decision: no walking";
+    EXPECT_EQ(e->range, RANGE::FARRANGE) << "the distance is measured all the same";
+    t.root->transform().setPosition({9.5f, 0, 0});
+    step();
+    EXPECT_TRUE(e->targetSpotted);
+    step();
+    EXPECT_EQ(e->enemyState, UNITSTATE::WALK);
+    step(20);
+    EXPECT_GT(e.root->transform().position().x, 0.3f);
+}
+
+TEST_F(AI, WithTheAIOffItIsReturnedToIdleEveryFrame) {
+    floor();
+    player({3, 0, 0});
+    Enemy e = enemy({0, 0, 0});
+    e->enableAI = false;
+    step(2);
+    for (int i = 0; i < 3; ++i) {
+        e->enemyState = UNITSTATE::WALK;
+        e.animator->resetTrigger("Idle");
+        e.animator->setFloat("MovementSpeed", 2);
+        e.rb->setVelocity({2, 0, 0});
+        step();
+        EXPECT_EQ(e->enemyState, UNITSTATE::IDLE);
+        EXPECT_TRUE(e.animator->isTriggerSet("Idle"));
+        EXPECT_EQ(e.animator->getFloat("MovementSpeed"), 0);
+        EXPECT_TRUE(e->hasPendingVelocity());
+        EXPECT_EQ(e->pendingVelocity(), eng::Vec3(0, 0, 0));
+    }
+    step();
+    EXPECT_NEAR(e.rb->velocity().x, 0, 1e-4);
+    EXPECT_FALSE(e->targetSpotted) << "it does not even watch";
+}
+
+TEST_F(AI, EngagedInAttackRangeItAttacksOncePerInterval) {
+    floor();
+    player({1.2f, 0, 0});
+    Enemy e = enemy({0, 0, 0});
+    e->AttackList[0].duration = 0.3f;
+    std::vector<double> attacks;
+    UNITSTATE before = e->enemyState;
+    int idleFrames = 0;
+    for (int i = 0; i < 300; ++i) {
+        step();
+        if (e->enemyState == UNITSTATE::ATTACK && before != UNITSTATE::ATTACK)
+            attacks.push_back(w().time().time);
+        if (e->enemyState == UNITSTATE::IDLE) ++idleFrames;
+        EXPECT_NE(e->enemyState, UNITSTATE::WALK) << "in range it never walks";
+        before = e->enemyState;
+    }
+    ASSERT_GE(attacks.size(), 4u);
+    for (size_t i = 1; i < attacks.size(); ++i)
+        EXPECT_GT(attacks[i] - attacks[i - 1], 1.2) << i;
+    EXPECT_LT(attacks.back() - attacks.front(), 1.25 * (attacks.size() - 1)) << "and soon after it";
+    EXPECT_GT(idleFrames, 150);
+}
+
+// Outside attack range: in it, any tactic attacks.
+TEST_F(AI, StandStillOnlyTurns) {
+    floor();
+    player({2.5f, 0, 0});
+    Enemy e = enemy({0, 0, 0});
+    e->enemyTactic = ENEMYTACTIC::STANDSTILL;
+    step(5);
+    e->TurnToDir(DIRECTION::Right);
+    for (int i = 0; i < 60; ++i) {
+        step();
+        EXPECT_EQ(e->enemyState, UNITSTATE::IDLE);
+    }
+    EXPECT_EQ(e->enemyState, UNITSTATE::IDLE);
+    EXPECT_NEAR(e.root->transform().position().x, 0, 1e-3);
+    EXPECT_EQ(e->currentDirection, DIRECTION::Left);
+    EXPECT_NEAR(e.root->transform().forward().z, 1, 1e-3) << "turned toward the player";
+}
+
+TEST_F(AI, AContinueMakesItLookForThePlayerAgain) {
+    floor();
+    Target t = player({3, 0, 0});
+    Enemy e = enemy({0, 0, 0});
+    step(2);
+    w().destroy(t.root);
+    step(2);
+    EXPECT_FALSE(e->target);
+    EXPECT_EQ(e->enemyState, UNITSTATE::IDLE);
+    Target again = player({5, 0, 0});
+    step();
+    EXPECT_FALSE(e->target) << "not looked up again without a continue";
+    e->reTargetAfterContinue();
+    EXPECT_EQ(e->target.get(), again.root);
+    w().destroy(again.root);
+    step();
+    Target third = player({4, 0, 0});
+    step();
+    EXPECT_EQ(e->target.get(), third.root) << "after a continue, every frame";
+}
+
+class Death : public EnemyTest {
+protected:
+    struct Seen {
+        int destroyed = 0;
+        int layer = -1;
+        UNITSTATE state = UNITSTATE::IDLE;
+        size_t listed = 0;
+        std::vector<std::string> events;
+    };
+};
+
+TEST_F(Death, OrderOfEffectsAndTheDestroyedEvent) {
+    floor();
+    player({5, 0, 0});
+    Enemy e = enemy({0, 0, 0});
+    enemy({-3, 0, 0}, "Other");
+    step(2);
+    ASSERT_EQ(EnemyManager::enemyList.size(), 2u);
+    Seen seen;
+    auto sub = EnemyActions::OnUnitDestroy.subscribe([&](eng::SceneObject* unit) {
+        EXPECT_EQ(unit, e.root);
+        ++seen.destroyed;
+        seen.layer = unit->layer();
+        seen.state = unit->getComponent<EnemyAI>()->enemyState;
+        seen.listed = EnemyManager::enemyList.size();
+    });
+    auto log = GameEvents::log().subscribe([&](const std::string& kind, const GameEvents::Fields& f) {
+        seen.events.push_back(kind + " " + f.dump());
+    });
+
+    e->invoke(&Fistline::EnemyActions::Ready, 5);
+    e.health->SubstractHealth(100);
+    EXPECT_TRUE(e->isDead);
+    EXPECT_FALSE(e->enableAI);
+    EXPECT_TRUE(e.animator->getBool("isDead"));
+    EXPECT_TRUE(e.animator->isTriggerSet("Death"));
+    EXPECT_FALSE(e.animator->isTriggerSet("GroundHit"));
+    EXPECT_FALSE(e->isInvoking(&Fistline::EnemyActions::Ready)) << "pending calls cancelled";
+    EXPECT_EQ(e->enemyState, UNITSTATE::DEATH);
+    EXPECT_EQ(seen.destroyed, 1);
+    EXPECT_EQ(seen.layer, eng::Layers::byName("Default"));
+    EXPECT_EQ(seen.state, UNITSTATE::DEATH);
+    EXPECT_EQ(seen.listed, 1u) << "out of the registry first";
+    EXPECT_EQ(seen.events, (std::vector<std::string>{"death {\"name\":\"Enemy\"}"}));
+
+    // Every further blow at zero sends "Death" again: it runs once.
+    e.health->SubstractHealth(1);
+    e->Death();
+    EXPECT_EQ(seen.destroyed, 1);
+
+    // The fade-out: no renderers, so the unit goes right after its two-second delay.
+    w().runSeconds(1.9);
+    EXPECT_FALSE(e.root->destroyed());
+    w().runSeconds(0.2);
+    step();
+    EXPECT_EQ(w().findByName("Enemy"), nullptr);
+    EXPECT_EQ(seen.events.back(), "destroyed {\"name\":\"Enemy\"}");
+}
+
+TEST_F(Death, LyingOnTheGroundItTakesTheGroundHitInstead) {
+    floor();
+    player({5, 0, 0});
+    Enemy e = enemy({0, 0, 0});
+    e->KnockdownTimeout = 0.5f;
+    step(2);
+    e->enemyState = UNITSTATE::KNOCKDOWNGROUNDED;
+    e.health->SubstractHealth(100);
+    EXPECT_TRUE(e.animator->isTriggerSet("GroundHit"));
+    EXPECT_FALSE(e.animator->isTriggerSet("Death"));
+    EXPECT_EQ(e->enemyState, UNITSTATE::DEATH);
+    w().runSeconds(1);
+    EXPECT_FALSE(e.animator->isTriggerSet("StandUp")) << "the dead do not get up";
+}
+
+TEST_F(Death, TheDeadAreNotHitAgain) {
+    floor();
+    Target t = player({1, 0, 0});
+    Enemy e = enemy({0, 0, 0});
+    step(2);
+    e.health->SubstractHealth(100);
+    step(3);
+    ASSERT_EQ(e->enemyState, UNITSTATE::IDLE) << "the idle decision step puts a dead enemy back to IDLE";
+    size_t objects = w().objectCount();
+    e.health->invulnerable = true;
+    DamageObject d = blow(t.root);
+    e->Hit(d);
+    EXPECT_EQ(e->enemyState, UNITSTATE::IDLE);
+    EXPECT_FALSE(e.animator->isTriggerSet("Hit1") || e.animator->isTriggerSet("Hit2"));
+    EXPECT_EQ(w().objectCount(), objects) << "no hit effect";
+    w().runSeconds(2.5);
+    EXPECT_EQ(w().findByName("Enemy"), nullptr) << "the fade-out was not stopped by the blow";
+}
+
+} // namespace
+} // namespace enemytest

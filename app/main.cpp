@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr const char* kDefaultScene = "Sandbox";
+// The whole game, from its boot scene.
+constexpr const char* kDefaultScene = "Boot";
 constexpr double kDemoSeconds = 5;
 
 int fail(const std::string& message) {

@@ -6,8 +6,19 @@
 #include "engine/content/resources.h"
 #include "engine/content/scene_manager.h"
 #include "engine/scene/trace.h"
+#include "game/ads/lumox_ads_manager.h"
+#include "game/core/global_game_data.h"
+#include "game/core/store_settings.h"
 
 namespace app {
+namespace {
+
+std::string loadGameLink() {
+    auto settings = Fistline::StoreSettings::load();
+    return settings ? settings->gameLink : std::string();
+}
+
+} // namespace
 
 std::string Session::open(const Options& o) {
     // A broken replay stops the run before anything starts.
@@ -27,6 +38,10 @@ std::string Session::open(const Options& o) {
         std::string err = eng::applyAdsOverrides(config.simulation, o.ads);
         if (!err.empty()) return "--ads: " + err;
     }
+    // The build's advertising ids and store page come from settings, never from code.
+    Fistline::LumoxAdsManager::adNetworkAppKey = config.appKey;
+    Fistline::LumoxAdsManager::secondNetworkAppId = config.secondNetworkAppId;
+    Fistline::GlobalGameData::gameLink = loadGameLink();
     eng::SimulatedAdsSdk::shared().configure(config.simulation);
     eng::SimulatedAdsSdk::shared().setSeed(o.seed);
 

@@ -24,7 +24,9 @@ void ratepopup(std::string_view what) { GameEvents::raise("ratepopup", {{"what",
 
 void pause(bool paused) { GameEvents::raise("pause", {{"paused", paused}}); }
 
-void continued(std::string_view fighter) { GameEvents::raise("continue", {{"fighter", std::string(fighter)}}); }
+void continued(std::string_view fighter) {
+    GameEvents::raise("continue", {{"fighter", std::string(fighter)}});
+}
 
 void gameover(std::string_view what) { GameEvents::raise("gameover", {{"what", std::string(what)}}); }
 

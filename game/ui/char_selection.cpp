@@ -39,9 +39,12 @@ std::optional<FighterPrice> fighterPrice(std::string_view key) {
 namespace {
 std::string fighterKey(int n) { return "Wolve" + std::to_string(n); }
 
-eng::SceneObject* directChild(eng::SceneObject& parent, const std::string& name) {
-    for (auto& c : parent.children())
+// Depth first, so a portrait and its lock button may sit on one of the screen's pages.
+eng::SceneObject* childNamed(eng::SceneObject& parent, const std::string& name) {
+    for (auto& c : parent.children()) {
         if (c->name == name) return c.get();
+        if (eng::SceneObject* deeper = childNamed(*c, name)) return deeper;
+    }
     return nullptr;
 }
 } // namespace
@@ -71,7 +74,7 @@ void CharSelection::update() {
 }
 
 void CharSelection::setChild(const std::string& childName, bool on) {
-    if (eng::SceneObject* c = directChild(object(), childName)) c->setActive(on);
+    if (eng::SceneObject* c = childNamed(object(), childName)) c->setActive(on);
 }
 
 void CharSelection::CheckPlayers() {
@@ -95,15 +98,14 @@ void CharSelection::setContinueButtonVisible() {
 }
 
 void CharSelection::OnContinueButtonClick() {
-    if (fightLoad_.pending(*world())) return;
-    GlobalAudioPlayer::PlaySFX(ContinueButtonSFXOnClick);
     UIManager* manager = world()->findObjectOfType<UIManager>();
-    if (!manager) return;
     // The UI survives the load: a second press must not load the fight again.
-    if (manager->loadPending()) return;
+    if (manager && manager->loadPending()) return;
+    GlobalAudioPlayer::PlaySFX(ContinueButtonSFXOnClick);
+    if (!manager) return;
     if (UIFader* fader = manager->UI_fader.get()) fader->Fade(FADE::FadeOut, 0.3f, 0);
     invoke(&CharSelection::loadLevel, 0.5f);
-    fightLoad_.request(*world());
+    manager->fightLoad().request(*world());
     GlobalGameData::gamestarted = true;
     if (eng::SceneObject* e = CoinError.get()) e->setActive(false);
 }
@@ -111,10 +113,14 @@ void CharSelection::OnContinueButtonClick() {
 void CharSelection::loadLevel() {
     if (loadLevelOnExit.empty()) {
         eng::trace("please define a level to load on character selection screen exit");
-        fightLoad_.clear();
+        clearFightLoad();
         return;
     }
-    if (!eng::SceneManager::of(*world()).loadScene("1")) fightLoad_.clear();
+    if (!eng::SceneManager::of(*world()).loadScene("1")) clearFightLoad();
+}
+
+void CharSelection::clearFightLoad() {
+    if (auto* manager = world()->findObjectOfType<UIManager>()) manager->fightLoad().clear();
 }
 
 void CharSelection::onUnlockCharacter(const std::string& s) {

@@ -5,7 +5,6 @@
 #include "engine/scene/component.h"
 #include "engine/scene/event.h"
 #include "engine/scene/handle.h"
-#include "game/ui/pending_load.h"
 
 #include <memory>
 #include <optional>
@@ -63,13 +62,13 @@ public:
 private:
     void step(int by);
     void setChild(const std::string& name, bool on);
+    void clearFightLoad();
 
     bool rightButtonDown = false;
     bool leftButtonDown = false;
     std::vector<UICharSelectionPortrait*> portraits;
     std::string selectedchar;
     eng::Subscription moveSubscription_, actionSubscription_;
-    PendingLoad fightLoad_;
 };
 
 } // namespace Fistline

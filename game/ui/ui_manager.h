@@ -73,6 +73,7 @@ public:
     bool paused() const { return isPause; }
     // A press that loads the fight waits for that load; further presses are ignored meanwhile.
     bool loadPending() const;
+    PendingLoad& fightLoad() { return fightLoad_; }
     int openTournamentStages() const { return newtorniunlock; }
 
     static void reflect(eng::Reflect<UIManager>& r);

@@ -187,9 +187,9 @@ def character_selection():
     for idx, (fname, shirt, trousers, skin) in enumerate(ROSTER):
         n = idx + 1
         page = idx // 5
-        x = -440 + (idx % 5) * 220
+        x = -530 + (idx % 5) * 170
         key = "Fighter1" if n == 1 else f"Wolve{n}"
-        at = rect((0.5, 0.5), None, (x, 30), (190, 250))
+        at = rect((0.5, 0.5), None, (x, 30), (156, 250))
         portrait = obj(key, [at, image("#10162e", True),
                              {"type": "UICharSelectionPortrait", "PlayerPrefab": {"asset": f"Fighters/Fighter{n}"},
                               "Border": {"ref": f"CharacterSelection/Panel{page + 1}/{key}/Border", "component": "Image"},
@@ -197,16 +197,16 @@ def character_selection():
                               "HUDPortrait": {"asset": f"UI/Portraits/Fighter{n}"}, "fighterName": fname, "id": idx}],
                        [panel("Border", rect((0, 0), (1, 1), (0, 0), (12, 12)), PANEL_EDGE),
                         panel("Card", stretch(), PANEL, portrait_art(shirt, trousers, skin)),
-                        label("Name", fname.upper(), 28, TEXT, "center", rect((0.5, 0), None, (0, 220), (180, 40)))],
+                        label("Name", fname.upper(), 24, TEXT, "center", rect((0.5, 0), None, (0, 220), (150, 40)))],
                        active=(n == 1))
         pages[page].append(portrait)
         if n > 1:
             lock = button(f"ButtonWolve{n}", None, at, [call("CharacterSelection", "CharSelection", "onUnlockCharacter", f"Wolve{n}")],
                           "#2a2f40", children=[
                               panel("Silhouette", stretch(), "#20253a", portrait_art("#3a4058", "#30354a", "#3a4058")),
-                              label("Name", fname.upper(), 28, MUTED, "center", rect((0.5, 0), None, (0, 220), (180, 40))),
-                              panel("Lock", rect((0.5, 0.5), None, (0, 20), (70, 60)), "#8890a8", [label("Icon", "LOCK", 20, "#20253a")]),
-                              panel("Price", rect((0.5, 0), None, (0, -30), (170, 44)), "#00000080",
+                              label("Name", fname.upper(), 24, MUTED, "center", rect((0.5, 0), None, (0, 220), (150, 40))),
+                              panel("Lock", rect((0.5, 0), None, (0, 40), (90, 40)), "#8890a8", [label("Icon", "LOCKED", 18, "#20253a")]),
+                              panel("Price", rect((0.5, 0), None, (0, -30), (150, 44)), "#00000080",
                                     [label("Amount", f"{PRICES[n]}", 28, COIN)])])
             pages[page].append(lock)
     kids = [title("CHOOSE YOUR FIGHTER", -50), coins_display(), back_button("", "OnBackCharacterSelection")]
@@ -217,9 +217,9 @@ def character_selection():
         button("Arrow2", "<", rect((0, 0.5), None, (60, 30), (80, 140)), [call("", "UIManager", "OnSwitchPanelcountry", 2)], SECOND, 56, active=False),
         button("Arrow3", ">", rect((1, 0.5), None, (-60, 30), (80, 140)), [call("", "UIManager", "OnSwitchPanelcountry", 3)], SECOND, 56, active=False),
         button("Arrow4", "<", rect((0, 0.5), None, (60, 30), (80, 140)), [call("", "UIManager", "OnSwitchPanelcountry", 4)], SECOND, 56, active=False),
-        button("ContinueButton", "FIGHT!", rect((0.5, 0), None, (0, 90), (360, 100)),
+        button("ContinueButton", "FIGHT!", rect((1, 0), None, (-230, 80), (360, 100)),
                [call("", "UIManager", "OnContinueButtonClick")], GOOD, 48),
-        button("BuyButton", None, rect((0.5, 0), None, (0, 90), (360, 100)),
+        button("BuyButton", None, rect((1, 0), None, (-230, 80), (360, 100)),
                [call("CharacterSelection", "CharSelection", "UnlockButton")], COIN, children=[
                    label("Price", "0", 44, "#20253a", "center", rect((0, 0), (1, 1), (40, 0), (-80, 0))),
                    label("Buy", "BUY", 30, "#20253a", "left", rect((0, 0), (0.3, 1), (20, 0), (0, 0)))], active=False),
@@ -330,7 +330,7 @@ def hud():
         obj("Portrait", [rect((0, 1), None, (30, -30), (84, 84), (0, 1)), image("#ffffff", False, "UI/Portraits/Fighter1")]),
         button("PauseButton", "II", rect((0.5, 1), None, (0, -50), (90, 80)), [call("", "UIManager", "OnPause")], SECOND, 40),
         obj("HandPointer", [rect((1, 0.5), None, (-150, 80), (200, 110))], [
-            obj("Hand", [stretch(), image("#ffffff")], [label("Go", "GO >", 52, ACCENT)])],
+            obj("Hand", [stretch(), image("#ffffff", False, "UI/Hand")])],
             ),
         obj("Help", [rect((0.5, 1), None, (0, -150), (760, 60)), image("#000000a0"), {"type": "UIHelpText"}],
             [label("Text", "Arrows move - Z punch - X kick - Space jump - C block", 24, TEXT)]),
@@ -460,25 +460,40 @@ def character_selection_scene():
     stand = []
     for idx in range(len(ROSTER)):
         stand.append({"name": f"Model{idx + 1}", "copyOf": f"Rigs/Roster/Fighter{idx + 1}", "active": idx == 0,
-                      "rotation": [0, 160, 0], "components": [{"type": "CharacterIndexing", "myIndex": idx}]})
+                      "rotation": [0, 20, 0], "components": [{"type": "CharacterIndexing", "myIndex": idx}]})
     return {"kind": "scene", "objects": [
         camera((0, 1.2, 7.5), (4, 180, 0)),
         {"name": "Sun", "rotation": [40, 150, 0], "components": [{"type": "Light", "color": "#fff4e0", "intensity": 1}]},
-        {"name": "Stand", "position": [0, -0.05, 0], "components": [
+        {"name": "Stand", "position": [-2.3, -0.05, 0], "components": [
             {"type": "MeshRenderer", "mesh": {"shape": "box", "size": [3, 0.1, 3]}, "materials": [{"color": "#26304f"}]},
             {"type": "AllCharacters", "characters": [{"ref": f"Stand/Model{i + 1}"} for i in range(len(ROSTER))]}],
          "children": stand},
-        {"name": "LevelInit", "components": [{"type": "LevelInit", "createUI": True, "currentUI": "UIDead", "createInputManager": True,
-                                               "createAudioPlayer": True, "showMenuAtStart": "LevelSelection"}]},
+        {"name": "LevelInit", "components": [{"type": "LevelInit", "createUI": True, "currentUI": "UIDead", "createInputManager": False,
+                                               "createAudioPlayer": False, "showMenuAtStart": "LevelSelection"}]},
     ]}
+
+
+def fight_scene():
+    # Until the levels bring their own stages: the practice stage with the fighter, under the
+    # game's UI.
+    with open(os.path.join(ROOT, "Scenes", "Sandbox.json")) as f:
+        sandbox = json.load(f)
+    objects = [o for o in sandbox["objects"] if o.get("copyOf") not in ("UI/HUD", "UI/TouchScreenControls", "InputManager")]
+    objects.append({"name": "LevelInit", "components": [{"type": "LevelInit", "createUI": True, "currentUI": "UIDead",
+                                                          "createInputManager": True, "createAudioPlayer": False,
+                                                          "showMenuAtStart": "HUD"}]})
+    return {"kind": "scene", "objects": objects}
 
 
 def main():
     roster()
+    write("Resources/UI/Hand.json", {"kind": "sprite", "color": ACCENT})
     write("Resources/UIDead.json", ui_dead())
     write("Scenes/Boot.json", boot())
     write("Scenes/StartLoading.json", start_loading())
     write("Scenes/CharacterSelection.json", character_selection_scene())
+    if not os.path.exists(os.path.join(ROOT, "Scenes", "1.json")):
+        write("Scenes/1.json", fight_scene())
 
 
 main()

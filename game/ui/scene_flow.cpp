@@ -34,6 +34,12 @@ void LevelLoader::start() {
     }
 }
 
+// The busy indicator belongs to the load: it goes with the scene that showed it.
+void LevelLoader::onDestroy() {
+    if (eng::World* w = world())
+        w->system<eng::AppServices>().setBusyIndicatorStyle(eng::BusyIndicatorStyle::None);
+}
+
 void LevelLoader::LoadNextScene() { begin(false); }
 
 void LevelLoader::LoadNextSceneTournament() { begin(true); }

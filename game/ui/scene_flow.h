@@ -35,6 +35,7 @@ public:
     float fixedvalue = 0;
 
     void start() override;
+    void onDestroy() override;
     void LoadNextScene();
     void LoadNextSceneTournament();
 

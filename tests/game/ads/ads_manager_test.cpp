@@ -135,9 +135,9 @@ TEST_F(AdsManagerTest, ClosedRewardedVideoContinuesTheLastDeadPlayerWhateverItsN
     manager();
     seconds(0.3);
     auto* enemy = fighter("Thug", true, "Enemy");
-    auto* alive = fighter("Alive", false);
     auto* first = fighter("Kasha", true);
     auto* last = fighter("Brick", true);
+    auto* alive = fighter("Alive", false); // found last, but not dead
     closeRewarded();
     EXPECT_EQ(last->continued, 1) << "the last dead fighter tagged Player, not only one named DeadHero";
     EXPECT_EQ(first->continued, 0);

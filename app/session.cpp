@@ -17,11 +17,6 @@
 namespace app {
 namespace {
 
-std::string loadGameLink() {
-    auto settings = Fistline::StoreSettings::load();
-    return settings ? settings->gameLink : std::string();
-}
-
 // Failures the person running the game must see, whatever --trace says.
 void warn(const std::string& text) { std::fprintf(stderr, "fistline: warning: %s\n", text.c_str()); }
 } // namespace
@@ -36,14 +31,15 @@ std::string Session::open(const Options& o) {
     if (!o.watch.empty()) watch_ = std::make_unique<Watch>(o.watch);
     std::filesystem::path dir =
         o.dataDir.empty() ? eng::KeyValueStore::defaultDataDir() : std::filesystem::path(o.dataDir);
+    if (!o.contentDir.empty()) eng::Resources::of(context_).setContentRoot(o.contentDir);
     // Progress that cannot be saved is an error, not a run that quietly saves nothing.
-    if (!store_.open(dir)) return "saved progress: " + store_.unavailableReason();
-    if (!store_.setAsideAs().empty())
+    auto& store = context_.set<eng::KeyValueStore>(std::make_unique<eng::KeyValueStore>());
+    if (!store.open(dir)) return "saved progress: " + store.unavailableReason();
+    if (!store.setAsideAs().empty())
         warn(fmt::format("the saved progress {} {}; it was moved to {} and the game starts from defaults",
-                         store_.filePath().string(), store_.setAsideReason(), store_.setAsideAs().string()));
-    eng::KeyValueStore::setInstance(&store_);
+                         store.filePath().string(), store.setAsideReason(), store.setAsideAs().string()));
 
-    auto adsFile = eng::Resources::resolve("Settings/Ads", ".json");
+    auto adsFile = eng::Resources::of(context_).resolve("Settings/Ads", ".json");
     std::string adsProblem;
     auto config = adsFile ? eng::loadAdsConfig(*adsFile, &adsProblem) : eng::AdsConfig{};
     if (!adsProblem.empty()) warn(fmt::format("{}; using the default advert settings", adsProblem));
@@ -54,12 +50,13 @@ std::string Session::open(const Options& o) {
     // The build's advertising ids and store page come from settings, never from code.
     Fistline::LumoxAdsManager::adNetworkAppKey = config.appKey;
     Fistline::LumoxAdsManager::secondNetworkAppId = config.secondNetworkAppId;
-    Fistline::GlobalGameData::gameLink = loadGameLink();
-    eng::SimulatedAdsSdk::shared().configure(config.simulation);
-    eng::SimulatedAdsSdk::shared().setSeed(o.seed);
+    auto& ads = context_.set<eng::AdsSdk>(std::make_unique<eng::SimulatedAdsSdk>(config.simulation));
+    ads.setSeed(o.seed);
 
-    world_ = std::make_unique<eng::World>(eng::WorldOptions{o.seed, o.fps});
+    world_ = std::make_unique<eng::World>(context_, eng::WorldOptions{o.seed, o.fps});
     world_->system<eng::AdsPump>();
+    auto storeSettings = Fistline::StoreSettings::load(*world_);
+    Fistline::GlobalGameData::gameLink = storeSettings ? storeSettings->gameLink : std::string();
     if (o.events) {
         events_ = std::make_unique<EventLog>();
         events_->setWorld(world_.get());
@@ -98,8 +95,7 @@ void Session::close() {
     if (events_) events_->stop();
     if (watch_ || events_) std::fflush(stdout);
     world_.reset(); // components may write progress as they go
-    store_.close();
-    eng::KeyValueStore::setInstance(nullptr);
+    store().close();
 }
 
 Session::~Session() { close(); }

@@ -1,6 +1,7 @@
 #include "game/ads/lumox_ads_manager.h"
 
 #include "engine/content/reflect.h"
+#include "engine/scene/context.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
@@ -12,6 +13,7 @@ namespace Fistline {
 std::string LumoxAdsManager::adNetworkAppKey;
 std::string LumoxAdsManager::secondNetworkAppId;
 eng::Ref<LumoxAdsManager> LumoxAdsManager::Instance;
+static eng::SessionReset resetAds([] { LumoxAdsManager::Instance.reset(); });
 
 namespace {
 void callback(const char* method, const std::string& extra = {}) {
@@ -19,7 +21,7 @@ void callback(const char* method, const std::string& extra = {}) {
 }
 } // namespace
 
-eng::AdsSdk& LumoxAdsManager::sdk() { return eng::AdsSdk::instance(); }
+eng::AdsSdk& LumoxAdsManager::sdk() { return eng::AdsSdk::of(*world()); }
 
 void LumoxAdsManager::awake() {
     if (adNetworkAppKey.empty() || secondNetworkAppId.empty()) {

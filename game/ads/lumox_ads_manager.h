@@ -37,12 +37,12 @@ public:
     void showRewardedVideoAdLumox(const std::string& str);
     static const std::string& getSecondNetworkAppId() { return secondNetworkAppId; }
 
-    // The SDK of the run, and the readiness queries other components make before asking.
-    static eng::AdsSdk& sdk();
+    // The session's SDK, and the readiness queries other components make before asking.
+    eng::AdsSdk& sdk();
     // The manager, when one is registered.
     static LumoxAdsManager* get() { return Instance.get(); }
-    static bool interstitialReady() { return get() && sdk().isInterstitialReady(); }
-    static bool rewardedAvailable() { return get() && sdk().isRewardedVideoAvailable(); }
+    static bool interstitialReady() { return get() && get()->sdk().isInterstitialReady(); }
+    static bool rewardedAvailable() { return get() && get()->sdk().isRewardedVideoAvailable(); }
 
     // Callbacks of the SDK.
     void BannerAdLoadedEvent();

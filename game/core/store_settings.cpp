@@ -9,7 +9,9 @@ namespace Fistline {
 
 void StoreSettings::reflect(eng::Reflect<StoreSettings>& r) { r.field("gameLink", &StoreSettings::gameLink); }
 
-std::shared_ptr<StoreSettings> StoreSettings::load() { return eng::Resources::load<StoreSettings>(kPath); }
+std::shared_ptr<StoreSettings> StoreSettings::load(const eng::World& world) {
+    return eng::Resources::of(world).load<StoreSettings>(kPath);
+}
 
 namespace {
 eng::AssetKind<StoreSettings> kind("StoreSettings", [](const nlohmann::json& j, eng::LoadContext& c) {

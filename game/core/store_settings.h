@@ -6,7 +6,8 @@
 
 namespace eng {
 template <class T> class Reflect;
-}
+class World;
+} // namespace eng
 
 namespace Fistline {
 
@@ -17,7 +18,7 @@ public:
     std::string gameLink;
 
     // The asset, or nothing (traced) when it is missing or broken.
-    static std::shared_ptr<StoreSettings> load();
+    static std::shared_ptr<StoreSettings> load(const eng::World& world);
     static void reflect(eng::Reflect<StoreSettings>& r);
 };
 

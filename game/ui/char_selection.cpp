@@ -3,6 +3,7 @@
 #include "engine/content/reflect.h"
 #include "engine/content/scene_manager.h"
 #include "engine/input/input.h"
+#include "engine/scene/context.h"
 #include "engine/scene/template.h"
 #include "engine/scene/world.h"
 #include "engine/store/kvstore.h"
@@ -22,6 +23,7 @@
 namespace Fistline {
 
 std::string CharSelection::loadLevelOnExit = "Game";
+static eng::SessionReset resetLevelOnExit([] { CharSelection::loadLevelOnExit = "Game"; });
 
 std::optional<FighterPrice> fighterPrice(std::string_view key) {
     constexpr std::string_view prefix = "Wolve";

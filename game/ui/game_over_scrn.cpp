@@ -37,7 +37,7 @@ float pingPong(double t, float length) {
 void GameOverScrn::onEnable() {
     actionSubscription_ =
         InputManager::onCombatInputEvent.subscribe([this](INPUTACTION a) { InputEvent(a); });
-    eng::AdEvents& ads = LumoxAdsManager::sdk().events();
+    eng::AdEvents& ads = eng::AdsSdk::of(*world()).events();
     closedSubscription_ = ads.rewardedClosed.subscribe([this] { videoOver(); });
     failedSubscription_ = ads.rewardedShowFailed.subscribe([this](const std::string&) { videoOver(); });
     endStarted_ = false;

@@ -18,7 +18,7 @@ void MenuKeys::input() {
         return;
     }
     if (!in.pressedThisFrame(eng::Key::Escape)) return;
-    eng::AdsSdk& sdk = LumoxAdsManager::sdk();
+    eng::AdsSdk& sdk = eng::AdsSdk::of(w);
     const eng::AdScreenView ad = sdk.screen();
     if (ad.interstitialShowing || ad.rewardedShowing) {
         sdk.closeCurrent();

@@ -3,6 +3,7 @@
 #include "engine/content/reflect.h"
 #include "engine/content/scene_manager.h"
 #include "engine/platform/app_services.h"
+#include "engine/scene/context.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/template.h"
 #include "engine/scene/trace.h"
@@ -23,6 +24,7 @@
 namespace Fistline {
 
 eng::Ref<UIManager> UIManager::instance;
+static eng::SessionReset resetUIManager([] { UIManager::instance.reset(); });
 
 void UI_Screen::reflect(eng::Reflect<UI_Screen>& r) {
     r.field("UI_Name", &UI_Screen::UI_Name).field("UI_Gameobject", &UI_Screen::UI_Gameobject);

@@ -5,6 +5,7 @@
 
 #include "engine/ads/ads_pump.h"
 #include "engine/ads/simulated_ads.h"
+#include "engine/scene/context.h"
 #include "engine/store/kvstore.h"
 #include "engine/ui/ui.h"
 #include "game/ads/lumox_ads_manager.h"
@@ -20,26 +21,23 @@ class FrontEndTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        previousStore = eng::KeyValueStore::setInstance(&store);
+        freshStore();
         Fistline::GlobalGameData::reset();
         Fistline::CharSelection::loadLevelOnExit = "Game";
         Fistline::LumoxAdsManager::adNetworkAppKey = "0a1b2c3d";
         Fistline::LumoxAdsManager::secondNetworkAppId = "ca-app-pub-0000000000000000~0000000000";
-        Fistline::LumoxAdsManager::Instance = nullptr;
         eng::AdsSimulation sim;
         sim.banner.latency = sim.interstitial.latency = sim.rewarded.latency = 0.1;
         sim.interstitial.duration = sim.rewarded.duration = 1;
-        sdk = std::make_unique<eng::SimulatedAdsSdk>(sim);
-        eng::AdsSdk::setInstance(sdk.get());
+        sdk = &w().context().set<eng::AdsSdk>(std::make_unique<eng::SimulatedAdsSdk>(sim));
         w().system<eng::AdsPump>();
         w().system<eng::Screen>().setSize(1280, 720);
     }
-    void TearDown() override {
-        WorldTest::TearDown();
-        eng::AdsSdk::setInstance(nullptr);
-        eng::KeyValueStore::setInstance(previousStore);
-        Fistline::LumoxAdsManager::Instance = nullptr;
+    // A store with nothing in it, in place of the session's.
+    eng::KeyValueStore& freshStore() {
+        return w().context().set<eng::KeyValueStore>(std::make_unique<eng::KeyValueStore>());
     }
+    eng::KeyValueStore& store() { return eng::KeyValueStore::of(w()); }
     std::string contentRoot() const override { return fixturesDir() + "/FrontEnd"; }
 
     // A canvas whose units are screen pixels (1280 x 720 screen).
@@ -72,9 +70,7 @@ protected:
     void seconds(double s) { w().runSeconds(s); }
     const std::string& activeScene() { return eng::SceneManager::of(w()).activeSceneName(); }
 
-    eng::KeyValueStore store;
-    eng::KeyValueStore* previousStore = nullptr;
-    std::unique_ptr<eng::SimulatedAdsSdk> sdk;
+    eng::SimulatedAdsSdk* sdk = nullptr;
 };
 
 } // namespace fltest

@@ -76,7 +76,7 @@ protected:
         frames(1);
     }
     bool shown(const std::string& child) { return screen->find(child)->activeSelf(); }
-    int wallet() { return store.getInt("totalCoins", 0); }
+    int wallet() { return store().getInt("totalCoins", 0); }
     std::string price() { return cs->BuyButton->find("Price")->getComponent<eng::Text>()->text; }
     int modelShown() {
         int n = -1;
@@ -104,11 +104,11 @@ TEST_F(CharSelectionTest, BuyingAtThePriceOneCoinShortAndTwice) {
                  {"Wolve9", 7500, true, 0}};
     open();
     for (auto& k : cases) {
-        store.setString(k.key, "not");
+        store().setString(k.key, "not");
         screen->find(std::string(k.key))->setActive(false);
         screen->find("Button" + std::string(k.key))->setActive(true);
         cs->CoinError->setActive(false);
-        store.setInt("totalCoins", k.wallet);
+        store().setInt("totalCoins", k.wallet);
         cs->onUnlockCharacter(k.key);
         EXPECT_EQ(price(), std::to_string(fighterPrice(k.key)->price));
         EXPECT_EQ(modelShown(), fighterPrice(k.key)->displayEntry);
@@ -117,13 +117,13 @@ TEST_F(CharSelectionTest, BuyingAtThePriceOneCoinShortAndTwice) {
         cs->UnlockButton();
         std::string what = std::string(k.key) + " with " + std::to_string(k.wallet);
         EXPECT_EQ(wallet(), k.left) << what;
-        EXPECT_EQ(store.getString(k.key, "not") == k.key, k.bought) << what;
+        EXPECT_EQ(store().getString(k.key, "not") == k.key, k.bought) << what;
         EXPECT_EQ(shown(k.key), k.bought) << what;
         EXPECT_EQ(shown("Button" + std::string(k.key)), !k.bought) << what;
         EXPECT_EQ(cs->CoinError->activeSelf(), !k.bought) << what;
         EXPECT_EQ(cs->BuyButton->activeSelf(), !k.bought) << what;
     }
-    store.setInt("totalCoins", 20000);
+    store().setInt("totalCoins", 20000);
     cs->onUnlockCharacter("Wolve15");
     cs->UnlockButton();
     EXPECT_EQ(wallet(), 20000) << "a fighter already bought is not charged again";
@@ -131,7 +131,7 @@ TEST_F(CharSelectionTest, BuyingAtThePriceOneCoinShortAndTwice) {
 
 TEST_F(CharSelectionTest, UnknownKeyAndNoOfferBuyNothing) {
     open();
-    store.setInt("totalCoins", 100000);
+    store().setInt("totalCoins", 100000);
     cs->UnlockButton();
     EXPECT_EQ(wallet(), 100000) << "nothing offered yet";
     cs->onUnlockCharacter("Wolve3");
@@ -144,9 +144,9 @@ TEST_F(CharSelectionTest, UnknownKeyAndNoOfferBuyNothing) {
 }
 
 TEST_F(CharSelectionTest, BoughtFightersShowOnEveryVisitAndUnlockAllOpensAll) {
-    store.setString("Wolve4", "Wolve4");
-    store.setString("Wolve5", "wolve5");
-    store.setString("Wolve6", "");
+    store().setString("Wolve4", "Wolve4");
+    store().setString("Wolve5", "wolve5");
+    store().setString("Wolve6", "");
     open();
     EXPECT_TRUE(shown("Wolve4"));
     EXPECT_FALSE(shown("ButtonWolve4"));
@@ -154,7 +154,7 @@ TEST_F(CharSelectionTest, BoughtFightersShowOnEveryVisitAndUnlockAllOpensAll) {
         EXPECT_FALSE(shown(locked)) << locked;
         EXPECT_TRUE(shown("Button" + std::string(locked))) << locked;
     }
-    store.setInt("totalCoins", 42);
+    store().setInt("totalCoins", 42);
     cs->UnlockAllLevels();
     for (int n = 2; n <= 15; ++n) {
         std::string key = "Wolve" + std::to_string(n);

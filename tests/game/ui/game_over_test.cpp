@@ -53,7 +53,7 @@ TEST_F(GameOverTest, CountsDownFromFiveAndGoesBackToTheMenusAfterAboutSixSeconds
     for (bool tournament : {false, true}) {
         eng::SceneManager::of(w()).loadSceneNow("1");
         GlobalGameData::Tournament = tournament;
-        store.setInt("newTorniUnlock", 6);
+        store().setInt("newTorniUnlock", 6);
         show();
         std::vector<std::string> seen;
         for (int i = 0; i < 60 * 7 && activeScene() == "1"; ++i) {
@@ -62,7 +62,7 @@ TEST_F(GameOverTest, CountsDownFromFiveAndGoesBackToTheMenusAfterAboutSixSeconds
         }
         EXPECT_EQ(seen, (std::vector<std::string>{"5", "4", "3", "2", "1", "0"}));
         EXPECT_EQ(activeScene(), "CharacterSelection");
-        EXPECT_EQ(store.getInt("newTorniUnlock", 1), tournament ? 1 : 6);
+        EXPECT_EQ(store().getInt("newTorniUnlock", 1), tournament ? 1 : 6);
         screen->setActive(false);
         EXPECT_EQ(count->text, "5") << "hiding resets the counter";
         EXPECT_EQ(go->countDown(), 5);

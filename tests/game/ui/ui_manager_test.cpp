@@ -114,8 +114,7 @@ TEST_F(UIManagerTest, RateUsRuleAgainstStoredCounts) {
                  {4, 0, 1, false}, {5, 0, 0, false}, {-1, 0, 0, false}};
     for (auto& k : cases) {
         for (const char* selection : {"LevelSelection", "TournamentSelection"}) {
-            eng::KeyValueStore fresh;
-            eng::KeyValueStore::setInstance(&fresh);
+            eng::KeyValueStore& fresh = freshStore();
             if (k.fights >= 0) fresh.setInt("TotalFightPlayed", k.fights);
             fresh.setInt("isRatingGiven", k.given);
             fresh.setInt("issuspended", k.suspended);
@@ -128,7 +127,6 @@ TEST_F(UIManagerTest, RateUsRuleAgainstStoredCounts) {
                 ui->ShowMenu(selection);
                 EXPECT_FALSE(on("RateUsPopUp")) << what << ": not again before another fight";
             }
-            eng::KeyValueStore::setInstance(&store);
         }
     }
 }
@@ -139,16 +137,14 @@ TEST_F(UIManagerTest, LevelButtonsOpenByTheStoredCount) {
         int open;
     } cases[] = {{-1, 1}, {3, 3}, {28, 28}};
     for (auto& k : cases) {
-        eng::KeyValueStore fresh;
-        eng::KeyValueStore::setInstance(&fresh);
+        eng::KeyValueStore& fresh = freshStore();
         if (k.stored >= 0) fresh.setInt("newUnlock", k.stored);
         ui->ShowMenu("LevelSelection");
         for (int i = 0; i < 28; ++i)
             EXPECT_EQ(ui->LvlButtons[i]->interactable, i < k.open)
                 << "newUnlock " << k.stored << " button " << i + 1;
-        eng::KeyValueStore::setInstance(&store);
     }
-    store.setInt("newUnlock", 29);
+    store().setInt("newUnlock", 29);
     for (auto& b : ui->LvlButtons)
         b->interactable = false;
     ui->ShowMenu("LevelSelection");
@@ -157,7 +153,7 @@ TEST_F(UIManagerTest, LevelButtonsOpenByTheStoredCount) {
 
 TEST_F(UIManagerTest, TournamentStagesOpenAndTheNewestHighlightRestarts) {
     frames(1); // the tweens start
-    store.setInt("newTorniUnlock", 4);
+    store().setInt("newTorniUnlock", 4);
     ui->TorniButtons[9]->interactable = true; // its authored state
     ui->ShowMenu("TournamentSelection");
     for (int i = 0; i < 9; ++i)
@@ -166,13 +162,13 @@ TEST_F(UIManagerTest, TournamentStagesOpenAndTheNewestHighlightRestarts) {
     auto tween = [&](int i) { return ui->TorniButtons[i]->object().getComponent<eng::Tween>(); };
     EXPECT_TRUE(tween(0)->paused());
     EXPECT_FALSE(tween(3)->paused()) << "the newest open stage highlights";
-    store.setInt("newTorniUnlock", 10);
+    store().setInt("newTorniUnlock", 10);
     ui->ShowMenu("TournamentSelection");
     for (int i = 0; i < 10; ++i)
         EXPECT_TRUE(ui->TorniButtons[i]->interactable) << "stage " << i + 1;
     EXPECT_FALSE(tween(9)->paused());
     EXPECT_EQ(ui->openTournamentStages(), 10);
-    store.setInt("newTorniUnlock", 11);
+    store().setInt("newTorniUnlock", 11);
     ui->ShowMenu("TournamentSelection");
     EXPECT_TRUE(ui->TorniButtons[0]->interactable) << "above the count: set-up skipped";
 }
@@ -292,9 +288,9 @@ TEST_F(UIManagerTest, RestartGameplayShowsTheFightScreensOnly) {
 TEST_F(UIManagerTest, RateUsAnswersAreSavedAndYesOpensTheStorePage) {
     GlobalGameData::gameLink = "https://play.example.com/store/apps/details?id=test";
     ui->OnRateusNo();
-    EXPECT_EQ(store.getInt("issuspended", 0), 1);
+    EXPECT_EQ(store().getInt("issuspended", 0), 1);
     ui->OnRateusYes();
-    EXPECT_EQ(store.getInt("isRatingGiven", 0), 1);
+    EXPECT_EQ(store().getInt("isRatingGiven", 0), 1);
     auto& opened = w().system<eng::AppServices>().openedAddresses();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], GlobalGameData::gameLink);

@@ -199,7 +199,7 @@ TEST_F(WidgetsTest, CoinsShowTheWalletAsItChanges) {
     label->object().addComponent<GetCoins>();
     frames(1);
     EXPECT_EQ(label->text, "0");
-    store.setInt("totalCoins", 1234);
+    store().setInt("totalCoins", 1234);
     frames(1);
     EXPECT_EQ(label->text, "1234");
 }
@@ -229,7 +229,7 @@ TEST_F(WidgetsTest, BonusFigureIsDrawnFromItsRange) {
 TEST_F(WidgetsTest, BonusPayoutAddsToTheWalletEachTimeItShows) {
     GlobalGameData::enemiesKilledBonus = 7;
     GlobalGameData::strikeBonus = 3;
-    store.setInt("totalCoins", 100);
+    store().setInt("totalCoins", 100);
     auto* c = canvas();
     c->setActive(false);
     auto* times = text(c, "Times");
@@ -241,11 +241,11 @@ TEST_F(WidgetsTest, BonusPayoutAddsToTheWalletEachTimeItShows) {
     c->setActive(true);
     EXPECT_EQ(times->text, "70");
     EXPECT_EQ(total->text, "73");
-    EXPECT_EQ(store.getInt("totalCoins", 0), 173);
+    EXPECT_EQ(store().getInt("totalCoins", 0), 173);
     EXPECT_EQ(GlobalGameData::totalCoins, 73);
     c->setActive(false);
     c->setActive(true);
-    EXPECT_EQ(store.getInt("totalCoins", 0), 246);
+    EXPECT_EQ(store().getInt("totalCoins", 0), 246);
 }
 
 TEST_F(WidgetsTest, FrameRateCounterMeasuresEveryFrequencyEvenZero) {
@@ -261,13 +261,11 @@ TEST_F(WidgetsTest, FrameRateCounterMeasuresEveryFrequencyEvenZero) {
 }
 
 TEST_F(WidgetsTest, FrameRateCounterGoesWhenTheSettingsDoNotAskForIt) {
-    eng::Resources::setContentRoot(fltest::fixturesDir() + "/BadContent");
-    eng::Resources::clearCache();
+    resources().setContentRoot(fltest::fixturesDir() + "/BadContent");
     auto* label = text(canvas(), "Fps");
     label->object().addComponent<FPSCounter>();
     frames(2);
     EXPECT_EQ(w().findByName("Fps"), nullptr);
-    eng::Resources::clearCache();
 }
 
 } // namespace

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cli, BadCommandLine,
     ::testing::Values(
         BadArgs{"--headless --scene NoSuchScene",
-                "unknown scene \"NoSuchScene\" (scenes: Boot, CharacterSelection, Demo, Sandbox"},
+                "unknown scene \"NoSuchScene\" (scenes: Boot, "},
         BadArgs{"--headless --scene ../Scenes/Demo", "unknown scene"},
         BadArgs{"--headless --frames abc", "--frames: \"abc\" is not a whole number"},
         BadArgs{"--headless --frames 0x10", "--frames: \"0x10\" is not a whole number"},

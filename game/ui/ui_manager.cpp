@@ -1,6 +1,7 @@
 #include "game/ui/ui_manager.h"
 
 #include "engine/content/reflect.h"
+#include "engine/content/scene_manager.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
@@ -63,5 +64,15 @@ void UIManager::reflect(eng::Reflect<UIManager>& r) {
 }
 
 static eng::Registration<UIManager> reg("UIManager");
+
+namespace {
+// The UI outlives scene loads: a screen left open (a menu, the pause panel) would take the next
+// scene's touches, so every screen is hidden before the next scene comes.
+const eng::Subscription hideOnSceneLoad =
+    eng::SceneManager::sceneReplacing().subscribe([](eng::World& w, const std::string&) {
+        for (UIManager* ui : w.findObjectsOfType<UIManager>())
+            ui->DisableAllScreens();
+    });
+} // namespace
 
 } // namespace Fistline

@@ -358,3 +358,22 @@ TEST_F(Spawn, WithoutAnyFighterNothingLoads) {
 
 } // namespace
 } // namespace leveltest
+
+namespace leveltest {
+namespace {
+
+TEST_F(Start, ScreensLeftOpenAreHiddenBeforeTheNextSceneComes) {
+    levelInit([](LevelInit& l) {
+        l.createUI = true;
+        l.currentUI = "UIDead";
+        l.showMenuAtStart = "LevelSelection";
+    });
+    ASSERT_TRUE(shown("LevelSelection"));
+    ASSERT_TRUE(eng::SceneManager::of(w()).loadSceneNow("Fight"));
+    EXPECT_EQ(count<UIManager>(), 1) << "the UI survived";
+    EXPECT_FALSE(shown("LevelSelection")) << "no menu takes the fight's touches";
+    EXPECT_TRUE(shown("HUD")) << "the new scene's own first screen";
+}
+
+} // namespace
+} // namespace leveltest

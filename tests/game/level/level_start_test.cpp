@@ -47,8 +47,9 @@ protected:
         return l;
     }
     template <class T> int count() { return static_cast<int>(w().findObjectsOfType<T>().size()); }
+    UIManager* ui() { return w().findObjectOfType<UIManager>(); }
     bool shown(const char* screen) {
-        auto* ui = w().findObjectOfType<UIManager>();
+        auto* ui = this->ui();
         for (auto& s : ui->UIMenus)
             if (s.UI_Name == screen) return s.UI_Gameobject->activeSelf();
         return false;
@@ -369,9 +370,12 @@ TEST_F(Start, ScreensLeftOpenAreHiddenBeforeTheNextSceneComes) {
         l.showMenuAtStart = "LevelSelection";
     });
     ASSERT_TRUE(shown("LevelSelection"));
-    ASSERT_TRUE(eng::SceneManager::of(w()).loadSceneNow("Fight"));
+    ASSERT_TRUE(eng::SceneManager::of(w()).loadSceneNow("Quiet"));
     EXPECT_EQ(count<UIManager>(), 1) << "the UI survived";
-    EXPECT_FALSE(shown("LevelSelection")) << "no menu takes the fight's touches";
+    EXPECT_FALSE(shown("LevelSelection")) << "no menu takes the next scene's touches";
+    ui()->ShowMenu("LevelSelection", false);
+    ASSERT_TRUE(eng::SceneManager::of(w()).loadSceneNow("Fight"));
+    EXPECT_FALSE(shown("LevelSelection"));
     EXPECT_TRUE(shown("HUD")) << "the new scene's own first screen";
 }
 

@@ -14,7 +14,8 @@ namespace {
 constexpr int kRosterSize = 15; // the free fighter and the fourteen to buy
 } // namespace
 
-std::string chooseLevel(std::string_view level, bool tournament, std::string_view fighter, Options& o) {
+std::string chooseLevel(const eng::Resources& content, std::string_view level, bool tournament,
+                        std::string_view fighter, Options& o) {
     const int last = tournament ? Fistline::Progress::kTournamentStages : Fistline::Progress::kLevels;
     unsigned long long n = 0;
     std::string why = parseWholeNumber(level, static_cast<unsigned long long>(last), n);
@@ -24,8 +25,9 @@ std::string chooseLevel(std::string_view level, bool tournament, std::string_vie
     unsigned long long k = 0;
     why = parseWholeNumber(fighter, kRosterSize, k);
     std::string path = fmt::format("Fighters/Fighter{}", k);
-    if (!why.empty() || k < 1 || !eng::Resources::resolve(path, ".json") ||
-        !std::filesystem::exists(*eng::Resources::resolve(path, ".json")))
+    auto file = content.resolve(path, ".json");
+    std::error_code ec;
+    if (!why.empty() || k < 1 || !file || !std::filesystem::exists(*file, ec))
         return fmt::format("--fighter: unknown fighter {} (the roster counts from 1)", fighter);
     o.scene = "1";
     o.level = std::to_string(n); // as the selection screens store it

@@ -15,8 +15,8 @@ void GameSettings::reflect(eng::Reflect<GameSettings>& r) {
         .field("SFXVolume", &GameSettings::SFXVolume);
 }
 
-std::shared_ptr<GameSettings> GameSettings::load(eng::World&) {
-    return eng::Resources::load<GameSettings>(kPath);
+std::shared_ptr<GameSettings> GameSettings::load(eng::World& world) {
+    return eng::Resources::of(world).load<GameSettings>(kPath);
 }
 
 namespace {

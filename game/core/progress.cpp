@@ -4,6 +4,6 @@
 
 namespace Fistline::Progress {
 
-eng::KeyValueStore& store(const eng::World&) { return eng::KeyValueStore::instance(); }
+eng::KeyValueStore& store(const eng::World& world) { return eng::KeyValueStore::of(world); }
 
 } // namespace Fistline::Progress

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/content/reflect.h"
+#include "engine/scene/context.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
@@ -12,6 +13,7 @@
 namespace Fistline {
 
 eng::Ref<AudioPlayer> GlobalAudioPlayer::audioPlayer;
+static eng::SessionReset resetAudioPlayer([] { GlobalAudioPlayer::audioPlayer.reset(); });
 
 namespace {
 void missing(const std::string& name) {

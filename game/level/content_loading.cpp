@@ -12,8 +12,9 @@ void reportLoad(const std::string& path, bool found) {
     GameEvents::raise("load", {{"path", path}, {"found", found}});
 }
 
-std::shared_ptr<eng::Template> requestTemplate(const std::string& path, const std::string& wantedBy) {
-    auto t = eng::Resources::load<eng::Template>(path);
+std::shared_ptr<eng::Template> requestTemplate(eng::World& world, const std::string& path,
+                                               const std::string& wantedBy) {
+    auto t = eng::Resources::of(world).load<eng::Template>(path);
     if (t && !t->root) t.reset();
     reportLoad(path, t != nullptr);
     if (!t) eng::trace("{}: template \"{}\" not found; skipped", wantedBy, path);

@@ -16,7 +16,8 @@ class World;
 namespace Fistline {
 
 // The template at path, or nothing (traced, naming what wanted it).
-std::shared_ptr<eng::Template> requestTemplate(const std::string& path, const std::string& wantedBy);
+std::shared_ptr<eng::Template> requestTemplate(eng::World& world, const std::string& path,
+                                               const std::string& wantedBy);
 
 // A copy of tmpl placed at position; rotation and scale are the template's own unless given.
 eng::SceneObject* copyTemplate(eng::World& world, const eng::Template& tmpl, eng::Vec3 position,

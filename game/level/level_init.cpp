@@ -16,7 +16,7 @@ namespace Fistline {
 
 namespace {
 eng::SceneObject* create(eng::World& w, const char* path, const std::string& wantedBy) {
-    auto t = requestTemplate(path, wantedBy);
+    auto t = requestTemplate(w, path, wantedBy);
     return t ? w.instantiate(*t, eng::Vec3(0, 0, 0), eng::kIdentity) : nullptr;
 }
 } // namespace

@@ -63,7 +63,7 @@ void PlayerSpawnPoint::loadPlayer(const eng::Template& playerTemplate) {
     LevelContent content = LevelContent::forLevel(level, tournament);
     auto place = [&](const std::string& path, eng::Vec3 at, std::optional<eng::Quat> rotation = std::nullopt,
                      std::optional<eng::Vec3> scale = std::nullopt) {
-        if (auto t = requestTemplate(path, name())) copyTemplate(w, *t, at, rotation, scale);
+        if (auto t = requestTemplate(w, path, name())) copyTemplate(w, *t, at, rotation, scale);
     };
     place(content.waves, LevelContent::kWavesPosition);
     place(content.items, {0, 0, 0});
@@ -72,7 +72,7 @@ void PlayerSpawnPoint::loadPlayer(const eng::Template& playerTemplate) {
               content.environment->scale);
     place(content.colliders, {0, 0, 0});
     if (content.sky) {
-        auto sky = eng::Resources::load<eng::Material>(*content.sky);
+        auto sky = eng::Resources::of(w).load<eng::Material>(*content.sky);
         reportLoad(*content.sky, sky != nullptr);
         if (sky) {
             eng::RenderSettings::of(w).setSky(sky);

@@ -3,7 +3,6 @@
 #include "enemy_fixture.h"
 
 #include "engine/content/scene_manager.h"
-#include "engine/store/kvstore.h"
 
 #include <map>
 
@@ -16,8 +15,6 @@ protected:
 };
 
 TEST_F(SandboxEnemies, ThreeEngageAndTwoHoldAMediumDistance) {
-    eng::KeyValueStore store; // the wave driver reads the saved progress
-    eng::KeyValueStore* previous = eng::KeyValueStore::setInstance(&store);
     ASSERT_TRUE(eng::SceneManager::of(w()).loadSceneNow("SandboxEnemies"));
     eng::SceneObject* fighter = w().findWithTag("Player");
     ASSERT_NE(fighter, nullptr);
@@ -66,7 +63,6 @@ TEST_F(SandboxEnemies, ThreeEngageAndTwoHoldAMediumDistance) {
     }
     for (auto& line : traces.lines())
         EXPECT_LT(line.level, eng::TraceLevel::Warning) << line.text;
-    eng::KeyValueStore::setInstance(previous);
 }
 
 } // namespace

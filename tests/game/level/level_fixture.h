@@ -6,6 +6,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/content/resources.h"
 #include "engine/scene/world.h"
+#include "engine/store/kvstore.h"
 
 #include <memory>
 #include <string>
@@ -18,8 +19,8 @@ class LevelTest : public fltest::WorldTest {
 protected:
     std::string contentRoot() const override { return levelContent(); }
 
-    static std::shared_ptr<eng::AudioClip> sound(const std::string& name) {
-        return eng::Resources::load<eng::AudioClip>("Sounds/" + name);
+    std::shared_ptr<eng::AudioClip> sound(const std::string& name) {
+        return resources().load<eng::AudioClip>("Sounds/" + name);
     }
     // Frames of 1/60 s of real time.
     void frames(int n) {
@@ -27,11 +28,10 @@ protected:
             w().step();
     }
     void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
-    // A new world, for each case of a table.
-    void fresh() {
-        world.reset();
-        world = std::make_unique<eng::World>(eng::WorldOptions{seed(), 60});
-    }
+    // A new session, for each case of a table.
+    void fresh() { newSession(); }
+    // The session's saved progress.
+    eng::KeyValueStore& kv() { return eng::KeyValueStore::of(w()); }
 };
 
 } // namespace leveltest

@@ -26,7 +26,6 @@ class Start : public LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
-        previousStore = eng::KeyValueStore::setInstance(&store);
         GlobalGameData::reset();
         events = GameEvents::log().subscribe([this](const std::string& kind, const GameEvents::Fields& f) {
             log.push_back(kind + " " + f.dump());
@@ -35,7 +34,6 @@ protected:
     void TearDown() override {
         // The UI survives scene loads; it goes with the world.
         LevelTest::TearDown();
-        eng::KeyValueStore::setInstance(previousStore);
         GlobalGameData::reset();
     }
     LevelInit* levelInit(std::function<void(LevelInit&)> set) {
@@ -56,8 +54,6 @@ protected:
     }
     bool logged(const std::string& line) { return std::find(log.begin(), log.end(), line) != log.end(); }
 
-    eng::KeyValueStore store;
-    eng::KeyValueStore* previousStore = nullptr;
     std::vector<std::string> log;
     eng::Subscription events;
 };
@@ -250,7 +246,7 @@ protected:
         o->transform().setPosition({2, 0, 1});
         o->setActive(false);
         auto* s = o->addComponent<PlayerSpawnPoint>();
-        if (withDefault) s->defaultPlayerTemplate = eng::Resources::load<eng::Template>("Fighter");
+        if (withDefault) s->defaultPlayerTemplate = resources().load<eng::Template>("Fighter");
         for (int i = 1; i <= 3; ++i)
             s->spawnPostion.push_back({-static_cast<float>(i), 0, 0});
         o->setActive(true);
@@ -264,8 +260,8 @@ protected:
 };
 
 TEST_F(Spawn, LevelOneComesWithItsFighterContentSkyAndCount) {
-    store.setInt("TotalFightPlayed", 4);
-    store.setInt("issuspended", 1);
+    kv().setInt("TotalFightPlayed", 4);
+    kv().setInt("issuspended", 1);
     GlobalGameData::CurrentLevel = "1";
     spawnPoint();
     eng::SceneObject* hero = w().findWithTag("Player");
@@ -282,16 +278,16 @@ TEST_F(Spawn, LevelOneComesWithItsFighterContentSkyAndCount) {
     }
     auto sky = eng::RenderSettings::of(w()).sky();
     ASSERT_NE(sky, nullptr);
-    EXPECT_EQ(sky, eng::Resources::load<eng::Material>("NS_5_5"));
-    EXPECT_EQ(store.getInt("TotalFightPlayed", 0), 5);
-    EXPECT_EQ(store.getInt("issuspended", 1), 0);
+    EXPECT_EQ(sky, resources().load<eng::Material>("NS_5_5"));
+    EXPECT_EQ(kv().getInt("TotalFightPlayed", 0), 5);
+    EXPECT_EQ(kv().getInt("issuspended", 1), 0);
     EXPECT_TRUE(logged("sky {\"name\":\"NS_5_5\"}"));
     EXPECT_TRUE(logged("load {\"path\":\"Waves/Wave1\",\"found\":true}"));
 }
 
 TEST_F(Spawn, TheChosenFighterWinsOverTheDefault) {
     GlobalGameData::CurrentLevel = "2";
-    GlobalGameData::Player1Prefab = eng::Resources::load<eng::Template>("Other");
+    GlobalGameData::Player1Prefab = resources().load<eng::Template>("Other");
     spawnPoint();
     eng::SceneObject* hero = w().findWithTag("Player");
     ASSERT_NE(hero, nullptr);
@@ -308,7 +304,7 @@ TEST_F(Spawn, LevelTwelveSharesLevelTwosSceneryWithItsOwnWavesItemsAndColliders)
     spawnPoint();
     for (const char* n : {"Wave12", "Items12", "Environment2", "LevelColliders12"})
         EXPECT_NE(root(n), nullptr) << n;
-    EXPECT_EQ(eng::RenderSettings::of(w()).sky(), eng::Resources::load<eng::Material>("DawnDusk Skybox"));
+    EXPECT_EQ(eng::RenderSettings::of(w()).sky(), resources().load<eng::Material>("DawnDusk Skybox"));
 }
 
 TEST_F(Spawn, TournamentStageOneGetsTheArenaTurnedAndScaled) {
@@ -354,7 +350,7 @@ TEST_F(Spawn, WithoutAnyFighterNothingLoads) {
     EXPECT_TRUE(traces.contains("default player template"));
     EXPECT_EQ(w().findWithTag("Player"), nullptr);
     EXPECT_EQ(root("Wave1"), nullptr);
-    EXPECT_EQ(store.getInt("TotalFightPlayed", 0), 0);
+    EXPECT_EQ(kv().getInt("TotalFightPlayed", 0), 0);
 }
 
 } // namespace

@@ -173,7 +173,7 @@ TEST_F(Behaviours, FlickerWithoutDestroyLeavesItsObjectsHidden) {
 }
 
 TEST_F(Behaviours, BlobShadowFollowsTheBoneOnTheGround) {
-    int env = eng::Layers::byName("Environment");
+    int env = layers().byName("Environment");
     auto* ground = w().createObject("Ground");
     ground->setLayer(env);
     ground->transform().setPosition({0, -0.5f, 0});

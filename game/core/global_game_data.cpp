@@ -15,8 +15,8 @@ std::string GlobalGameData::playerName;
 int GlobalGameData::enemiesKilledBonus = 0;
 int GlobalGameData::strikeBonus = 0;
 int GlobalGameData::totalCoins = 0;
-// The store page; a build setting.
-std::string GlobalGameData::gameLink = "https://play.example.com/store/apps/details?id=game.fistline";
+// The store page: set from the build's settings when a session opens.
+std::string GlobalGameData::gameLink;
 
 // The choices of one session never leak into the next.
 static eng::SessionReset resetGameData([] { GlobalGameData::reset(); });

@@ -1,7 +1,6 @@
 #include "app/options.h"
 
 #include "engine/content/resources.h"
-#include "engine/scene/context.h"
 #include "engine/scene/template.h"
 #include "game/core/progress.h"
 
@@ -15,7 +14,8 @@ namespace {
 constexpr int kRosterSize = 15; // the free fighter and the fourteen to buy
 } // namespace
 
-std::string chooseLevel(std::string_view level, bool tournament, std::string_view fighter, Options& o) {
+std::string chooseLevel(const eng::Resources& content, std::string_view level, bool tournament,
+                        std::string_view fighter, Options& o) {
     const int last = tournament ? Fistline::Progress::kTournamentStages : Fistline::Progress::kLevels;
     unsigned long long n = 0;
     std::string why = parseWholeNumber(level, static_cast<unsigned long long>(last), n);
@@ -25,11 +25,9 @@ std::string chooseLevel(std::string_view level, bool tournament, std::string_vie
     unsigned long long k = 0;
     why = parseWholeNumber(fighter, kRosterSize, k);
     std::string path = fmt::format("Fighters/Fighter{}", k);
-    eng::Context session;
-    eng::Resources& resources = eng::Resources::of(session);
-    if (!o.contentDir.empty()) resources.setContentRoot(o.contentDir);
-    auto file = resources.resolve(path, ".json");
-    if (!why.empty() || k < 1 || !file || !std::filesystem::exists(*file))
+    auto file = content.resolve(path, ".json");
+    std::error_code ec;
+    if (!why.empty() || k < 1 || !file || !std::filesystem::exists(*file, ec))
         return fmt::format("--fighter: unknown fighter {} (the roster counts from 1)", fighter);
     o.scene = "1";
     o.level = std::to_string(n); // as the selection screens store it

@@ -142,19 +142,19 @@ int main(int argc, char** argv) {
         if (!std::filesystem::is_directory(o.contentDir, ec))
             return fail("--content-dir: \"" + o.contentDir + "\" is not a folder");
     }
+    eng::Context content; // only to look the scene up; the run opens its own session
+    auto& lookup = eng::Resources::of(content);
+    if (!o.contentDir.empty()) lookup.setContentRoot(o.contentDir);
     if (levelOpt->count() == 0) {
         if (tournamentOpt->count() > 0) return fail("--tournament goes with --level");
         if (fighterOpt->count() > 0) return fail("--fighter goes with --level");
     } else {
         if (!o.scene.empty()) return fail("--level starts the fight scene; drop --scene");
-        if (why = app::chooseLevel(level, o.tournament, fighterOpt->count() > 0 ? fighter : "1", o);
+        if (why = app::chooseLevel(lookup, level, o.tournament, fighterOpt->count() > 0 ? fighter : "1", o);
             !why.empty())
             return fail(why);
     }
     if (o.scene.empty()) o.scene = kDefaultScene;
-    eng::Context content; // only to look the scene up; the run opens its own session
-    auto& lookup = eng::Resources::of(content);
-    if (!o.contentDir.empty()) lookup.setContentRoot(o.contentDir);
     if (!eng::SceneManager::sceneExists(lookup, o.scene)) {
         std::string known;
         for (auto& s : eng::SceneManager::sceneNames(lookup))

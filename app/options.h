@@ -3,6 +3,10 @@
 #include <string>
 #include <string_view>
 
+namespace eng {
+class Resources;
+}
+
 namespace app {
 
 struct Options {
@@ -34,6 +38,7 @@ std::string parseSeconds(std::string_view text, double& out);
 
 // --level N [--tournament] [--fighter K]: the fight scene, level N and fighter K of the roster
 // into o. The reason when N is not a level (1 to 28, or a stage 1 to 10) or K no fighter.
-std::string chooseLevel(std::string_view level, bool tournament, std::string_view fighter, Options& o);
+std::string chooseLevel(const eng::Resources& content, std::string_view level, bool tournament,
+                        std::string_view fighter, Options& o);
 
 } // namespace app

@@ -66,7 +66,7 @@ std::string Session::open(const Options& o) {
         // As the level and fighter selection screens leave the game data.
         Fistline::GlobalGameData::CurrentLevel = o.level;
         Fistline::GlobalGameData::Tournament = o.tournament;
-        Fistline::GlobalGameData::Player1Prefab = eng::Resources::of(context_).load<eng::Template>(o.fighter);
+        Fistline::GlobalGameData::Player1Prefab = eng::Resources::of(*world_).load<eng::Template>(o.fighter);
         Fistline::GlobalGameData::gamestarted = true;
     }
     auto& scenes = eng::SceneManager::of(*world_);

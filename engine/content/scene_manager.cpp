@@ -134,6 +134,7 @@ void SceneManager::advance(Staged& s) {
 void SceneManager::activate(Staged& s) {
     World& w = world();
     if (!s.additive) {
+        sceneReplacing().raise(w, s.name);
         w.clearScene();
         active_ = s.name;
         ++activations_;
@@ -146,6 +147,11 @@ void SceneManager::activate(Staged& s) {
     s.roots.clear();
     trace("scene \"{}\" loaded", s.name);
     sceneActivated().raise(w, s.name);
+}
+
+SceneManager::Activated& SceneManager::sceneReplacing() {
+    static Activated event;
+    return event;
 }
 
 SceneManager::Activated& SceneManager::sceneActivated() {

@@ -71,6 +71,9 @@ public:
     // state that must not outlive a fight resets here.
     using Activated = Event<World&, const std::string&>;
     static Activated& sceneActivated();
+    // Raised when a scene is about to replace the current one, before the old scene's objects
+    // go: what survives the load can put itself in order for the next scene.
+    static Activated& sceneReplacing();
 
 private:
     struct Staged;

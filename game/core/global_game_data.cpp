@@ -1,5 +1,6 @@
 #include "game/core/global_game_data.h"
 
+#include "engine/scene/context.h"
 #include "engine/scene/template.h"
 #include "engine/ui/graphic.h"
 
@@ -16,6 +17,9 @@ int GlobalGameData::strikeBonus = 0;
 int GlobalGameData::totalCoins = 0;
 // The store page: set from the build's settings when a session opens.
 std::string GlobalGameData::gameLink;
+
+// The choices of one session never leak into the next.
+static eng::SessionReset resetGameData([] { GlobalGameData::reset(); });
 
 void GlobalGameData::reset() {
     Player1Prefab.reset();

@@ -13,6 +13,7 @@
 #include "engine/ui/tween.h"
 #include "game/ads/lumox_ads_manager.h"
 #include "game/core/front_end_events.h"
+#include "game/core/game_events.h"
 #include "game/core/global_game_data.h"
 #include "game/core/progress.h"
 #include "game/level/audio_player.h"
@@ -349,5 +350,15 @@ void UIManager::reflect(eng::Reflect<UIManager>& r) {
 
 static eng::Registration<UIManager> reg("UIManager");
 static eng::Registration<OnRateUsPanelShown> regRate("OnRateUsPanelShown");
+
+namespace {
+// The UI outlives scene loads: a screen left open (a menu, the pause panel) would take the next
+// scene's touches, so every screen is hidden before the next scene comes.
+const eng::Subscription hideOnSceneLoad =
+    eng::SceneManager::sceneReplacing().subscribe([](eng::World& w, const std::string&) {
+        for (UIManager* ui : w.findObjectsOfType<UIManager>())
+            ui->DisableAllScreens();
+    });
+} // namespace
 
 } // namespace Fistline

@@ -3,7 +3,6 @@
 #include "enemy_fixture.h"
 
 #include "engine/content/scene_manager.h"
-#include "engine/store/kvstore.h"
 
 #include <map>
 

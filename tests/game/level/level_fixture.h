@@ -6,6 +6,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/content/resources.h"
 #include "engine/scene/world.h"
+#include "engine/store/kvstore.h"
 
 #include <memory>
 #include <string>
@@ -27,8 +28,10 @@ protected:
             w().step();
     }
     void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
-    // A new world, for each case of a table.
+    // A new session, for each case of a table.
     void fresh() { newSession(); }
+    // The session's saved progress.
+    eng::KeyValueStore& kv() { return eng::KeyValueStore::of(w()); }
 };
 
 } // namespace leveltest

@@ -26,7 +26,7 @@ class Waves : public LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
-        layers().reload();
+
         GlobalGameData::reset();
         EnemyManager::reset();
         events = GameEvents::log().subscribe([this](const std::string& kind, const GameEvents::Fields& f) {
@@ -109,8 +109,6 @@ protected:
         return n;
     }
 
-    // The session's saved progress, in memory.
-    eng::KeyValueStore& store() { return eng::KeyValueStore::of(w()); }
     std::vector<eng::Ref<eng::SceneObject>> enemies;
     std::vector<std::string> log;
     eng::Subscription events;
@@ -251,22 +249,22 @@ TEST_F(LevelDone, RewardsAndTheScreenAfterTheRealTimeWait) {
     UIManager* ui = screens();
     EnemyWaveSystem* d = level({1, 1});
     eng::Ref<eng::SceneObject> p = playerAt({0, 0, 0});
-    store().setInt("totalCoins", 40);
+    kv().setInt("totalCoins", 40);
     frames(1);
     killWave(d, 0);
     d->StartNewWave();
     killWave(d, 1);
     EXPECT_EQ(count("levelcomplete"), 1);
     EXPECT_FLOAT_EQ(w().time().timeScale, 0.2f) << "slow motion";
-    EXPECT_EQ(store().getInt("totalCoins", 0), 40) << "after the slow motion";
+    EXPECT_EQ(kv().getInt("totalCoins", 0), 40) << "after the slow motion";
     double start = w().time().realtimeSinceStartup;
-    while (store().getInt("totalCoins", 0) == 40 && w().time().realtimeSinceStartup < start + 10)
+    while (kv().getInt("totalCoins", 0) == 40 && w().time().realtimeSinceStartup < start + 10)
         frames(1);
     // 1.5 s of game time: 0.3 of it in 1.5 s of slow real time, the rest at the settings' 0.9.
     EXPECT_NEAR(w().time().realtimeSinceStartup - start, 1.5 + 1.2 / 0.9, 0.05);
-    EXPECT_EQ(store().getInt("totalCoins", 0), 340);
-    EXPECT_EQ(store().getInt("newUnlock", 1), 2);
-    EXPECT_EQ(store().getInt("newTorniUnlock", 1), 1);
+    EXPECT_EQ(kv().getInt("totalCoins", 0), 340);
+    EXPECT_EQ(kv().getInt("newUnlock", 1), 2);
+    EXPECT_EQ(kv().getInt("newTorniUnlock", 1), 1);
     w().time().timeScale = 0.05f; // however slow the game runs, the wait is real time
     seconds(4.4);
     EXPECT_TRUE(screen("HUD")->activeSelf());
@@ -286,16 +284,16 @@ TEST_F(LevelDone, UnlocksStopAtTheLastLevelOrStage) {
     for (auto c : cases) {
         SCOPED_TRACE(testing::Message() << (c.tournament ? "stage " : "level ") << c.before);
         fresh();
-        store().setInt("totalCoins", 0);
+        kv().setInt("totalCoins", 0);
         const char* key = c.tournament ? "newTorniUnlock" : "newUnlock";
-        store().setInt(key, c.before);
+        kv().setInt(key, c.before);
         GlobalGameData::Tournament = c.tournament;
         EnemyWaveSystem* d = level({1}); // no camera: no slow motion, no wait
         frames(1);
         killWave(d, 0);
         frames(1);
-        EXPECT_EQ(store().getInt(key, 1), c.after);
-        EXPECT_EQ(store().getInt("totalCoins", 0), 300) << "the coins come all the same";
+        EXPECT_EQ(kv().getInt(key, 1), c.after);
+        EXPECT_EQ(kv().getInt("totalCoins", 0), 300) << "the coins come all the same";
     }
 }
 
@@ -306,8 +304,8 @@ TEST_F(LevelDone, WithoutSlowMotionNothingIsRecorded) {
     killWave(d, 0);
     EXPECT_FLOAT_EQ(w().time().timeScale, 1);
     seconds(3);
-    EXPECT_EQ(store().getInt("totalCoins", 0), 0);
-    EXPECT_EQ(store().getInt("newUnlock", 1), 1);
+    EXPECT_EQ(kv().getInt("totalCoins", 0), 0);
+    EXPECT_EQ(kv().getInt("newUnlock", 1), 1);
     EXPECT_EQ(count("levelcomplete"), 1);
 }
 

@@ -1,0 +1,89 @@
+// A whole headless fight of level 1, and the load of the fight scene "1" with level 1's content.
+// The fight walks the fighter right through every wave to the level-complete screen; each enemy
+// that comes within reach is finished through its health. The fight reports simulated seconds
+// per wall second ("sim_per_wall").
+//
+//   build/release/bench/level_bench
+#include "engine/content/scene_manager.h"
+#include "engine/scene/world.h"
+#include "game/core/game_events.h"
+#include "game/core/global_game_data.h"
+#include "game/core/health_system.h"
+#include "game/enemies/enemy_ai.h"
+#include "game/input/input_manager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <glm/geometric.hpp>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using namespace Fistline;
+
+std::unique_ptr<eng::World> levelOne() {
+    auto world = std::make_unique<eng::World>(eng::WorldOptions{1, 60});
+    GlobalGameData::CurrentLevel = "1";
+    eng::SceneManager::of(*world).loadSceneNow("1");
+    return world;
+}
+
+// Frames until the level-complete screen, or a cap of 90 s.
+int fight(eng::World& w) {
+    bool done = false;
+    auto sub = GameEvents::log().subscribe([&](const std::string& kind, const GameEvents::Fields& f) {
+        done |= kind == "screen" && f["name"] == "LevelComplete";
+    });
+    int frames = 0;
+    for (; frames < 60 * 90 && !done; ++frames) {
+        w.step();
+        eng::SceneObject* fighter = w.findWithTag("Player");
+        if (!fighter) continue;
+        InputManager::onInputEvent.raise({1.f, 0.f});
+        for (EnemyAI* e : w.findObjectsOfType<EnemyAI>()) {
+            auto* hp = e->object().getComponent<HealthSystem>();
+            if (hp && hp->CurrentHp > 0 &&
+                glm::length(e->transform().position() - fighter->transform().position()) < 2.5f)
+                hp->SubstractHealth(100);
+        }
+    }
+    return frames;
+}
+
+void BM_LevelOneFight(benchmark::State& state) {
+    double simulated = 0, wall = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = levelOne();
+        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        frames = fight(*w);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        simulated += w->time().realtimeSinceStartup;
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = frames;
+    state.counters["sim_per_wall"] = wall > 0 ? simulated / wall : 0;
+}
+BENCHMARK(BM_LevelOneFight)->Unit(benchmark::kMillisecond);
+
+void BM_LoadFightSceneLevelOne(benchmark::State& state) {
+    for (auto _ : state) {
+        auto w = std::make_unique<eng::World>(eng::WorldOptions{1, 60});
+        GlobalGameData::CurrentLevel = "1";
+        benchmark::DoNotOptimize(eng::SceneManager::of(*w).loadSceneNow("1"));
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadFightSceneLevelOne)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

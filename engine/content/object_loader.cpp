@@ -80,8 +80,9 @@ std::unique_ptr<SceneObject> buildObject(const json& j, LoadContext& c,
                 c.error(fmt::format("unknown layer \"{}\"", l.get<std::string>()));
             else
                 o->setLayer(n);
-        } else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32) {
-            o->setLayer(l.get<int>());
+        } else if (l.is_number_integer() && l.get<int64_t>() >= 0 && l.get<int64_t>() < 32) {
+            // Compared whole: a narrowing read would take 2^32 + 8 for slot 8.
+            o->setLayer(static_cast<int>(l.get<int64_t>()));
         } else {
             c.error("a layer is a name or a slot number from 0 to 31");
         }

@@ -4,12 +4,14 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/trace.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 namespace eng {
 
@@ -22,6 +24,8 @@ enum ObjectKind : int { kOwnObject = 1, kBodyObject = 2 };
 constexpr float kTouchDistance = 0.01f;
 // Hits this close to a ray's origin mean the ray started inside.
 constexpr float kInsideDistance = 1e-4f;
+// Overlap queries count shapes this close as touching: rounding, not a margin.
+constexpr float kTouchSlack = 1e-4f;
 
 inline btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
 inline btQuaternion bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
@@ -91,6 +95,213 @@ struct Query {
     }
 };
 
+// ---- overlap tests ----
+// Exact yes/no tests between a query shape (world aligned box, sphere, or capsule as a segment
+// and a radius) and a collider's shape at its world placement. Touching counts.
+
+struct QueryShape {
+    enum class Kind { Box, Sphere, Capsule } kind;
+    Vec3 a{0};         // box and sphere centre; capsule's first end
+    Vec3 b{0};         // capsule's second end
+    Vec3 half{0};      // box
+    float radius = 0;  // sphere, capsule
+    Vec3 lo{0}, hi{0}; // world box around it
+
+    static QueryShape box(Vec3 c, Vec3 h) { return {Kind::Box, c, c, h, 0, c - h, c + h}; }
+    static QueryShape sphere(Vec3 c, float r) {
+        return {Kind::Sphere, c, c, Vec3(0), r, c - Vec3(r), c + Vec3(r)};
+    }
+    static QueryShape capsule(Vec3 p0, Vec3 p1, float r) {
+        return {Kind::Capsule, p0, p1, Vec3(0), r, glm::min(p0, p1) - Vec3(r), glm::max(p0, p1) + Vec3(r)};
+    }
+};
+
+// Squared distance from the segment a..b to the box of half extents h centred at the origin. The
+// distance along the segment is a quadratic between the points where it crosses a face plane, so
+// each piece is minimised exactly.
+float segmentBoxDistance2(Vec3 a, Vec3 b, Vec3 h) {
+    Vec3 d = b - a;
+    float ts[8] = {0, 1};
+    int n = 2;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-12f) continue;
+        for (float side : {-h[i], h[i]}) {
+            float t = (side - a[i]) / d[i];
+            if (t > 0 && t < 1) ts[n++] = t;
+        }
+    }
+    for (int i = 1; i < n; ++i) // a handful: insertion sort
+        for (int j = i; j > 0 && ts[j] < ts[j - 1]; --j)
+            std::swap(ts[j], ts[j - 1]);
+    float best = std::numeric_limits<float>::max();
+    for (int k = 0; k + 1 < n; ++k) {
+        float t0 = ts[k], t1 = ts[k + 1], tm = (t0 + t1) * 0.5f;
+        float qa = 0, qb = 0, qc = 0; // qa t^2 + qb t + qc
+        for (int i = 0; i < 3; ++i) {
+            float x = a[i] + tm * d[i];
+            float e0;
+            if (x > h[i])
+                e0 = a[i] - h[i];
+            else if (x < -h[i])
+                e0 = a[i] + h[i];
+            else
+                continue;
+            qa += d[i] * d[i];
+            qb += 2 * e0 * d[i];
+            qc += e0 * e0;
+        }
+        float t = qa > 0 ? std::clamp(-qb / (2 * qa), t0, t1) : t0;
+        best = std::min(best, std::max(0.f, (qa * t + qb) * t + qc));
+        if (best == 0) break;
+    }
+    return best;
+}
+
+float pointSegmentDistance2(Vec3 p, Vec3 a, Vec3 b) {
+    Vec3 d = b - a;
+    float dd = glm::dot(d, d);
+    float t = dd > 0 ? std::clamp(glm::dot(p - a, d) / dd, 0.f, 1.f) : 0.f;
+    Vec3 e = a + d * t - p;
+    return glm::dot(e, e);
+}
+
+// Closest points of two segments (the classic clamped solution).
+float segmentSegmentDistance2(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2) {
+    Vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
+    float s = 0, t = 0;
+    constexpr float eps = 1e-12f;
+    if (a <= eps && e <= eps) {
+        // both points
+    } else if (a <= eps) {
+        t = std::clamp(f / e, 0.f, 1.f);
+    } else {
+        float c = glm::dot(d1, r);
+        if (e <= eps) {
+            s = std::clamp(-c / a, 0.f, 1.f);
+        } else {
+            float b = glm::dot(d1, d2), denom = a * e - b * b;
+            s = denom > eps * a * e ? std::clamp((b * f - c * e) / denom, 0.f, 1.f) : 0.f;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = std::clamp(-c / a, 0.f, 1.f);
+            } else if (t > 1) {
+                t = 1;
+                s = std::clamp((b - c) / a, 0.f, 1.f);
+            }
+        }
+    }
+    Vec3 g = (p1 + d1 * s) - (p2 + d2 * t);
+    return glm::dot(g, g);
+}
+
+// A world aligned box against a box of half extents hb placed at t (separating axes).
+bool boxBox(Vec3 ca, Vec3 ha, const btTransform& t, Vec3 hb) {
+    const btMatrix3x3& m = t.getBasis();
+    Vec3 d = vec(t.getOrigin()) - ca;
+    float R[3][3], AR[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            R[i][j] = m[i][j]; // world axis i on the box's axis j
+            AR[i][j] = std::abs(R[i][j]) + 1e-6f;
+        }
+    const float slack = kTouchSlack;
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(d[i]) > ha[i] + hb[0] * AR[i][0] + hb[1] * AR[i][1] + hb[2] * AR[i][2] + slack)
+            return false;
+    for (int j = 0; j < 3; ++j) {
+        float dj = d[0] * R[0][j] + d[1] * R[1][j] + d[2] * R[2][j];
+        if (std::abs(dj) > ha[0] * AR[0][j] + ha[1] * AR[1][j] + ha[2] * AR[2][j] + hb[j] + slack)
+            return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            float ra = ha[i1] * AR[i2][j] + ha[i2] * AR[i1][j];
+            float rb = hb[j1] * AR[i][j2] + hb[j2] * AR[i][j1];
+            float dist = d[i2] * R[i1][j] - d[i1] * R[i2][j];
+            if (std::abs(dist) > ra + rb + slack) return false;
+        }
+    }
+    return true;
+}
+
+// The shape as a segment (a point for a sphere) and a radius, when it is one.
+bool asSegment(const btCollisionShape& s, const btTransform& t, Vec3& a, Vec3& b, float& r) {
+    switch (s.getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+        a = b = vec(t.getOrigin());
+        r = static_cast<const btSphereShape&>(s).getRadius();
+        return true;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        auto& c = static_cast<const btCapsuleShape&>(s);
+        Vec3 axis = vec(t.getBasis().getColumn(c.getUpAxis())) * c.getHalfHeight();
+        a = vec(t.getOrigin()) - axis;
+        b = vec(t.getOrigin()) + axis;
+        r = c.getRadius();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool within(float distance2, float r) {
+    float reach = std::max(0.f, r) + kTouchSlack;
+    return distance2 <= reach * reach;
+}
+
+// Anything else: Bullet's GJK distance, without penetration solving.
+bool convexTouches(const QueryShape& q, const btCollisionShape& s, const btTransform& t) {
+    if (!s.isConvex()) return false;
+    std::unique_ptr<btConvexShape> qs;
+    btTransform qt = btTransform::getIdentity();
+    switch (q.kind) {
+    case QueryShape::Kind::Box:
+        qs = std::make_unique<btBoxShape>(bt(q.half));
+        qs->setMargin(0);
+        qt.setOrigin(bt(q.a));
+        break;
+    case QueryShape::Kind::Sphere:
+        qs = std::make_unique<btSphereShape>(q.radius);
+        qt.setOrigin(bt(q.a));
+        break;
+    case QueryShape::Kind::Capsule: {
+        Vec3 d = q.b - q.a;
+        float len = glm::length(d);
+        qs = std::make_unique<btCapsuleShape>(q.radius, len);
+        qt = pose((q.a + q.b) * 0.5f, len > 1e-6f ? fromToRotation(Vec3(0, 1, 0), d) : kIdentity);
+        break;
+    }
+    }
+    btGjkEpaSolver2::sResults r;
+    if (!btGjkEpaSolver2::Distance(qs.get(), qt, static_cast<const btConvexShape*>(&s), t, btVector3(1, 0, 0),
+                                   r))
+        return r.status == btGjkEpaSolver2::sResults::Penetrating ||
+               r.status == btGjkEpaSolver2::sResults::GJK_Failed;
+    return r.distance <= kTouchSlack;
+}
+
+bool touches(const QueryShape& q, const btCollisionShape& s, const btTransform& t) {
+    Vec3 sa, sb;
+    float sr;
+    bool round = asSegment(s, t, sa, sb, sr);
+    if (s.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        Vec3 h = vec(static_cast<const btBoxShape&>(s).getHalfExtentsWithMargin());
+        if (q.kind == QueryShape::Kind::Box) return boxBox(q.a, q.half, t, h);
+        // The query's segment in the box's frame.
+        Vec3 a = vec(t.invXform(bt(q.a))), b = vec(t.invXform(bt(q.b)));
+        return within(segmentBoxDistance2(a, b, h), q.radius);
+    }
+    if (!round) return convexTouches(q, s, t);
+    if (q.kind == QueryShape::Kind::Box) return within(segmentBoxDistance2(sa - q.a, sb - q.a, q.half), sr);
+    if (q.kind == QueryShape::Kind::Sphere) return within(pointSegmentDistance2(q.a, sa, sb), q.radius + sr);
+    if (sa == sb) return within(pointSegmentDistance2(sa, q.a, q.b), q.radius + sr);
+    return within(segmentSegmentDistance2(q.a, q.b, sa, sb), q.radius + sr);
+}
+
 struct Impl {
     PhysicsWorld& pw;
     World& world;
@@ -99,7 +310,6 @@ struct Impl {
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> dyn;
-    btCollisionObject queryObject;
 
     std::vector<std::unique_ptr<ColliderProxy>> colliders;
     std::vector<std::unique_ptr<BodyProxy>> bodies;
@@ -113,6 +323,7 @@ struct Impl {
     std::vector<Pair> pairs, nextPairs;
     std::vector<Event> events, delivering;
     std::vector<ColliderProxy*> found;
+    std::vector<const btDbvtNode*> stack;
 
     Impl(PhysicsWorld& p, World& w) : pw(p), world(w) {
         config = std::make_unique<btDefaultCollisionConfiguration>();
@@ -645,7 +856,6 @@ struct Impl {
     // ---- queries ----
 
     bool prefilter(const btCollisionObject* o, const Query& q) const {
-        if (o == &queryObject) return false;
         switch (o->getUserIndex()) {
         case kOwnObject:
             return q.accepts(static_cast<const ColliderProxy*>(o->getUserPointer()));
@@ -659,35 +869,41 @@ struct Impl {
         }
     }
 
-    struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-        const Impl& impl;
-        Query q;
-        std::vector<ColliderProxy*>* out; // null: stop at the first
-        bool any = false;
-        OverlapCallback(const Impl& i, Query qq, std::vector<ColliderProxy*>* o) : impl(i), q(qq), out(o) {}
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            if (any && !out) return false;
-            return impl.prefilter(static_cast<const btCollisionObject*>(proxy->m_clientObject), q);
-        }
-        btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int,
-                                 const btCollisionObjectWrapper* w1, int, int) override {
-            const btCollisionObjectWrapper* other = w0->getCollisionObject() == &impl.queryObject ? w1 : w0;
-            auto* p = static_cast<ColliderProxy*>(other->getCollisionShape()->getUserPointer());
-            if (!q.accepts(p)) return 0;
-            any = true;
-            if (out) out->push_back(p);
-            return 0;
-        }
-    };
-
-    bool overlap(btCollisionShape& shape, const btTransform& where, Query q, std::vector<Collider*>* out) {
+    // One broadphase pass over the query's box, then a yes/no test per candidate shape: no contact
+    // points, no penetration depth.
+    bool overlap(const QueryShape& qs, Query q, std::vector<Collider*>* out) {
         flush();
-        queryObject.setCollisionShape(&shape);
-        queryObject.setWorldTransform(where);
         found.clear();
-        OverlapCallback cb(*this, q, out ? &found : nullptr);
-        dyn->contactTest(&queryObject, cb);
-        queryObject.setCollisionShape(nullptr);
+        btDbvtVolume volume = btDbvtVolume::FromMM(bt(qs.lo), bt(qs.hi));
+        bool any = false;
+        auto visit = [&](btBroadphaseProxy* proxy) {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (!prefilter(o, q)) return true;
+            const btCollisionShape* shape = o->getCollisionShape();
+            if (shape->isCompound()) {
+                auto* cs = static_cast<const btCompoundShape*>(shape);
+                for (int i = 0; i < cs->getNumChildShapes(); ++i) {
+                    const btCollisionShape* child = cs->getChildShape(i);
+                    auto* p = static_cast<ColliderProxy*>(child->getUserPointer());
+                    if (!q.accepts(p) ||
+                        !touches(qs, *child, o->getWorldTransform() * cs->getChildTransform(i)))
+                        continue;
+                    any = true;
+                    if (!out) return false;
+                    found.push_back(p);
+                }
+                return true;
+            }
+            auto* p = static_cast<ColliderProxy*>(shape->getUserPointer());
+            if (!q.accepts(p) || !touches(qs, *shape, o->getWorldTransform())) return true;
+            any = true;
+            if (!out) return false;
+            found.push_back(p);
+            return true;
+        };
+        auto* bp = static_cast<btDbvtBroadphase*>(broadphase.get());
+        for (btDbvt& set : bp->m_sets)
+            if (!visitTree(set.m_root, volume, visit)) break;
         if (out) {
             std::sort(found.begin(), found.end(),
                       [](ColliderProxy* x, ColliderProxy* y) { return x->serial < y->serial; });
@@ -696,14 +912,26 @@ struct Impl {
             for (ColliderProxy* p : found)
                 out->push_back(p->collider);
         }
-        return cb.any;
+        return any;
     }
 
-    static btTransform capsuleFrame(Vec3 p0, Vec3 p1, float& length) {
-        Vec3 d = p1 - p0;
-        length = glm::length(d);
-        Quat r = length > 1e-6f ? fromToRotation(Vec3(0, 1, 0), d) : kIdentity;
-        return pose((p0 + p1) * 0.5f, r);
+    // Calls f on every leaf whose box meets volume until f returns false; false if it stopped.
+    template <class F> bool visitTree(const btDbvtNode* root, const btDbvtVolume& volume, F&& f) {
+        if (!root) return true;
+        stack.clear();
+        stack.push_back(root);
+        while (!stack.empty()) {
+            const btDbvtNode* n = stack.back();
+            stack.pop_back();
+            if (!Intersect(n->volume, volume)) continue;
+            if (n->isinternal()) {
+                stack.push_back(n->childs[0]);
+                stack.push_back(n->childs[1]);
+            } else if (!f(static_cast<btBroadphaseProxy*>(n->data))) {
+                return false;
+            }
+        }
+        return true;
     }
 
     struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
@@ -1000,57 +1228,50 @@ void PhysicsWorld::syncTransforms() {
     impl_->followTransforms();
 }
 
+namespace {
+QueryShape queryBox(Vec3 center, Vec3 halfExtents) {
+    return QueryShape::box(center, glm::max(glm::abs(halfExtents), Vec3(1e-4f)));
+}
+QueryShape querySphere(Vec3 center, float radius) {
+    return QueryShape::sphere(center, std::max(1e-4f, radius));
+}
+QueryShape queryCapsule(Vec3 p0, Vec3 p1, float radius) {
+    return QueryShape::capsule(p0, p1, std::max(1e-4f, radius));
+}
+} // namespace
+
 std::vector<Collider*> PhysicsWorld::overlapBox(Vec3 center, Vec3 halfExtents, uint32_t mask,
                                                 QueryTriggers t) {
     std::vector<Collider*> out;
-    if (mask == 0) return out;
-    Vec3 h = glm::max(glm::abs(halfExtents), Vec3(1e-4f));
-    btBoxShape box(bt(h));
-    box.setMargin(std::min(0.04f, std::min({h.x, h.y, h.z}) * 0.25f));
-    impl_->overlap(box, pose(center, kIdentity), {mask, t == QueryTriggers::Include}, &out);
+    if (mask) impl_->overlap(queryBox(center, halfExtents), {mask, t == QueryTriggers::Include}, &out);
     return out;
 }
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, uint32_t mask,
                                                    QueryTriggers t) {
     std::vector<Collider*> out;
-    if (mask == 0) return out;
-    btSphereShape s(std::max(1e-4f, radius));
-    impl_->overlap(s, pose(center, kIdentity), {mask, t == QueryTriggers::Include}, &out);
+    if (mask) impl_->overlap(querySphere(center, radius), {mask, t == QueryTriggers::Include}, &out);
     return out;
 }
 
 std::vector<Collider*> PhysicsWorld::overlapCapsule(Vec3 p0, Vec3 p1, float radius, uint32_t mask,
                                                     QueryTriggers t) {
     std::vector<Collider*> out;
-    if (mask == 0) return out;
-    float len;
-    btTransform frame = Impl::capsuleFrame(p0, p1, len);
-    btCapsuleShape s(std::max(1e-4f, radius), len);
-    impl_->overlap(s, frame, {mask, t == QueryTriggers::Include}, &out);
+    if (mask) impl_->overlap(queryCapsule(p0, p1, radius), {mask, t == QueryTriggers::Include}, &out);
     return out;
 }
 
 bool PhysicsWorld::checkBox(Vec3 center, Vec3 halfExtents, uint32_t mask, QueryTriggers t) {
-    if (mask == 0) return false;
-    Vec3 h = glm::max(glm::abs(halfExtents), Vec3(1e-4f));
-    btBoxShape box(bt(h));
-    box.setMargin(std::min(0.04f, std::min({h.x, h.y, h.z}) * 0.25f));
-    return impl_->overlap(box, pose(center, kIdentity), {mask, t == QueryTriggers::Include}, nullptr);
+    return mask &&
+           impl_->overlap(queryBox(center, halfExtents), {mask, t == QueryTriggers::Include}, nullptr);
 }
 
 bool PhysicsWorld::checkSphere(Vec3 center, float radius, uint32_t mask, QueryTriggers t) {
-    if (mask == 0) return false;
-    btSphereShape s(std::max(1e-4f, radius));
-    return impl_->overlap(s, pose(center, kIdentity), {mask, t == QueryTriggers::Include}, nullptr);
+    return mask && impl_->overlap(querySphere(center, radius), {mask, t == QueryTriggers::Include}, nullptr);
 }
 
 bool PhysicsWorld::checkCapsule(Vec3 p0, Vec3 p1, float radius, uint32_t mask, QueryTriggers t) {
-    if (mask == 0) return false;
-    float len;
-    btTransform frame = Impl::capsuleFrame(p0, p1, len);
-    btCapsuleShape s(std::max(1e-4f, radius), len);
-    return impl_->overlap(s, frame, {mask, t == QueryTriggers::Include}, nullptr);
+    return mask && impl_->overlap(queryCapsule(p0, p1, radius), {mask, t == QueryTriggers::Include}, nullptr);
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t mask,

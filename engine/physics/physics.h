@@ -22,7 +22,9 @@
 //   setLayer is seen by the next query.
 // - Triggers are left out unless QueryTriggers::Include is passed: ground, wall and hit checks
 //   must not stand on or strike a kill volume or a boundary; those are found by trigger reports.
-// - A collider touching the query shape counts (within Bullet's contact margin, a few mm).
+// - Overlap and check queries are exact yes/no tests, shape against shape: a collider touching
+//   the query shape counts (to a tenth of a millimetre), one a hair apart does not. They give no
+//   contact points; the check forms stop at the first collider found.
 // - Lists come in collider creation order (Collider::serial), each collider once.
 // - A ray that starts inside a collider does not hit that collider.
 //
@@ -252,7 +254,7 @@ public:
     // The capsule swept by a sphere of `radius` from p0 to p1.
     std::vector<Collider*> overlapCapsule(Vec3 p0, Vec3 p1, float radius, uint32_t mask = kAllLayers,
                                           QueryTriggers triggers = QueryTriggers::Ignore);
-    // "Anything there" tests.
+    // "Anything there" tests, for ground, wall, drop and view checks: cheaper than a list.
     bool checkBox(Vec3 center, Vec3 halfExtents, uint32_t mask = kAllLayers,
                   QueryTriggers triggers = QueryTriggers::Ignore);
     bool checkSphere(Vec3 center, float radius, uint32_t mask = kAllLayers,

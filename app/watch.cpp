@@ -64,13 +64,11 @@ std::string objectLine(eng::SceneObject& o, std::string out) {
         const char* name = Fistline::unitStateName(s);
         return nlohmann::json(*name ? std::string(name) : std::to_string(static_cast<int>(s))).dump();
     };
-    auto* enemy = o.getComponent<Fistline::EnemyActions>();
-    if (enemy) {
+    if (Fistline::UNITSTATE s{}; unitState(o, s)) out += ",\"state\":" + stateName(s);
+    if (auto* enemy = o.getComponent<Fistline::EnemyActions>()) {
         out += ",\"enemyState\":" + stateName(enemy->enemyState);
         out += ",\"enemyTactic\":" + nlohmann::json(Fistline::enemyTacticName(enemy->enemyTactic)).dump();
         out += ",\"range\":" + nlohmann::json(Fistline::rangeName(enemy->range)).dump();
-    } else if (Fistline::UNITSTATE s{}; unitState(o, s)) {
-        out += ",\"state\":" + stateName(s);
     }
     if (auto* h = o.getComponent<Fistline::HealthSystem>()) out += fmt::format(",\"hp\":{}", h->CurrentHp);
     return out + "}";

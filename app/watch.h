@@ -1,7 +1,7 @@
 #pragma once
 // One JSON line per frame for every active object with a tag, in the order they were created:
 //   {"frame":N,"time":T,"name":"…","pos":[x,y,z],"vel":[x,y,z],"dir":D,"state":"…","hp":H}
-// An enemy's line carries "enemyState", "enemyTactic" and "range" (names) instead of "state".
+// An enemy's line adds "enemyState", "enemyTactic" and "range" (names).
 // Fields that do not apply to the object (no body, no facing, no state, no health) are left out;
 // with no such object the frame has one line with the frame and the time only.
 #include <cstdio>

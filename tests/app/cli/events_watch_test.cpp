@@ -49,9 +49,9 @@ TEST(EventsAndWatch, EveryEnemyEachFrameWithTheEventsInBetween) {
             const json& l = watch[frame * 5 + i];
             EXPECT_EQ(l["frame"], frame);
             EXPECT_EQ(l["name"], "Enemy" + std::to_string(i + 1)) << "in the order they were created";
-            for (const char* key : {"pos", "vel", "dir", "enemyState", "enemyTactic", "range", "hp"})
+            for (const char* key : {"pos", "vel", "dir", "state", "enemyState", "enemyTactic", "range", "hp"})
                 EXPECT_TRUE(l.contains(key)) << key;
-            EXPECT_FALSE(l.contains("state"));
+            EXPECT_EQ(l["state"], l["enemyState"]);
         }
     EXPECT_EQ(watch.back()["enemyTactic"], "KEEPMEDIUMDISTANCE");
     EXPECT_EQ(watch[0]["range"], "MIDRANGE") << "4 away";

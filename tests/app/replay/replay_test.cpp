@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -55,8 +56,20 @@ protected:
         return r;
     }
 
+    // A recorded replay kept with the test fixtures.
+    static std::string fixture(const std::string& name) {
+        std::ifstream in(fs::path(FISTLINE_FIXTURES_DIR) / "Replays" / name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
     fs::path binary, dir;
 };
+
+double horizontalSpeed(const json& frame) {
+    return std::hypot(frame["vel"][0].get<double>(), frame["vel"][2].get<double>());
+}
 
 TEST_F(Replay, HoldingTheStickRightForOneSecondWalksThreeUnitsTowardMinusX) {
     Outcome r = play("# one second to the right\n0 stick 50 0\n60 stick release\n", 60);
@@ -106,6 +119,62 @@ TEST_F(Replay, AJumpComesBackToTheFloorThroughLandToIdle) {
     EXPECT_NEAR(r.frames[landed]["pos"][1].get<double>(), 0, 0.1);
     EXPECT_NEAR(r.frames.back()["pos"][1].get<double>(), 0, 0.01);
     EXPECT_NEAR(r.frames.back()["pos"][0].get<double>(), 0, 1e-3) << "straight up and down";
+}
+
+TEST_F(Replay, WigglingTheStickAtTheViewEdgeNeverWalksPastWhereTheFighterStopped) {
+    const std::string replay = fixture("WiggleAtTheViewEdge.txt");
+    ASSERT_FALSE(replay.empty());
+    Outcome r = play(replay, 480);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.frames.size(), 480u);
+    // Held right from frame 0: stopped at the edge well before the wiggle starts at 180.
+    double edge = r.frames[179]["pos"][0].get<double>();
+    EXPECT_LT(edge, -4) << "it walked toward -x";
+    EXPECT_NEAR(r.frames[150]["pos"][0].get<double>(), edge, 1e-3) << "and stood there";
+    EXPECT_EQ(r.frames[179]["state"], "IDLE");
+    double nearest = edge, farthest = edge;
+    for (size_t i = 180; i < r.frames.size(); ++i) {
+        double x = r.frames[i]["pos"][0].get<double>();
+        nearest = std::min(nearest, x);
+        farthest = std::max(farthest, x);
+    }
+    EXPECT_GE(nearest, edge - 1e-3) << "never past the edge it stopped at";
+    EXPECT_GT(farthest, edge + 0.5) << "the wiggle did walk it back into the view";
+}
+
+TEST_F(Replay, OutsideTheViewHoldingUpOrDownKeepsTheFighterOnTheStageAtWalkingSpeed) {
+    for (const char* hold : {"Up", "Down", "UpRight", "DownRight"}) {
+        SCOPED_TRACE(hold);
+        const std::string replay = fixture(std::string("JumpOutOfViewThenHold") + hold + ".txt");
+        ASSERT_FALSE(replay.empty());
+        Outcome r = play(replay, 240 + 30 * 60);
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(r.frames.size(), 2040u);
+        std::vector<std::string> phases;
+        for (size_t i = 140; i < 240; ++i)
+            if (phases.empty() || phases.back() != r.frames[i]["state"])
+                phases.push_back(r.frames[i]["state"]);
+        EXPECT_EQ(phases, (std::vector<std::string>{"IDLE", "JUMPING", "LAND", "IDLE"}))
+            << "jumped and landed";
+        double x0 = r.frames[239]["pos"][0].get<double>(), z0 = r.frames[239]["pos"][2].get<double>();
+        double travelled = 0;
+        for (size_t i = 240; i < r.frames.size(); ++i) {
+            const json& f = r.frames[i];
+            SCOPED_TRACE(testing::Message() << "frame " << i);
+            double x = f["pos"][0].get<double>(), y = f["pos"][1].get<double>(),
+                   z = f["pos"][2].get<double>();
+            // The stage: side walls with inner faces at x = -20 and 20, the back wall's face at
+            // z = -3.5, the front kerb's at 3.5, the floor's top at 0.
+            ASSERT_GT(x, -20);
+            ASSERT_LT(x, 20);
+            ASSERT_GT(z, -3.5);
+            ASSERT_LT(z, 3.5);
+            ASSERT_NEAR(y, 0, 0.05) << "on the floor";
+            ASSERT_LE(horizontalSpeed(f), 3 + 1e-3) << "no faster than walking";
+            travelled = std::max(travelled, std::hypot(x - x0, z - z0));
+        }
+        EXPECT_GT(travelled, 1) << "the held stick did move it";
+    }
 }
 
 TEST_F(Replay, AMalformedLineStopsTheRunBeforeTheFirstFrame) {

@@ -3,6 +3,7 @@
 
 #include "engine/content/text_asset.h"
 #include "engine/scene/random.h"
+#include "engine/scene/template.h"
 #include "game/core/jump_state.h"
 
 #include <cmath>
@@ -104,6 +105,14 @@ TEST_F(Actions, RandomNamesSkipEmptyLinesAndGiveUpAfterAHundredDraws) {
     EXPECT_EQ(e->GetRandomName(), "");
     EXPECT_TRUE(traces.contains("no list of names was found, please create 'EnemyNames.txt' that contains a "
                                 "list of enemy names and put it in the 'Resources' folder."));
+}
+
+TEST_F(Actions, ANamesListThatIsNotThereIsAContentError) {
+    EXPECT_FALSE(eng::TextAsset::load("Enemies/NoSuchList"));
+    traces.clear();
+    EXPECT_FALSE(eng::Resources::load<eng::Template>("Enemies/bad/MissingNames"));
+    EXPECT_TRUE(traces.contains("/components/0/enemyNamesList")) << traces.dump();
+    EXPECT_TRUE(traces.contains("no text resource \"Enemies/NoSuchList\"")) << traces.dump();
 }
 
 TEST_F(Actions, StartUpPicksANameFindsThePlayerAndBuildsTheHitMask) {

@@ -2,14 +2,32 @@
 #include "engine/content/resources.h"
 #include "engine/content/scene_manager.h"
 #include "engine/scene/trace.h"
+#include "engine/scene/world.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 namespace fs = std::filesystem;
+
+namespace {
+// Scenes that references in this document name ({"ref": ..., "scene": "Menu"}).
+void namedScenes(const nlohmann::json& j, std::set<std::string>& out) {
+    if (j.is_object()) {
+        if (j.contains("scene") && j["scene"].is_string() &&
+            (j.contains("ref") || j.contains("type") || j.contains("tag")))
+            out.insert(j["scene"].get<std::string>());
+        for (auto& [_, v] : j.items())
+            namedScenes(v, out);
+    } else if (j.is_array()) {
+        for (auto& v : j)
+            namedScenes(v, out);
+    }
+}
+} // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Validate Fistline content"};
@@ -36,8 +54,16 @@ int main(int argc, char** argv) {
             auto top = *rel.begin();
             if (top == "Scenes") {
                 eng::World w;
-                ok = eng::SceneManager::of(w).loadSceneNow(
-                    rel.lexically_relative("Scenes").replace_extension().string());
+                auto& sm = eng::SceneManager::of(w);
+                // The scenes it refers to are loaded first and kept, as they would be in the game.
+                eng::LoadContext scan(p.string());
+                std::set<std::string> others;
+                if (auto doc = eng::Resources::readJson(p, scan)) namedScenes(*doc, others);
+                for (auto& other : others)
+                    if (eng::SceneManager::sceneExists(other) && sm.loadSceneAdditiveNow(other))
+                        for (eng::SceneObject* r : w.roots())
+                            w.dontDestroyOnLoad(r);
+                ok = sm.loadSceneNow(rel.lexically_relative("Scenes").replace_extension().string());
             } else if (top == "Resources") {
                 auto res = rel.lexically_relative("Resources").replace_extension().string();
                 eng::LoadContext c(p.string());
@@ -54,14 +80,19 @@ int main(int argc, char** argv) {
                 ok = false;
             }
         }
+        // One line per error; a file refused without one still gets a line.
+        // A resource is read twice (as a document, then by path), so an error may come twice.
+        bool said = false;
+        std::set<std::string> printed;
         for (auto& l : cap.lines())
             if (l.level == eng::TraceLevel::Error || l.level == eng::TraceLevel::Warning) {
-                std::fprintf(stdout, "%s\n", l.text.c_str());
+                if (printed.insert(l.text).second) std::fprintf(stdout, "%s\n", l.text.c_str());
                 ok = false;
+                said = true;
             }
         if (!ok) {
             ++bad;
-            std::fprintf(stdout, "FAILED %s\n", rel.c_str());
+            if (!said) std::fprintf(stdout, "FAILED %s\n", rel.c_str());
         }
     }
     std::fprintf(stdout, "%d files checked, %d with errors\n", files, bad);

@@ -1,5 +1,6 @@
 #include "engine/anim/animator.h"
 
+#include "engine/content/call_check.h"
 #include "engine/content/reflect.h"
 #include "engine/scene/trace.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace eng {
 
@@ -269,6 +271,21 @@ void Animator::play(std::string_view state) {
     if (cut >= 0 && !tellExit(cut, epoch)) return;
     if (leaving >= 0 && !tellExit(leaving, epoch)) return;
     tellEnter(to, epoch);
+}
+
+void Animator::checkLoaded(LoadContext& c) const {
+    if (!controller || !objectPtr()) return;
+    auto s = c.at("controller");
+    std::set<const AnimClip*> seen;
+    for (auto& st : controller->states) {
+        const AnimClip* clip = st.clip.get();
+        if (!clip || !seen.insert(clip).second) continue;
+        for (auto& e : clip->events)
+            if (CallProblem p = callProblem(object(), "", e.method, e.arg))
+                c.error(fmt::format("clip \"{}\" /events/{} (\"{}\" at {} s): {}",
+                                    clip->path.empty() ? controller->path + " state " + st.name : clip->path,
+                                    e.index, e.method, e.time, p.reason));
+    }
 }
 
 bool Animator::raise(const ClipEvent& e, unsigned epoch) {

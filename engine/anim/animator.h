@@ -69,6 +69,8 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    // Every clip event must name a method some component of this object has.
+    void checkLoaded(LoadContext& c) const override;
 
     static void reflect(Reflect<Animator>& r);
 

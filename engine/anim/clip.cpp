@@ -232,6 +232,7 @@ std::shared_ptr<AnimClip> AnimClip::read(const json& j, LoadContext& c) {
             for (size_t i = 0; i < list.size(); ++i) {
                 auto s2 = c.at(i);
                 readEvent(list[i], clip->length, clip->events[i], c);
+                clip->events[i].index = i;
             }
             std::stable_sort(clip->events.begin(), clip->events.end(),
                              [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });

@@ -55,6 +55,7 @@ struct ClipEvent {
     std::string method;
     // String, float and int all carried; given names the one the content declared.
     MethodArg arg;
+    size_t index = 0; // in the file's list, which is sorted by time once read
 };
 
 class AnimClip {

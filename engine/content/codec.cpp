@@ -102,26 +102,55 @@ void Codec<Color>::read(const json& j, Color& v, LoadContext& c) {
     c.error(fmt::format("expected a colour, found {}", jsonTypeName(j)));
 }
 
-bool readRefSpec(const json& j, LoadContext& c, std::string& path, std::string& component) {
+bool readRefSpec(const json& j, LoadContext& c, LoadContext::PendingRef& ref) {
     if (j.is_null()) return false;
-    if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string()) {
-        c.error(fmt::format("expected {{\"ref\": path}}, found {}", jsonTypeName(j)));
+    bool byTypeOrTag = j.is_object() && !j.contains("ref") && (j.contains("type") || j.contains("tag"));
+    if (!j.is_object() || (!byTypeOrTag && (!j.contains("ref") || !j["ref"].is_string()))) {
+        c.error(fmt::format("expected {{\"ref\": path}} or {{\"type\": name, \"tag\": tag}}, found {}",
+                            jsonTypeName(j)));
         return false;
     }
     for (auto& [k, _] : j.items())
-        if (k != "ref" && k != "component") {
+        if (k != "ref" && k != "component" && k != "scene" && k != "survivor" && k != "type" && k != "tag") {
             auto s = c.at(k);
             c.error("unknown key in a reference");
             return false;
         }
-    path = j["ref"].get<std::string>();
-    if (j.contains("component")) {
-        if (!j["component"].is_string()) {
-            auto s = c.at("component");
-            c.error("expected a component type name");
+    auto text = [&](const char* key, std::string& out) {
+        if (!j.contains(key)) return true;
+        if (!j[key].is_string() || j[key].get<std::string>().empty()) {
+            auto s = c.at(key);
+            c.error("expected a name");
             return false;
         }
-        component = j["component"].get<std::string>();
+        out = j[key].get<std::string>();
+        return true;
+    };
+    if (j.contains("ref")) ref.path = j["ref"].get<std::string>();
+    if (!text("component", ref.componentType) || !text("scene", ref.scene) || !text("type", ref.type) ||
+        !text("tag", ref.tag))
+        return false;
+    if (j.contains("survivor")) {
+        auto s = c.at("survivor");
+        if (!j["survivor"].is_boolean()) {
+            c.error("expected true or false");
+            return false;
+        }
+        ref.survivor = j["survivor"].get<bool>();
+    }
+    if (byTypeOrTag) ref.byTypeOrTag = true;
+    if (!ref.type.empty() && !Registry::byName(ref.type)) {
+        auto s = c.at("type");
+        c.error(fmt::format("unknown component type \"{}\"", ref.type));
+        return false;
+    }
+    if (!ref.scene.empty() && ref.survivor) {
+        c.error("a reference names a scene or a survivor, not both");
+        return false;
+    }
+    if ((!ref.type.empty() || !ref.tag.empty()) && !byTypeOrTag) {
+        c.error("a reference goes by path or by type and tag, not both");
+        return false;
     }
     return true;
 }

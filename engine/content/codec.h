@@ -35,6 +35,27 @@ concept NamedEnum = std::is_enum_v<E> && requires {
     EnumNames<E>::values;
 };
 
+// Whether a value is one of its enumeration's named values (setters refuse the others).
+template <NamedEnum E> constexpr bool isEnumValue(E v) {
+    for (auto& [value, name] : EnumNames<E>::values)
+        if (value == v) return true;
+    return false;
+}
+// The content name of a value; "" outside the enumeration.
+template <NamedEnum E> constexpr const char* enumName(E v) {
+    for (auto& [value, name] : EnumNames<E>::values)
+        if (value == v) return name;
+    return "";
+}
+template <NamedEnum E> std::string enumNameList() {
+    std::string out;
+    if (std::size(EnumNames<E>::values) > 12)
+        return fmt::format("{} named values", std::size(EnumNames<E>::values));
+    for (auto& [value, name] : EnumNames<E>::values)
+        out += fmt::format("{}{} ({})", out.empty() ? "" : ", ", name, static_cast<int64_t>(value));
+    return out;
+}
+
 template <class T>
 concept ReflectedRecord = requires(Reflect<T>& r) {
     T::reflect(r);
@@ -121,7 +142,17 @@ template <class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr bool kRemaps = false;
     static void read(const json& j, E& v, LoadContext& c) {
         if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int64_t>());
+            auto n = j.get<int64_t>();
+            if constexpr (NamedEnum<E>) {
+                for (auto& [value, name] : EnumNames<E>::values)
+                    if (static_cast<int64_t>(value) == n) {
+                        v = value;
+                        return;
+                    }
+                c.error(fmt::format("{} is not a value of the enumeration: {}", n, enumNameList<E>()));
+                return;
+            }
+            v = static_cast<E>(n);
             return;
         }
         if constexpr (NamedEnum<E>) {
@@ -132,7 +163,7 @@ template <class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
                         v = value;
                         return;
                     }
-                c.error(fmt::format("unknown value \"{}\"", s));
+                c.error(fmt::format("unknown value \"{}\": the enumeration has {}", s, enumNameList<E>()));
                 return;
             }
         }
@@ -162,23 +193,24 @@ template <class T> struct Codec<std::vector<T>> {
     }
 };
 
-// {"ref": "Path/To/Object"}, optionally with "component": "TypeName"; null for none.
-bool readRefSpec(const json& j, LoadContext& c, std::string& path, std::string& component);
+// {"ref": "Path/To/Object"}, optionally with "component": "TypeName"; null for none. A scene may
+// also reach outside its file: {"ref": "Root/Child", "scene": "Menu"} (an object of another loaded
+// scene), {"ref": "Root/Child", "survivor": true} (under a root that survives scene loads), or by
+// type and tag, {"type": "UIManager", "tag": "UIRoot"} (either may be left out), narrowed by
+// "scene" or "survivor".
+bool readRefSpec(const json& j, LoadContext& c, LoadContext::PendingRef& ref);
 
 template <class T> struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
     static constexpr bool kRemaps = true;
     static void read(const json& j, Ref<T>& v, LoadContext& c) {
         v.reset();
-        std::string path, component;
-        if (!readRefSpec(j, c, path, component)) return;
         LoadContext::PendingRef p;
+        if (!readRefSpec(j, c, p)) return;
         p.pointer = c.pointer();
-        p.path = path;
-        p.componentType = component;
         Ref<T>* field = &v;
         p.assign = [field](Object* o) { *field = Ref<T>(static_cast<T*>(o)); };
         if constexpr (std::is_same_v<T, SceneObject>) {
-            if (!component.empty()) c.error("an object reference names no component");
+            if (!p.componentType.empty()) c.error("an object reference names no component");
             p.wantComponent = false;
         } else {
             p.wantComponent = true;

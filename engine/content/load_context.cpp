@@ -1,5 +1,6 @@
 #include "engine/content/load_context.h"
 
+#include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/trace.h"
 
@@ -11,8 +12,18 @@ std::string LoadError::text() const {
     return fmt::format("content error in {} at {}: {}", file, pointer.empty() ? "/" : pointer, reason);
 }
 
+LoadContext::Relocate::Relocate(LoadContext& c, std::string pointer)
+    : c_(c), prefix_(std::move(c.prefix_)), path_(std::move(c.path_)) {
+    c_.prefix_ = std::move(pointer);
+    c_.path_.clear();
+}
+LoadContext::Relocate::~Relocate() {
+    c_.prefix_ = std::move(prefix_);
+    c_.path_ = std::move(path_);
+}
+
 std::string LoadContext::pointer() const {
-    std::string out;
+    std::string out = prefix_;
     for (auto& t : path_) {
         out += '/';
         for (char ch : t) {
@@ -39,20 +50,75 @@ void LoadContext::traceErrors() const {
         Trace::log(TraceLevel::Error, e.text());
 }
 
-void LoadContext::resolve(SceneObject* root, const std::vector<SceneObject*>& sceneRoots) {
+namespace {
+SceneObject* underRoots(const std::vector<SceneObject*>& roots, std::string_view p) {
+    size_t slash = p.find('/');
+    std::string_view first = p.substr(0, slash);
+    for (SceneObject* s : roots)
+        if (s->name == first) return slash == std::string_view::npos ? s : s->find(p.substr(slash + 1));
+    return nullptr;
+}
+
+bool hasType(const SceneObject& o, std::string_view type) {
+    for (auto& c : o.components())
+        if (!c->destroyed() && c->typeName() == type) return true;
+    return false;
+}
+
+// An object outside the file; target null with a reason when there is none.
+SceneObject* findOutside(const LoadContext::PendingRef& r,
+                         const std::vector<LoadContext::OutsideRoot>& outside, std::string& why) {
+    std::vector<SceneObject*> roots;
+    for (auto& o : outside)
+        if ((r.scene.empty() || o.scene == r.scene) && (!r.survivor || o.survives)) roots.push_back(o.root);
+    if (roots.empty()) {
+        why = !r.scene.empty() ? fmt::format("scene \"{}\" is not loaded", r.scene)
+              : r.survivor     ? std::string("no root survives scene loads")
+                               : std::string("nothing outside this file is loaded");
+        return nullptr;
+    }
+    if (!r.byTypeOrTag) {
+        if (SceneObject* t = underRoots(roots, r.path)) return t;
+        why = fmt::format("reference to missing object \"{}\"{}", r.path,
+                          !r.scene.empty() ? fmt::format(" in scene \"{}\"", r.scene)
+                                           : " among surviving roots");
+        return nullptr;
+    }
+    SceneObject* found = nullptr;
+    for (SceneObject* s : roots)
+        s->visit([&](SceneObject& o) {
+            if (!found && !o.destroyed() && (r.tag.empty() || o.tag == r.tag) &&
+                (r.type.empty() || hasType(o, r.type)))
+                found = &o;
+        });
+    if (!found)
+        why = fmt::format("no loaded object{}{}{}", r.type.empty() ? "" : fmt::format(" with a {}", r.type),
+                          r.tag.empty() ? "" : fmt::format(" tagged \"{}\"", r.tag),
+                          r.scene.empty() ? "" : fmt::format(" in scene \"{}\"", r.scene));
+    return found;
+}
+} // namespace
+
+void LoadContext::resolve(SceneObject* root, const std::vector<SceneObject*>& sceneRoots,
+                          const std::vector<OutsideRoot>& outside) {
     for (auto& r : refs_) {
         SceneObject* target = nullptr;
-        if (root) {
+        if (r.outside()) {
+            if (root) {
+                errors_.push_back({file_, r.pointer, "only a scene refers to objects outside its file"});
+                continue;
+            }
+            std::string why;
+            target = findOutside(r, outside, why);
+            if (!target) {
+                errors_.push_back({file_, r.pointer, why});
+                continue;
+            }
+            if (r.componentType.empty() && !r.type.empty()) r.componentType = r.type;
+        } else if (root) {
             target = root->find(r.path);
         } else {
-            std::string_view p = r.path;
-            size_t slash = p.find('/');
-            std::string_view first = p.substr(0, slash);
-            for (SceneObject* s : sceneRoots)
-                if (s->name == first) {
-                    target = slash == std::string_view::npos ? s : s->find(p.substr(slash + 1));
-                    break;
-                }
+            target = underRoots(sceneRoots, r.path);
         }
         if (!target) {
             errors_.push_back({file_, r.pointer, fmt::format("reference to missing object \"{}\"", r.path)});
@@ -78,6 +144,12 @@ void LoadContext::resolve(SceneObject* root, const std::vector<SceneObject*>& sc
         r.assign(c);
     }
     refs_.clear();
+    auto checks = std::move(checks_);
+    checks_.clear();
+    for (auto& [pointer, comp] : checks) {
+        Relocate at(*this, pointer);
+        comp->checkLoaded(*this);
+    }
 }
 
 namespace {

@@ -50,13 +50,45 @@ public:
         std::string pointer;
         std::string path;
         std::string componentType;
+        // Outside the file (scenes only): another loaded scene, a surviving root, or a search.
+        std::string scene;
+        bool survivor = false;
+        bool byTypeOrTag = false;
+        std::string type, tag;
+        bool outside() const { return !scene.empty() || survivor || byTypeOrTag; }
         bool wantComponent = false;
         std::function<bool(Component*)> accepts;
         std::function<void(Object*)> assign;
     };
     void defer(PendingRef ref) { refs_.push_back(std::move(ref)); }
-    // Paths are relative to root (a template) or start with a root's name (a scene).
-    void resolve(SceneObject* root, const std::vector<SceneObject*>& sceneRoots = {});
+    // Roots that stay loaded beside a scene being loaded, for its references outside its file.
+    struct OutsideRoot {
+        SceneObject* root = nullptr;
+        std::string scene; // the scene it was loaded from; empty when made by code
+        bool survives = false;
+    };
+    // Paths are relative to root (a template) or start with a root's name (a scene). Only a scene
+    // (root null) refers outside, to the roots given.
+    void resolve(SceneObject* root, const std::vector<SceneObject*>& sceneRoots = {},
+                 const std::vector<OutsideRoot>& outside = {});
+
+    // A component built here whose checkLoaded runs once references are resolved (names of
+    // methods and their arguments on other objects), with the pointer it was built at.
+    void checkLater(Component* c) { checks_.push_back({pointer(), c}); }
+
+    // Reports as if at another pointer (a check run after the walk).
+    class Relocate {
+    public:
+        Relocate(LoadContext& c, std::string pointer);
+        ~Relocate();
+        Relocate(const Relocate&) = delete;
+        Relocate& operator=(const Relocate&) = delete;
+
+    private:
+        LoadContext& c_;
+        std::string prefix_;
+        std::vector<std::string> path_;
+    };
 
     // Guard against a template that reaches itself through its own assets.
     static bool enter(const std::string& file);
@@ -67,6 +99,8 @@ private:
     std::vector<std::string> path_;
     std::vector<LoadError> errors_;
     std::vector<PendingRef> refs_;
+    std::string prefix_; // set while relocated
+    std::vector<std::pair<std::string, Component*>> checks_;
 };
 
 } // namespace eng

@@ -28,6 +28,7 @@ std::unique_ptr<Component> buildComponent(const json& j, LoadContext& c) {
         comp->setEnabled(e);
     }
     readFields(t->fields, t->self(*comp), j, c, {"type", "enabled"});
+    c.checkLater(comp.get());
     return comp;
 }
 

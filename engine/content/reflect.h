@@ -31,6 +31,10 @@ public:
             f.remap = [member](void* self, const Remapper& r) {
                 Codec<F>::remap(static_cast<T*>(self)->*member, r);
             };
+        static_assert(std::is_copy_assignable_v<F>, "a reflected field is copied with its template");
+        f.copy = [member](void* to, const void* from) {
+            static_cast<T*>(to)->*member = static_cast<const T*>(from)->*member;
+        };
         fields_.push_back(std::move(f));
         return *this;
     }
@@ -54,25 +58,48 @@ public:
     }
 
     template <class C> Reflect& method(const char* name, void (C::*fn)()) {
-        return add(name, ArgKind::None, [fn](T& t, const MethodArg&) { (t.*fn)(); });
+        return add(name, ArgKind::None, fn, {}, [fn](T& t, const MethodArg&) { (t.*fn)(); });
     }
-    template <class C> Reflect& method(const char* name, void (C::*fn)(std::string)) {
-        return add(name, ArgKind::String, [fn](T& t, const MethodArg& a) { (t.*fn)(a.s); });
+    // One parameter: a string, float, int, bool, object or named enumeration (given by number or
+    // by name).
+    template <class C, class P> Reflect& method(const char* name, void (C::*fn)(P)) {
+        using V = std::remove_cvref_t<P>;
+        if constexpr (std::is_same_v<V, std::string>)
+            return add(name, ArgKind::String, fn, {}, [fn](T& t, const MethodArg& a) { (t.*fn)(a.s); });
+        else if constexpr (std::is_same_v<V, float>)
+            return add(name, ArgKind::Float, fn, {},
+                       [fn](T& t, const MethodArg& a) { (t.*fn)(a.asFloat()); });
+        else if constexpr (std::is_same_v<V, bool>)
+            return add(name, ArgKind::Int, fn, {},
+                       [fn](T& t, const MethodArg& a) { (t.*fn)(a.asInt() != 0); });
+        else if constexpr (std::is_same_v<V, int>)
+            return add(name, ArgKind::Int, fn, {}, [fn](T& t, const MethodArg& a) { (t.*fn)(a.asInt()); });
+        else if constexpr (std::is_same_v<V, SceneObject*>)
+            return add(name, ArgKind::Object, fn, {}, [fn](T& t, const MethodArg& a) { (t.*fn)(a.o); });
+        else if constexpr (NamedEnum<V>) {
+            std::vector<std::pair<int, std::string>> values;
+            for (auto& [v, n] : EnumNames<V>::values)
+                values.emplace_back(static_cast<int>(v), n);
+            return add(name, ArgKind::Int, fn, values, [fn, values, name](T& t, const MethodArg& a) {
+                MethodInfo probe;
+                probe.enumValues = values;
+                int v = 0;
+                if (!probe.enumValue(a, v)) {
+                    traceWarning("{} on {}: {}", name, t.name(), probe.argumentProblem(a));
+                    return;
+                }
+                (t.*fn)(static_cast<V>(v));
+            });
+        } else
+            static_assert(sizeof(V) == 0, "a named method takes no argument or one string, float, int, bool, "
+                                          "object or named enumeration");
     }
-    template <class C> Reflect& method(const char* name, void (C::*fn)(const std::string&)) {
-        return add(name, ArgKind::String, [fn](T& t, const MethodArg& a) { (t.*fn)(a.s); });
-    }
-    template <class C> Reflect& method(const char* name, void (C::*fn)(float)) {
-        return add(name, ArgKind::Float, [fn](T& t, const MethodArg& a) { (t.*fn)(a.asFloat()); });
-    }
-    template <class C> Reflect& method(const char* name, void (C::*fn)(int)) {
-        return add(name, ArgKind::Int, [fn](T& t, const MethodArg& a) { (t.*fn)(a.asInt()); });
-    }
-    template <class C> Reflect& method(const char* name, void (C::*fn)(SceneObject*)) {
-        return add(name, ArgKind::Object, [fn](T& t, const MethodArg& a) { (t.*fn)(a.o); });
-    }
-    template <class C> Reflect& method(const char* name, void (C::*fn)(bool)) {
-        return add(name, ArgKind::Int, [fn](T& t, const MethodArg& a) { (t.*fn)(a.asInt() != 0); });
+    // A message: the same constant the senders use.
+    template <class C> Reflect& method(const Message<>& m, void (C::*fn)()) { return method(m.name, fn); }
+    template <class A, class C, class P> Reflect& method(const Message<A>& m, void (C::*fn)(P)) {
+        static_assert(std::is_same_v<std::remove_cvref_t<P>, A>,
+                      "the method's parameter is not the message's");
+        return method(m.name, fn);
     }
 
     // Fields and methods of a registered base class.
@@ -92,6 +119,9 @@ public:
                 g.remap = [m = f.remap](void* self, const Remapper& rr) {
                     m(static_cast<B*>(static_cast<T*>(self)), rr);
                 };
+            g.copy = [cp = f.copy](void* to, const void* from) {
+                cp(static_cast<B*>(static_cast<T*>(to)), static_cast<const B*>(static_cast<const T*>(from)));
+            };
             fields_.push_back(std::move(g));
         }
         if (methods_)
@@ -101,13 +131,21 @@ public:
     }
 
 private:
-    template <class Fn> Reflect& add(const char* name, ArgKind kind, Fn fn) {
+    template <class M, class Fn>
+    Reflect& add(const char* name, ArgKind kind, M member, std::vector<std::pair<int, std::string>> values,
+                 Fn fn) {
         static_assert(std::is_base_of_v<Component, T>, "only components have named methods");
         if (!methods_) return *this;
         // A later declaration (a subclass's) replaces a base's method of the same name.
         std::erase_if(*methods_, [&](const MethodInfo& m) { return m.name == name; });
-        methods_->push_back(
-            {name, kind, [fn](Component& c, const MethodArg& a) { fn(static_cast<T&>(c), a); }});
+        MethodInfo m;
+        m.name = name;
+        m.kind = kind;
+        m.call = [fn](Component& c, const MethodArg& a) { fn(static_cast<T&>(c), a); };
+        m.enumValues = std::move(values);
+        m.fnType = typeid(M);
+        m.sameFn = [member](const void* other) { return *static_cast<const M*>(other) == member; };
+        methods_->push_back(std::move(m));
         return *this;
     }
     std::vector<FieldInfo>& fields_;
@@ -129,15 +167,24 @@ template <class T> TypeInfo makeTypeInfo(std::string name) {
     info.name = std::move(name);
     info.type = typeid(T);
     if constexpr (std::is_default_constructible_v<T>) info.create = [] { return std::make_unique<T>(); };
-    if constexpr (std::is_copy_constructible_v<T>)
-        info.clone = [](const Component& c) -> std::unique_ptr<Component> {
-            return std::make_unique<T>(static_cast<const T&>(c));
-        };
     info.self = [](Component& c) -> void* { return static_cast<T*>(&c); };
     if constexpr (requires(Reflect<T> & r) { T::reflect(r); }) {
         Reflect<T> r(info.fields, &info.methods);
         T::reflect(r);
     }
+    // A copy is a fresh component with the original's reflected fields: run-time state (pressed,
+    // running, cached, timed) stays behind.
+    if constexpr (std::is_default_constructible_v<T>)
+        info.clone = [fields = info.fields](const Component& c) -> std::unique_ptr<Component> {
+            auto copy = std::make_unique<T>();
+            for (auto& f : fields)
+                f.copy(static_cast<T*>(copy.get()), static_cast<const T*>(&c));
+            copy->setEnabled(c.enabled());
+            // Data a component owns beyond its fields (deep copies of its own records).
+            if constexpr (requires(T & to, const T& from) { to.copiedFrom(from); })
+                copy->copiedFrom(static_cast<const T&>(c));
+            return copy;
+        };
     return info;
 }
 

@@ -29,6 +29,7 @@ struct SceneManager::Staged {
     std::unique_ptr<LoadContext> ctx;
     bool built = false;
     bool failed = false;
+    bool additive = false;
 };
 
 SceneManager::SceneManager(World& w) : System(w) {}
@@ -104,7 +105,12 @@ void SceneManager::advance(Staged& s) {
         std::vector<SceneObject*> raw;
         for (auto& r : s.roots)
             raw.push_back(r.get());
-        c.resolve(nullptr, raw);
+        // What stays loaded beside this scene: survivors, or everything when it is added.
+        std::vector<LoadContext::OutsideRoot> outside;
+        for (SceneObject* r : world().roots())
+            if (!r->destroyed() && (s.additive || r->surviveSceneLoads()))
+                outside.push_back({r, sceneOf(r), r->surviveSceneLoads()});
+        c.resolve(nullptr, raw, outside);
         s.built = true;
     }
     if (!c.ok()) s.failed = true;
@@ -112,13 +118,16 @@ void SceneManager::advance(Staged& s) {
 
 void SceneManager::activate(Staged& s) {
     World& w = world();
-    w.clearScene();
-    active_ = s.name;
-    ++activations_;
-    for (auto& apply : s.appliers)
-        apply(w);
+    if (!s.additive) {
+        w.clearScene();
+        active_ = s.name;
+        ++activations_;
+        for (auto& apply : s.appliers)
+            apply(w);
+    }
+    std::erase_if(origins_, [](auto& o) { return !o.first; });
     for (auto& r : s.roots)
-        w.adopt(std::move(r));
+        origins_.emplace_back(w.adopt(std::move(r)), s.name);
     s.roots.clear();
     trace("scene \"{}\" loaded", s.name);
     sceneActivated().raise(w, s.name);
@@ -129,9 +138,22 @@ SceneManager::Activated& SceneManager::sceneActivated() {
     return event;
 }
 
-std::unique_ptr<SceneManager::Staged> SceneManager::buildAll(const std::string& name) {
+std::string SceneManager::sceneOf(const SceneObject* root) const {
+    for (auto& [r, name] : origins_)
+        if (r.get() == root) return name;
+    return {};
+}
+
+bool SceneManager::loadSceneAdditiveNow(const std::string& name) {
+    auto s = buildAll(name, true);
+    if (s) activate(*s);
+    return s != nullptr;
+}
+
+std::unique_ptr<SceneManager::Staged> SceneManager::buildAll(const std::string& name, bool additive) {
     auto s = stage(name);
     if (!s) return nullptr;
+    s->additive = additive;
     while (!s->failed && !s->built)
         advance(*s);
     if (s->failed) {

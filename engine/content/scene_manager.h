@@ -50,6 +50,10 @@ public:
     std::shared_ptr<SceneLoad> loadSceneAsync(const std::string& name);
     // Loads now, in the middle of a frame (tests and start-up).
     bool loadSceneNow(const std::string& name);
+    // Adds a scene's objects beside those loaded, now; the active scene stays.
+    bool loadSceneAdditiveNow(const std::string& name);
+    // The scene a root was loaded from; empty for objects made by code.
+    std::string sceneOf(const SceneObject* root) const;
     const std::string& activeSceneName() const { return active_; }
     // Counts scene activations (a reload of the same scene counts too).
     uint64_t activations() const { return activations_; }
@@ -67,11 +71,12 @@ public:
 private:
     struct Staged;
     std::unique_ptr<Staged> stage(const std::string& name);
-    std::unique_ptr<Staged> buildAll(const std::string& name);
+    std::unique_ptr<Staged> buildAll(const std::string& name, bool additive = false);
     void activate(Staged& s);
     void advance(Staged& s);
 
     std::string active_;
+    std::vector<std::pair<Ref<SceneObject>, std::string>> origins_;
     uint64_t activations_ = 0;
     std::unique_ptr<Staged> pendingSync_;
     std::string pendingSyncName_;

@@ -44,7 +44,7 @@ void MeshRenderer::reflect(Reflect<MeshRenderer>& r) {
 }
 static Registration<MeshRenderer> meshRendererReg("MeshRenderer");
 
-MeshRenderer::MeshRenderer(const MeshRenderer& o) : Component(o), mesh(o.mesh), materials_(o.materials_) {
+void MeshRenderer::copiedFrom(const MeshRenderer& o) {
     // Instances stay private to each renderer: the copy gets copies of its own.
     instanced_.assign(materials_.size(), false);
     for (size_t i = 0; i < materials_.size(); ++i)

@@ -46,8 +46,8 @@ struct PrimitiveMesh {
 
 class MeshRenderer : public Component {
 public:
-    MeshRenderer() = default;
-    MeshRenderer(const MeshRenderer& o);
+    // After a template copy has taken the reflected fields (the material list).
+    void copiedFrom(const MeshRenderer& original);
 
     PrimitiveMesh mesh;
 

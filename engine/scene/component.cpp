@@ -49,19 +49,23 @@ bool Component::call(std::string_view method, const MethodArg& arg) {
     return true;
 }
 
-void Component::invoke(std::string_view method, float delay) {
+void Component::missingTableEntry() const {
+    traceError("{} on {}: the method called is not in its type's method table", typeName(), name());
+}
+
+void Component::invokeByName(std::string_view method, float delay) {
     if (World* w = world()) w->invoke(*this, method, delay, -1);
 }
-void Component::invokeRepeating(std::string_view method, float delay, float rate) {
+void Component::invokeRepeatingByName(std::string_view method, float delay, float rate) {
     if (World* w = world()) w->invoke(*this, method, delay, rate);
 }
-void Component::cancelInvoke(std::string_view method) {
+void Component::cancelInvokeByName(std::string_view method) {
     if (World* w = world()) w->cancelInvoke(*this, method);
 }
 void Component::cancelInvoke() {
     if (World* w = world()) w->cancelAllInvokes(*this);
 }
-bool Component::isInvoking(std::string_view method) const {
+bool Component::isInvokingByName(std::string_view method) const {
     World* w = world();
     return w && w->isInvoking(*this, method);
 }

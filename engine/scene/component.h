@@ -51,16 +51,43 @@ public:
     virtual void onContactBegin(const Contact& contact) {}
     // The application lost or regained focus.
     virtual void onApplicationPause(bool paused) {}
+    // Loaded from content, references resolved: report names that do not fit (a wired method
+    // the target lacks, an argument of the wrong kind) to c, at the component's pointer.
+    virtual void checkLoaded(LoadContext& c) const {}
 
-    // Calls by name through this type's method table. False when it has no such method.
+    // Calls by name through this type's method table (names that come from content). False when
+    // it has no such method.
     bool call(std::string_view method, const MethodArg& arg = {});
 
-    // Delayed calls by name, in game time.
-    void invoke(std::string_view method, float delay);
-    void invokeRepeating(std::string_view method, float delay, float rate);
-    void cancelInvoke(std::string_view method);
+    // Delayed calls, in game time. C++ names the method by member pointer, so a misspelling does
+    // not compile; the method must be in the type's table (a missing entry is traced).
+    template <class C, class... A> void invoke(void (C::*fn)(A...), float delay) {
+        if (auto n = tableName(fn)) invokeByName(*n, delay);
+    }
+    template <class C, class... A> void invokeRepeating(void (C::*fn)(A...), float delay, float rate) {
+        if (auto n = tableName(fn)) invokeRepeatingByName(*n, delay, rate);
+    }
+    template <class C, class... A> void cancelInvoke(void (C::*fn)(A...)) {
+        if (auto n = tableName(fn)) cancelInvokeByName(*n);
+    }
+    template <class C, class... A> bool isInvoking(void (C::*fn)(A...)) const {
+        auto n = tableName(fn);
+        return n && isInvokingByName(*n);
+    }
     void cancelInvoke();
-    bool isInvoking(std::string_view method) const;
+    // The same by name, for names that come from content.
+    void invokeByName(std::string_view method, float delay);
+    void invokeRepeatingByName(std::string_view method, float delay, float rate);
+    void cancelInvokeByName(std::string_view method);
+    bool isInvokingByName(std::string_view method) const;
+
+    // The table name of one of this type's methods.
+    template <class M> const std::string* tableName(M fn) const {
+        const TypeInfo* t = typeInfo();
+        const MethodInfo* m = t ? t->findMethod(fn) : nullptr;
+        if (!m) missingTableEntry();
+        return m ? &m->name : nullptr;
+    }
 
     // Waiting routines; they end with the component or when its object is deactivated.
     RoutineId startRoutine(Routine routine, std::string name = {});
@@ -70,6 +97,7 @@ public:
     bool isRoutineRunning(std::string_view name) const;
 
 private:
+    void missingTableEntry() const;
     friend class SceneObject;
     friend class World;
     SceneObject* object_ = nullptr;

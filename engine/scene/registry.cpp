@@ -30,6 +30,58 @@ const FieldInfo* TypeInfo::findField(std::string_view field) const {
     return nullptr;
 }
 
+const char* argKindName(ArgKind k) {
+    switch (k) {
+    case ArgKind::None:
+        return "no argument";
+    case ArgKind::String:
+        return "a string";
+    case ArgKind::Float:
+        return "a number";
+    case ArgKind::Int:
+        return "an integer";
+    case ArgKind::Object:
+        return "an object";
+    }
+    return "?";
+}
+
+bool MethodInfo::enumValue(const MethodArg& a, int& out) const {
+    if (a.given == ArgKind::String) {
+        for (auto& [v, n] : enumValues)
+            if (n == a.s) {
+                out = v;
+                return true;
+            }
+        return false;
+    }
+    if (a.given != ArgKind::Int) return false;
+    for (auto& [v, n] : enumValues)
+        if (v == a.i) {
+            out = v;
+            return true;
+        }
+    return false;
+}
+
+std::string MethodInfo::argumentProblem(const MethodArg& a) const {
+    if (a.given == ArgKind::None) return {}; // the parameter's default
+    if (isEnum()) {
+        int v = 0;
+        if (enumValue(a, v)) return {};
+        std::string names;
+        for (auto& [_, n] : enumValues)
+            names += (names.empty() ? "" : ", ") + n;
+        if (a.given == ArgKind::String) return fmt::format("\"{}\" is not one of {} ({})", a.s, name, names);
+        if (a.given == ArgKind::Int)
+            return fmt::format("{} is not one of the values {} takes ({})", a.i, name, names);
+        return fmt::format("{} takes one of {}, not {}", name, names, argKindName(a.given));
+    }
+    bool fits = a.given == kind || (kind == ArgKind::Float && a.given == ArgKind::Int);
+    if (fits) return {};
+    return fmt::format("{} takes {}, not {}", name, argKindName(kind), argKindName(a.given));
+}
+
 void Registry::add(TypeInfo info) {
     auto& t = tables();
     if (t.byName.count(info.name)) {

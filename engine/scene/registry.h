@@ -25,6 +25,7 @@ public:
 };
 
 enum class ArgKind { None, String, Float, Int, Object };
+const char* argKindName(ArgKind k);
 
 // The argument of a call by name. Animation events carry every kind at once; the method's own
 // parameter kind picks the one it receives.
@@ -65,10 +66,25 @@ struct MethodArg {
     int asInt() const { return given == ArgKind::Float ? static_cast<int>(f) : i; }
 };
 
+// A message sent to every component of an object that declares it. Declared once as a constant
+// that senders and receivers share, so neither can misspell it; Arg is its argument type.
+template <class Arg = void> struct Message { const char* name; };
+
 struct MethodInfo {
     std::string name;
     ArgKind kind = ArgKind::None;
     std::function<void(Component&, const MethodArg&)> call;
+    // An enumeration parameter (kind Int): its values, which content may also give by name.
+    std::vector<std::pair<int, std::string>> enumValues;
+    // The member function called, so C++ can name the method by member pointer.
+    std::type_index fnType = typeid(void);
+    std::function<bool(const void* fn)> sameFn;
+
+    bool isEnum() const { return !enumValues.empty(); }
+    // The value of an enumeration argument given by number or by name; false when it is none.
+    bool enumValue(const MethodArg& a, int& out) const;
+    // Why content's argument does not fit this method, or "" when it does.
+    std::string argumentProblem(const MethodArg& a) const;
 };
 
 struct FieldInfo {
@@ -76,6 +92,7 @@ struct FieldInfo {
     // self is the most derived object (component or record) the field belongs to
     std::function<void(void* self, const nlohmann::json& value, LoadContext& ctx)> read;
     std::function<void(void* self, const Remapper& remap)> remap; // empty when nothing to remap
+    std::function<void(void* to, const void* from)> copy;
 };
 
 struct TypeInfo {
@@ -88,6 +105,11 @@ struct TypeInfo {
     std::vector<MethodInfo> methods;
 
     const MethodInfo* findMethod(std::string_view method) const;
+    template <class M> const MethodInfo* findMethod(M fn) const {
+        for (auto& m : methods)
+            if (m.fnType == typeid(M) && m.sameFn(&fn)) return &m;
+        return nullptr;
+    }
     const FieldInfo* findField(std::string_view field) const;
 };
 

@@ -210,7 +210,7 @@ Component* SceneObject::getComponentByName(std::string_view typeName) const {
     return nullptr;
 }
 
-void SceneObject::sendMessage(std::string_view method, const MethodArg& arg) {
+void SceneObject::sendMessageByName(std::string_view method, const MethodArg& arg) {
     if (world_ && !activeInHierarchy_) return;
     // Receivers may add or remove components: walk handles, not the live vector.
     std::vector<Ref<Component>> receivers;

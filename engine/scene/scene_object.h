@@ -143,8 +143,15 @@ public:
     Component* getComponentByName(std::string_view typeName) const;
 
     // Calls the method on every component that has it; no receiver is fine. Inactive objects get
-    // nothing.
-    void sendMessage(std::string_view method, const MethodArg& arg = {});
+    // nothing. C++ sends a declared Message; names from content go by name.
+    void sendMessage(const Message<>& m) { sendMessageByName(m.name); }
+    template <class A, class V> void sendMessage(const Message<A>& m, V&& arg) {
+        if constexpr (std::is_enum_v<A>)
+            sendMessageByName(m.name, MethodArg::of(static_cast<int>(A(arg))));
+        else
+            sendMessageByName(m.name, MethodArg::of(A(std::forward<V>(arg))));
+    }
+    void sendMessageByName(std::string_view method, const MethodArg& arg = {});
 
     // Walks the tree depth first, this object first.
     template <class F> void visit(F&& f) {

@@ -1,5 +1,6 @@
 #include "engine/ui/button.h"
 
+#include "engine/content/call_check.h"
 #include "engine/content/reflect.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/trace.h"
@@ -70,6 +71,25 @@ bool Button::click() {
         if (!self) break;
     }
     return true;
+}
+
+void Button::checkLoaded(LoadContext& c) const {
+    auto s = c.at("onClick");
+    for (size_t i = 0; i < onClick.size(); ++i) {
+        auto si = c.at(i);
+        const ButtonCall& call = onClick[i];
+        const SceneObject* target = call.target.get();
+        if (!target) continue; // a missing reference is reported where it is resolved
+        CallProblem problem = callProblem(*target, call.component, call.method, call.argument);
+        if (!problem) continue;
+        // With no component to take it, "SetActive" shows or hides the target itself.
+        if (problem.kind == CallProblem::NoMethod && call.method == "SetActive" && call.component.empty()) {
+            if (call.argument.given == ArgKind::Int) continue;
+            problem = {CallProblem::WrongArgument, "SetActive on an object takes true or false"};
+        }
+        auto sk = c.at(problem.kind == CallProblem::WrongArgument ? "argument" : "method");
+        c.error(problem.reason);
+    }
 }
 
 void Button::reflect(Reflect<Button>& r) {

@@ -44,6 +44,7 @@ public:
     // Runs the wired calls when the button is interactable, enabled and active; tells whether
     // it did.
     bool click();
+    void checkLoaded(LoadContext& c) const override;
 
     static void reflect(Reflect<Button>& r);
 };

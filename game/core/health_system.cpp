@@ -1,5 +1,7 @@
 #include "game/core/health_system.h"
 
+#include "game/core/unit_types.h"
+
 #include "engine/content/reflect.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/trace.h"
@@ -26,7 +28,7 @@ void HealthSystem::SubstractHealth(int damage) {
     if (!invulnerable) {
         CurrentHp = clampHp(CurrentHp - damage, maxHp());
         // Repeats at zero on purpose: every further blow on a dead unit sends it again.
-        if (CurrentHp == 0) object().sendMessage("Death");
+        if (CurrentHp == 0) object().sendMessage(DeathMessage);
     }
     // The bars refresh even when the blow was ignored.
     SendUpdateEvent();

@@ -178,6 +178,14 @@ void UnitAnimator::ThrowMolotovPlayer(const std::string& name) {
     throwExplosive(name, true, Launchers::Explosive::Molotov);
 }
 
+void UnitAnimator::SetDirection(DIRECTION dir) {
+    if (!eng::isEnumValue(dir)) {
+        eng::traceWarning("SetDirection on {}: {} is not a direction", name(), static_cast<int>(dir));
+        return;
+    }
+    currentDirection = dir;
+}
+
 void UnitAnimator::reflect(eng::Reflect<UnitAnimator>& r) {
     r.field("currentDirection", &UnitAnimator::currentDirection)
         .field("DustEffectLand", &UnitAnimator::DustEffectLand)
@@ -186,13 +194,13 @@ void UnitAnimator::reflect(eng::Reflect<UnitAnimator>& r) {
         .field("DefendEffect", &UnitAnimator::DefendEffect)
         .field("animator", &UnitAnimator::animator)
         .method("SetAnimatorTrigger", &UnitAnimator::SetAnimatorTrigger)
-        .method("SetDirection", &UnitAnimator::SetDirectionByNumber)
+        .method("SetDirection", &UnitAnimator::SetDirection)
         .method("ShowHitEffect", &UnitAnimator::ShowHitEffect)
         .method("ShowDefendEffect", &UnitAnimator::ShowDefendEffect)
         .method("ShowDustEffectLand", &UnitAnimator::ShowDustEffectLand)
         .method("ShowDustEffectJump", &UnitAnimator::ShowDustEffectJump)
         .method("AddForce", &UnitAnimator::AddForce)
-        .method("Ready", &UnitAnimator::Ready)
+        .method(ReadyMessage, &UnitAnimator::Ready)
         .method("Check4Hit", &UnitAnimator::Check4Hit)
         .method("ResetHitCount", &UnitAnimator::ResetHitCount)
         .method("PlaySFX", &UnitAnimator::PlaySFX)
@@ -208,7 +216,7 @@ void UnitAnimator::reflect(eng::Reflect<UnitAnimator>& r) {
 static eng::Registration<UnitAnimator> unitAnimatorReg("UnitAnimator");
 
 void StateMachineFunctions::onStateExit(eng::Animator&, eng::SceneObject& owner) {
-    if (NotifyAnimatorOnFinish) owner.sendMessage("Ready");
+    if (NotifyAnimatorOnFinish) owner.sendMessage(ReadyMessage);
 }
 
 void StateMachineFunctions::reflect(eng::Reflect<StateMachineFunctions>& r) {

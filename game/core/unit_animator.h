@@ -37,7 +37,8 @@ public:
     void SetAnimatorTrigger(const std::string& triggerName);
     void SetAnimatorBool(const std::string& name, bool state);
     void SetAnimatorFloat(const std::string& name, float value);
-    void SetDirection(DIRECTION dir) { currentDirection = dir; }
+    // A value outside DIRECTION is traced and not stored.
+    void SetDirection(DIRECTION dir);
 
     void ShowHitEffect();
     void ShowDefendEffect();
@@ -74,7 +75,6 @@ private:
     void showEffect(const std::shared_ptr<eng::Template>& effect, float height);
     void throwExplosive(const std::string& name, bool byPlayer, Launchers::Explosive what);
     eng::Routine push(float force);
-    void SetDirectionByNumber(int dir) { SetDirection(static_cast<DIRECTION>(dir)); }
 };
 
 // Carried by animation states: tells the model object that its state has finished.

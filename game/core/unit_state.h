@@ -9,13 +9,10 @@ class UnitState : public eng::Component {
 public:
     UNITSTATE currentState = UNITSTATE::IDLE;
 
-    // Stores anything it is given: callers own the rules.
-    void SetState(UNITSTATE state) { currentState = state; }
+    // Stores any state it is given (callers own the rules), but not a number outside UNITSTATE.
+    void SetState(UNITSTATE state);
 
     static void reflect(eng::Reflect<UnitState>& r);
-
-private:
-    void SetStateByNumber(int state) { SetState(static_cast<UNITSTATE>(state)); }
 };
 
 } // namespace Fistline

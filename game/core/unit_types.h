@@ -113,3 +113,11 @@ template <> struct EnumNames<Fistline::AttackType> {
 };
 
 } // namespace eng
+
+namespace Fistline {
+
+// Messages to a unit root's components: health reached zero; an action is over.
+inline constexpr eng::Message<> DeathMessage{"Death"};
+inline constexpr eng::Message<> ReadyMessage{"Ready"};
+
+} // namespace Fistline

@@ -277,7 +277,7 @@ void EnemyActions::ATTACK() {
     lastAttackTime = static_cast<float>(now());
     lastAttack = DamageHandle(next, *this);
     next.inflictor = &object();
-    invoke("Ready", next.duration);
+    invoke(&EnemyActions::Ready, next.duration);
 }
 
 void EnemyActions::CheckForHit() {
@@ -366,7 +366,7 @@ void EnemyActions::reflect(eng::Reflect<EnemyActions>& r) {
         .field("enemyState", &EnemyActions::enemyState)
         .field("currentDirection", &EnemyActions::currentDirection)
         .field("ZSpread", &EnemyActions::ZSpread)
-        .method("Ready", &EnemyActions::Ready)
+        .method(ReadyMessage, &EnemyActions::Ready)
         .method("CheckForHit", &EnemyActions::CheckForHit)
         .method("ATTACK", &EnemyActions::ATTACK)
         .method("Defend", &EnemyActions::Defend)

@@ -19,7 +19,7 @@ void EnemyAI::start() {
     list.emplace_back(&object());
     // Our place in the list; SetZSpread turns it into a depth once the wave has registered.
     ZSpread = static_cast<float>(list.size() - 1);
-    invoke("SetZSpread", 0.1f);
+    invoke(&EnemyAI::SetZSpread, 0.1f);
     if (randomizeValues) SetRandomValues();
     OnStart();
 }

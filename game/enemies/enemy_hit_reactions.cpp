@@ -75,7 +75,7 @@ void EnemyActions::Hit(DamageObject& d) {
         LookAtTarget(attacker);
         if (UnitAnimator* a = animator.get()) a->AddForce(-KnockbackForce);
         if (enemyTactic != ENEMYTACTIC::ENGAGE) EnemyManager::setAgressive(&object());
-        invoke("Ready", hitRecoveryTime);
+        invoke(&EnemyActions::Ready, hitRecoveryTime);
     } else {
         startRoutine(KnockDownSequence(d.inflictor));
     }
@@ -150,7 +150,7 @@ eng::Routine EnemyActions::KnockDownSequence(eng::Ref<eng::SceneObject> inflicto
     co_await eng::waitSeconds(KnockdownTimeout);
     enemyState = UNITSTATE::STANDUP;
     setTrigger("StandUp");
-    invoke("Ready", standUpTime);
+    invoke(&EnemyActions::Ready, standUpTime);
 }
 
 eng::Routine EnemyActions::GroundHit() {
@@ -159,7 +159,7 @@ eng::Routine EnemyActions::GroundHit() {
     setTrigger("GroundHit");
     co_await eng::waitSeconds(KnockdownTimeout);
     if (!isDead) setTrigger("StandUp");
-    invoke("Ready", standUpTime);
+    invoke(&EnemyActions::Ready, standUpTime);
 }
 
 } // namespace Fistline

@@ -10,7 +10,7 @@ class EnemyWaveSystem : public eng::Component {
 public:
     int MaxAttackers = 3;
 
-    void start() override { invoke("SetEnemyTactics", 0.1f); }
+    void start() override { invoke(&EnemyWaveSystem::SetEnemyTactics, 0.1f); }
     void SetEnemyTactics();
 
     static void reflect(eng::Reflect<EnemyWaveSystem>& r);

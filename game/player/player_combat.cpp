@@ -689,7 +689,7 @@ void PlayerCombat::reflect(eng::Reflect<PlayerCombat>& r) {
         .field("defenceHitSFX", &PlayerCombat::defenceHitSFX)
         .field("currentDirection", &PlayerCombat::currentDirection)
         .field("weaponData", &PlayerCombat::weaponData)
-        .method("Ready", &PlayerCombat::Ready)
+        .method(ReadyMessage, &PlayerCombat::Ready)
         .method("CheckForHit", &PlayerCombat::CheckForHit)
         .method("resetHitCount", &PlayerCombat::resetHitCount)
         .method("Death", &PlayerCombat::Death)

@@ -172,6 +172,10 @@ void PlayerMovement::LookToDir(DIRECTION dir) {
 }
 
 void PlayerMovement::SetDirection(DIRECTION dir) {
+    if (!eng::isEnumValue(dir)) {
+        eng::traceWarning("SetDirection on {}: {} is not a direction", name(), static_cast<int>(dir));
+        return;
+    }
     currentDirection = dir;
     LookToDir(dir);
 }
@@ -254,10 +258,10 @@ void PlayerMovement::reflect(eng::Reflect<PlayerMovement>& r) {
         .field("jumpLandVoice", &PlayerMovement::jumpLandVoice)
         .field("currentDirection", &PlayerMovement::currentDirection)
         .field("inputDirection", &PlayerMovement::inputDirection)
-        .method("Death", &PlayerMovement::Death)
+        .method(DeathMessage, &PlayerMovement::Death)
         .method("CancelJump", &PlayerMovement::CancelJump)
         .method("updateDirection", &PlayerMovement::updateDirection)
-        .method("SetDirection", &PlayerMovement::SetDirectionByNumber);
+        .method("SetDirection", &PlayerMovement::SetDirection);
 }
 
 static eng::Registration<PlayerMovement> reg("PlayerMovement");

@@ -83,7 +83,6 @@ private:
     UNITSTATE state() const;
     // Whether the view check passes for a fighter facing dir.
     bool insideCamViewFacing(DIRECTION dir);
-    void SetDirectionByNumber(int dir) { SetDirection(static_cast<DIRECTION>(dir)); }
 
     eng::Ref<UnitAnimator> animator;
     eng::Ref<eng::Rigidbody> rb;

@@ -40,7 +40,7 @@ void HealthBar::UpdateHealth(float percentage, eng::SceneObject* go) {
     if (eng::Text* label = nameField.get())
         if (auto* enemy = go->getComponent<EnemyActions>()) label->text = enemy->enemyName;
     // Not cancelled by later events: the bar hides even if another enemy is hit meanwhile.
-    if (percentage == 0) invoke("HideOnDestroy", 2);
+    if (percentage == 0) invoke(&HealthBar::HideOnDestroy, 2);
 }
 
 void HealthBar::HideOnDestroy() {

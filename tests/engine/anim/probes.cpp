@@ -38,7 +38,7 @@ public:
     void onStateExit(eng::Animator&, eng::SceneObject& owner) override {
         ++exits;
         note(fmt::format("exit:{}@{}#{}", label, owner.name, exits));
-        if (sendReady) owner.sendMessage("Ready");
+        if (sendReady) owner.sendMessage(eng::Message<>{"Ready"});
     }
     static void reflect(eng::Reflect<AnimExitProbe>& r) {
         r.field("label", &AnimExitProbe::label).field("sendReady", &AnimExitProbe::sendReady);

@@ -3,6 +3,7 @@
 #include "engine/content/reflect.h"
 #include "engine/scene/template.h"
 
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -206,6 +207,122 @@ TEST_F(Content, AsyncLoadReportsProgressAndHoldsActivation) {
     EXPECT_EQ(w().findByName("Old"), nullptr);
     EXPECT_NE(w().findByName("A"), nullptr);
     EXPECT_EQ(sm.activeSceneName(), "Arena");
+}
+
+} // namespace
+
+namespace {
+
+// Names from content are checked when it loads: wired methods, clip events, enumeration values,
+// argument kinds and references outside the file.
+struct NameCase {
+    const char* file; // under tests/fixtures/BadContent
+    const char* pointer;
+    const char* reason;
+};
+
+class NameErrors : public fltest::WorldTest, public ::testing::WithParamInterface<NameCase> {
+protected:
+    std::string contentRoot() const override { return fltest::fixturesDir() + "/BadContent"; }
+};
+
+TEST_P(NameErrors, LoadYieldsNothingAndNamesFilePointerAndReason) {
+    const NameCase& c = GetParam();
+    std::string f = c.file;
+    bool loaded;
+    if (f.rfind("Scenes/", 0) == 0)
+        loaded = eng::SceneManager::of(w()).loadSceneNow(f.substr(7, f.size() - 12));
+    else
+        loaded = eng::Resources::load<eng::Template>(f.substr(10, f.size() - 15)) != nullptr;
+    EXPECT_FALSE(loaded);
+    std::string where =
+        fmt::format("content error in {}/BadContent/{} at {}: ", fltest::fixturesDir(), c.file, c.pointer);
+    bool found = false;
+    for (auto& l : traces.lines())
+        found |= l.text.rfind(where, 0) == 0 && l.text.find(c.reason) != std::string::npos;
+    EXPECT_TRUE(found) << where << c.reason << "\n" << traces.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NameErrors,
+    ::testing::Values(
+        NameCase{"Resources/Names/ButtonTypo.json", "/children/0/components/0/onClick/1/method",
+                 "no component on \"Menu\" has a method \"ShowMenuu\""},
+        NameCase{"Resources/Names/ClipEventTypo.json", "/children/0/components/0/controller",
+                 "/events/1 (\"Chek4Hit\" at 0.25 s): no component on \"Model\" has a method \"Chek4Hit\""},
+        NameCase{"Resources/Names/DirectionNumber.json", "/components/0/currentDirection",
+                 "7 is not a value of the enumeration: Right (-1), Left (1), Up (2), Down (-2)"},
+        NameCase{"Resources/Names/DirectionName.json", "/components/0/currentDirection",
+                 "unknown value \"Sideways\""},
+        NameCase{"Resources/Names/ArgumentKind.json", "/components/1/onClick/0/argument",
+                 "ShowMenu takes a string, not an integer"},
+        NameCase{"Resources/Names/EnumArgument.json", "/components/1/onClick/1/argument",
+                 "\"Sideways\" is not one of SetDirection (Right, Left, Up, Down)"},
+        NameCase{"Scenes/MissingSurvivor.json", "/objects/0/components/0/onClick/0/target",
+                 "no root survives scene loads"},
+        NameCase{"Scenes/MissingScene.json", "/objects/0/components/0/onClick/0/target",
+                 "scene \"Menus\" is not loaded"}),
+    [](const auto& info) {
+        std::string f = info.param.file;
+        return f.substr(f.rfind('/') + 1, f.size() - f.rfind('/') - 6);
+    });
+
+TEST(Validator, RejectsTheBadFixturesWithOneLinePerError) {
+    std::string cmd =
+        std::string(FISTLINE_BINARY_DIR) + "/validate_content " + fltest::fixturesDir() + "/BadContent 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::vector<std::string> lines;
+    char buf[1024];
+    while (fgets(buf, sizeof buf, p)) {
+        std::string l = buf;
+        if (!l.empty() && l.back() == '\n') l.pop_back();
+        lines.push_back(l);
+    }
+    int status = pclose(p);
+    EXPECT_NE(status, 0) << "bad content must fail the check";
+    // One error line per bad file (each holds one fault), then the summary. Level.json passes: the
+    // scene it refers to is loaded first.
+    ASSERT_EQ(lines.size(), 9u) << ::testing::PrintToString(lines);
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i].rfind("content error in ", 0), 0u) << lines[i];
+    EXPECT_EQ(lines.back(), "11 files checked, 8 with errors");
+}
+
+// References across files: another loaded scene, a surviving root, or a search by type and tag.
+TEST_F(Content, SceneReachesSurvivorsByPathAndByTypeAndTag) {
+    auto& sm = eng::SceneManager::of(w());
+    ASSERT_TRUE(sm.loadSceneNow("Lobby")) << traces.dump();
+    auto* ui = w().findByName("UIRoot");
+    w().dontDestroyOnLoad(ui);
+    ASSERT_TRUE(sm.loadSceneNow("Fight")) << traces.dump();
+    EXPECT_EQ(w().findByName("Floor"), nullptr) << "the lobby's other objects are gone";
+    auto* probe = w().findByName("Wave")->getComponent<ContentProbe>();
+    EXPECT_EQ(probe->hand.get(), ui->find("Screens"));
+    EXPECT_EQ(probe->other.get(), ui->getComponent<ContentProbe>());
+    EXPECT_EQ(sm.sceneOf(ui), "Lobby");
+}
+
+TEST_F(Content, SceneReachesAnotherLoadedSceneAndFailsWhenItIsGone) {
+    auto& sm = eng::SceneManager::of(w());
+    ASSERT_TRUE(sm.loadSceneNow("Lobby"));
+    ASSERT_TRUE(sm.loadSceneAdditiveNow("Overlay")) << traces.dump();
+    EXPECT_EQ(sm.activeSceneName(), "Lobby");
+    auto* probe = w().findByName("Hint")->getComponent<ContentProbe>();
+    EXPECT_EQ(probe->hand.get(), w().findByName("Floor"));
+    EXPECT_EQ(probe->other.get(), w().findByName("UIRoot")->getComponent<ContentProbe>());
+
+    // Replacing the lobby leaves nothing of it, so the reference cannot resolve: nothing loads.
+    ASSERT_TRUE(sm.loadSceneNow("Arena"));
+    EXPECT_FALSE(sm.loadSceneAdditiveNow("Overlay"));
+    EXPECT_TRUE(
+        traces.contains("Overlay.json at /objects/0/components/0/hand: scene \"Lobby\" is not loaded"))
+        << traces.dump();
+    EXPECT_FALSE(sm.loadSceneNow("Fight"));
+    EXPECT_TRUE(
+        traces.contains("Fight.json at /objects/0/components/0/other: nothing outside this file is loaded"))
+        << traces.dump();
+    EXPECT_EQ(w().findByName("Hint"), nullptr);
 }
 
 } // namespace

@@ -42,7 +42,7 @@ struct Step : eng::Component {
     void C() { gLog.push_back(label + ".C"); }
     void CancelOther() {
         gLog.push_back(label + ".CancelOther");
-        if (Step* o = other.get()) o->cancelInvoke("B");
+        if (Step* o = other.get()) o->cancelInvoke(&Step::B);
     }
     void KillOther() {
         gLog.push_back(label + ".KillOther");
@@ -182,11 +182,11 @@ INSTANTIATE_TEST_SUITE_P(TimeScales, RealWait, ::testing::Values(1.f, 0.5f, 0.f,
 TEST_F(FrameRules, DelayedCallsDueTogetherRunInTheOrderAskedAndEarlierDueFirst) {
     Step* a = make("a");
     Step* b = make("b");
-    b->invoke("C", 0.1f);
-    a->invoke("A", 0.1f);
-    b->invoke("B", 0.1f);
-    a->invoke("C", 0.1f);
-    a->invoke("B", 0.05f); // asked last, due first
+    b->invoke(&Step::C, 0.1f);
+    a->invoke(&Step::A, 0.1f);
+    b->invoke(&Step::B, 0.1f);
+    a->invoke(&Step::C, 0.1f);
+    a->invoke(&Step::B, 0.05f); // asked last, due first
     take();
     w().step(0.2);
     V log = take();
@@ -199,14 +199,14 @@ TEST_F(FrameRules, DelayedCallsDueTogetherRunInTheOrderAskedAndEarlierDueFirst) 
 TEST_F(FrameRules, CancellingByNameLeavesOtherMethodsAndOtherTargets) {
     Step* a = make("a");
     Step* b = make("b");
-    a->invoke("A", 0.1f);
-    a->invoke("B", 0.1f);
-    b->invoke("A", 0.1f);
-    a->invokeRepeating("C", 0.05f, 0.05f);
-    a->cancelInvoke("A");
-    EXPECT_FALSE(a->isInvoking("A"));
-    EXPECT_TRUE(a->isInvoking("B"));
-    EXPECT_TRUE(b->isInvoking("A"));
+    a->invoke(&Step::A, 0.1f);
+    a->invoke(&Step::B, 0.1f);
+    b->invoke(&Step::A, 0.1f);
+    a->invokeRepeating(&Step::C, 0.05f, 0.05f);
+    a->cancelInvoke(&Step::A);
+    EXPECT_FALSE(a->isInvoking(&Step::A));
+    EXPECT_TRUE(a->isInvoking(&Step::B));
+    EXPECT_TRUE(b->isInvoking(&Step::A));
     take();
     w().runSeconds(0.1);
     V log = take();
@@ -214,7 +214,7 @@ TEST_F(FrameRules, CancellingByNameLeavesOtherMethodsAndOtherTargets) {
     EXPECT_TRUE(has(log, "a.B"));
     EXPECT_TRUE(has(log, "b.A"));
     EXPECT_EQ(std::count(log.begin(), log.end(), "a.C"), 2);
-    EXPECT_TRUE(a->isInvoking("C")); // repeating calls stay asked for
+    EXPECT_TRUE(a->isInvoking(&Step::C)); // repeating calls stay asked for
 }
 
 struct SameFrameCase {
@@ -228,8 +228,8 @@ TEST_P(SameFrameCancel, ACallThatCancelsOrDestroysAnotherDueTheSameFrameStopsIt)
     Step* a = make("a");
     Step* b = make("b");
     a->other = b;
-    a->invoke(GetParam().first, 0.1f);
-    b->invoke("B", 0.1f);
+    a->invokeByName(GetParam().first, 0.1f);
+    b->invoke(&Step::B, 0.1f);
     take();
     w().step(0.2);
     V log = take();
@@ -247,7 +247,7 @@ TEST_F(FrameRules, DelayedCallsThenRoutinesThenLateUpdateThenEndOfFrameThenDestr
     Step* a = make("a");
     a->startRoutine(a->waitThen(eng::nextFrame(), "frame"));
     a->startRoutine(a->waitThen(eng::waitSeconds(0.01), "seconds"));
-    a->invoke("A", 0);
+    a->invoke(&Step::A, 0);
     a->onUpdate = [](Step& self) {
         self.startRoutine(self.waitThen(eng::endOfFrame(), "end"));
         self.world()->destroy(&self.object());

@@ -27,6 +27,9 @@ struct Recorder : eng::System {
     void frameEnd() override { gLog.push_back("sys.frameEnd"); }
 };
 
+constexpr eng::Message<float> kTakeFloat{"TakeFloat"};
+constexpr eng::Message<std::string> kTakeString{"TakeString"};
+
 struct Actor : eng::Component {
     std::string label = "x";
     float floatArg = 0;
@@ -43,7 +46,7 @@ struct Actor : eng::Component {
             startRoutine(waitFor(eng::nextFrame(), "r.frame"));
             startRoutine(waitFor(eng::nextPhysicsStep(), "r.physics"));
             startRoutine(waitFor(eng::endOfFrame(), "r.end"));
-            invoke("Ping", 0);
+            invoke(&Actor::Ping, 0);
         }
     }
     void lateUpdate() override { gLog.push_back("late"); }
@@ -52,6 +55,7 @@ struct Actor : eng::Component {
         gLog.push_back("invoke");
     }
     void TakeFloat(float f) { floatArg = f; }
+    void NotInTable() { ++pings; }
     void TakeString(std::string s) { stringArg = std::move(s); }
 
     eng::Routine waitFor(eng::Wait w, std::string name) {
@@ -62,8 +66,8 @@ struct Actor : eng::Component {
     static void reflect(eng::Reflect<Actor>& r) {
         r.field("label", &Actor::label)
             .method("Ping", &Actor::Ping)
-            .method("TakeFloat", &Actor::TakeFloat)
-            .method("TakeString", &Actor::TakeString);
+            .method(kTakeFloat, &Actor::TakeFloat)
+            .method(kTakeString, &Actor::TakeString);
     }
 };
 eng::Registration<Actor> reg("FrameActor");
@@ -197,22 +201,52 @@ TEST_F(Frame, RoutinesStopByNameAllAndWithTheirObject) {
 TEST_F(Frame, DelayedCallsRunWhenDueAndCancelByNameOrAll) {
     auto* a = w().createObject("a")->addComponent<Actor>();
     a->routinesStarted = true; // keep update quiet
-    a->invoke("Ping", 0.1f);
-    a->invoke("Ping", 0.2f);
-    a->invoke("Nope", 0.1f);
-    EXPECT_TRUE(a->isInvoking("Ping"));
+    a->invoke(&Actor::Ping, 0.1f);
+    a->invoke(&Actor::Ping, 0.2f);
+    a->invokeByName("Nope", 0.1f); // a name from content that nothing declares
+    EXPECT_TRUE(a->isInvoking(&Actor::Ping));
+    EXPECT_TRUE(a->isInvokingByName("Ping"));
     w().runSeconds(0.1);
     EXPECT_EQ(a->pings, 1);
     EXPECT_TRUE(traces.contains("delayed call Nope found no method"));
-    a->cancelInvoke("Ping");
+    a->cancelInvoke(&Actor::Ping);
     w().runSeconds(0.2);
     EXPECT_EQ(a->pings, 1);
-    a->invoke("Ping", 0.05f);
-    a->invokeRepeating("Ping", 0.05f, 0.05f);
+    a->invoke(&Actor::Ping, 0.05f);
+    a->invokeRepeating(&Actor::Ping, 0.05f, 0.05f);
     a->cancelInvoke();
     w().runSeconds(0.3);
     EXPECT_EQ(a->pings, 1);
-    EXPECT_FALSE(a->isInvoking("Ping"));
+    EXPECT_FALSE(a->isInvoking(&Actor::Ping));
+    // A member left out of the method table cannot be delayed: traced, never run.
+    a->invoke(&Actor::NotInTable, 0);
+    w().runSeconds(0.1);
+    EXPECT_EQ(a->pings, 1);
+    EXPECT_TRUE(traces.contains("FrameActor on a: the method called is not in its type's method table"))
+        << traces.dump();
+}
+
+TEST_F(Frame, ACopyTakesFieldsButNoRoutinesCallsOrCachedState) {
+    auto* o = w().createObject("a");
+    auto* a = o->addComponent<Actor>();
+    a->routinesStarted = true;
+    a->label = "original";
+    a->pings = 5; // counted at run time, not a field
+    a->invoke(&Actor::Ping, 0.5f);
+    auto* waiter = o->addComponent<Waiter>();
+    waiter->startRoutine(waiter->forever("w"), "W");
+    w().step();
+    auto* copy = w().instantiate(*o);
+    auto* ca = copy->getComponent<Actor>();
+    auto* cw = copy->getComponent<Waiter>();
+    ASSERT_TRUE(ca && cw);
+    EXPECT_EQ(ca->label, "original");
+    EXPECT_EQ(ca->pings, 0);
+    EXPECT_FALSE(ca->routinesStarted);
+    EXPECT_FALSE(ca->isInvoking(&Actor::Ping));
+    EXPECT_FALSE(cw->isRoutineRunning("W"));
+    EXPECT_TRUE(cw->done.empty());
+    EXPECT_TRUE(waiter->isRoutineRunning("W"));
 }
 
 TEST_F(Frame, MessagesReachEveryComponentThatAnswersAndNeedNoReceiver) {
@@ -221,18 +255,18 @@ TEST_F(Frame, MessagesReachEveryComponentThatAnswersAndNeedNoReceiver) {
     auto* a2 = o->addComponent<Actor>();
     o->addComponent<Waiter>(); // has no such methods
     a1->routinesStarted = a2->routinesStarted = true;
-    o->sendMessage("TakeFloat", eng::MethodArg::of(2.5f));
-    o->sendMessage("TakeString", eng::MethodArg::of("hi"));
-    o->sendMessage("NobodyHasThis");
+    o->sendMessage(kTakeFloat, 2.5f);
+    o->sendMessage(kTakeString, "hi");
+    o->sendMessage(eng::Message<>{"NobodyHasThis"});
     EXPECT_EQ(a1->floatArg, 2.5f);
     EXPECT_EQ(a2->floatArg, 2.5f);
     EXPECT_EQ(a2->stringArg, "hi");
     // An int where a float is wanted is converted.
-    o->sendMessage("TakeFloat", eng::MethodArg::of(3));
+    o->sendMessageByName("TakeFloat", eng::MethodArg::of(3));
     EXPECT_EQ(a1->floatArg, 3.f);
     // Inactive objects get nothing.
     o->setActive(false);
-    o->sendMessage("TakeFloat", eng::MethodArg::of(9.f));
+    o->sendMessage(kTakeFloat, 9.f);
     EXPECT_EQ(a1->floatArg, 3.f);
 }
 

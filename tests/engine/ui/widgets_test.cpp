@@ -53,7 +53,12 @@ TEST_F(Widgets, ButtonWiredInContentCallsMethodsWithArguments) {
     EXPECT_EQ(calls, (std::vector<std::string>{"Choose 3", "Other 3", "Say hi", "Scale 0.500000", "Ping",
                                                "Other 9"}));
     EXPECT_FALSE(popup->activeSelf());
+    // Wiring made in code is not checked at load: a miss is traced when clicked.
+    auto* level3 = m->find("Level3")->getComponent<eng::Button>();
+    level3->onClick.push_back({popup, "", "Missing", {}});
+    level3->click();
     EXPECT_TRUE(traces.contains("button Level3: no method \"Missing\" on Popup"));
+    level3->onClick.pop_back();
 
     // The copy's wiring points into the copy, not at the template.
     eng::SceneObject* second = menu();

@@ -521,4 +521,19 @@ TEST_F(Bridge, ParametersGoToTheAnimator) {
     EXPECT_EQ(hero.bridge->currentDirection, DIRECTION::Left);
 }
 
+TEST_F(Bridge, SetDirectionRefusesANumberThatIsNoDirection) {
+    Unit hero = unit("Player");
+    hero.bridge->SetDirection(DIRECTION::Left);
+    hero.bridge->SetDirection(static_cast<DIRECTION>(7));
+    EXPECT_EQ(hero.bridge->currentDirection, DIRECTION::Left);
+    EXPECT_TRUE(traces.contains("7 is not a direction")) << traces.dump();
+    // By name, as content may give it, and by number; a bad one through the table is refused too.
+    EXPECT_TRUE(hero.bridge->call("SetDirection", eng::MethodArg::of("Right")));
+    EXPECT_EQ(hero.bridge->currentDirection, DIRECTION::Right);
+    EXPECT_TRUE(hero.bridge->call("SetDirection", eng::MethodArg::of(1)));
+    EXPECT_EQ(hero.bridge->currentDirection, DIRECTION::Left);
+    hero.bridge->call("SetDirection", eng::MethodArg::of(7));
+    EXPECT_EQ(hero.bridge->currentDirection, DIRECTION::Left);
+}
+
 } // namespace

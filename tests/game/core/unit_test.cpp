@@ -148,18 +148,26 @@ TEST_F(UnitVocabulary, TargetsReceiveTheAttackersOwnRecord) {
     EXPECT_EQ(victim->getComponent<Target>()->got[0], &blow) << "handed by reference, never copied";
 }
 
-TEST_F(UnitVocabulary, SetStateStoresAnyValueUnchanged) {
+TEST_F(UnitVocabulary, SetStateStoresAnyStateButRefusesNumbersOutsideIt) {
     auto* unit = w().createObject("Unit");
     auto* s = unit->addComponent<UnitState>();
     EXPECT_EQ(s->currentState, UNITSTATE::IDLE);
-    for (int v : {5, 0, 19, 42, -7}) {
+    // No rules between states: any state follows any other.
+    for (int v : {5, 0, 19, 14, 2}) {
         s->SetState(static_cast<UNITSTATE>(v));
         EXPECT_EQ(static_cast<int>(s->currentState), v);
     }
-    // By name too, as content and animation events call it.
+    EXPECT_TRUE(traces.lines().empty()) << traces.dump();
+    for (int v : {42, -7, 20}) {
+        s->SetState(static_cast<UNITSTATE>(v));
+        EXPECT_EQ(s->currentState, UNITSTATE::JUMPING) << v;
+    }
+    EXPECT_TRUE(traces.contains("is not a unit state")) << traces.dump();
+    // By number or by name, as content and animation events call it.
     EXPECT_TRUE(s->call("SetState", eng::MethodArg::of(static_cast<int>(UNITSTATE::LAND))));
     EXPECT_EQ(s->currentState, UNITSTATE::LAND);
-    EXPECT_TRUE(traces.lines().empty()) << traces.dump();
+    EXPECT_TRUE(s->call("SetState", eng::MethodArg::of("GROUNDHIT")));
+    EXPECT_EQ(s->currentState, UNITSTATE::GROUNDHIT);
 }
 
 } // namespace

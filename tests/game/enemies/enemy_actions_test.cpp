@@ -299,7 +299,7 @@ TEST_F(Attack, EachKindChoosesMeleeOrRanged) {
         if (c.type != EnemyAttackType::Knife) {
             EXPECT_EQ(e->attackInterval, c.ranged ? 3.f : 1.2f);
         }
-        EXPECT_TRUE(e->isInvoking("Ready"));
+        EXPECT_TRUE(e->isInvoking(&Fistline::EnemyActions::Ready));
         EXPECT_EQ(e->lastAttack.get(), &e->AttackList[0]) << "ranged attacks use the list too";
         EXPECT_EQ(e->AttackList[0].inflictor.get(), e.root);
     }

@@ -226,14 +226,14 @@ TEST_F(Death, OrderOfEffectsAndTheDestroyedEvent) {
         seen.events.push_back(kind + " " + f.dump());
     });
 
-    e->invoke("Ready", 5);
+    e->invoke(&Fistline::EnemyActions::Ready, 5);
     e.health->SubstractHealth(100);
     EXPECT_TRUE(e->isDead);
     EXPECT_FALSE(e->enableAI);
     EXPECT_TRUE(e.animator->getBool("isDead"));
     EXPECT_TRUE(e.animator->isTriggerSet("Death"));
     EXPECT_FALSE(e.animator->isTriggerSet("GroundHit"));
-    EXPECT_FALSE(e->isInvoking("Ready")) << "pending calls cancelled";
+    EXPECT_FALSE(e->isInvoking(&Fistline::EnemyActions::Ready)) << "pending calls cancelled";
     EXPECT_EQ(e->enemyState, UNITSTATE::DEATH);
     EXPECT_EQ(seen.destroyed, 1);
     EXPECT_EQ(seen.layer, eng::Layers::byName("Default"));

@@ -143,7 +143,7 @@ TEST_F(Reactions, AFlinchFacesThePushesAwayAndRecovers) {
         Scene s = ready({side, 0, 0});
         s.e->TurnToDir(side > 0 ? DIRECTION::Right : DIRECTION::Left); // facing away
         s.e->enemyTactic = ENEMYTACTIC::ENGAGE;
-        s.e->invoke("Ready", 5);
+        s.e->invoke(&Fistline::EnemyActions::Ready, 5);
         DamageObject d = blow(s.attacker.root);
         s.e->Hit(d);
         EXPECT_EQ(s.e->currentDirection, side > 0 ? DIRECTION::Left : DIRECTION::Right);

@@ -211,6 +211,23 @@ TEST_F(Buttons, PressAndReleaseRaiseTheirActions) {
     EXPECT_FALSE(InputManager::defendKeyDown) << "plain buttons leave the defend state alone";
 }
 
+TEST_F(Buttons, ACopyOfAPressedButtonIsNotPressed) {
+    auto* b = button("Defend", {1000, 300}, A::PUNCH, A::KICK, true);
+    frame();
+    in().pointerDown(1, {1000, 300});
+    frame();
+    ASSERT_TRUE(b->isPressed());
+    auto* copy = w().instantiate(b->object(), root)->getComponent<UIButton>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->isPressed()) << "run-time state stays with the original";
+    EXPECT_EQ(copy->actionDown, A::PUNCH) << "content travels";
+    EXPECT_EQ(copy->actionUp, A::KICK);
+    EXPECT_TRUE(copy->updateEveryFrame);
+    in().pointerUp(1, {1000, 300});
+    frame();
+    EXPECT_FALSE(InputManager::defendKeyDown) << "the copy does not hold the defend state";
+}
+
 TEST_F(Buttons, DefendButtonHoldsTheDefendState) {
     button("Defend", {1000, 300}, A::NONE, A::NONE, true);
     frame();

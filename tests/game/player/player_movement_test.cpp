@@ -268,7 +268,7 @@ TEST_F(Movement, NonMovementStatesAndDeathIgnoreInput) {
 
 TEST_F(Movement, DeathArrivesAsAMessage) {
     Fighter f = grounded();
-    f.root->sendMessage("Death");
+    f.root->sendMessage(DeathMessage);
     EXPECT_TRUE(f.move->dead());
 }
 

@@ -34,6 +34,9 @@ namespace {
 
 void debugTrace(std::string text) { eng::Trace::log(eng::TraceLevel::Debug, std::move(text)); }
 
+// The item in range is told who takes it.
+constexpr eng::Message<eng::SceneObject*> OnPickupMessage{"OnPickup"};
+
 const char* actionName(INPUTACTION a) {
     for (auto& [value, name] : eng::EnumNames<INPUTACTION>::values)
         if (value == a) return name;
@@ -246,7 +249,7 @@ void PlayerCombat::doAttack(DamageObject& d, UNITSTATE st, INPUTACTION inputActi
     lastAttackDirection = currentDirection;
     TurnToDir(currentDirection);
     SetVelocity({0, 0, 0});
-    if (st != UNITSTATE::JUMPKICK) invoke("Ready", d.duration);
+    if (st != UNITSTATE::JUMPKICK) invoke(&PlayerCombat::Ready, d.duration);
     GameEvents::raise("attack", {{"name", recordName(d)}, {"action", actionName(inputAction)}});
 }
 
@@ -372,12 +375,12 @@ void PlayerCombat::interactWithItem() {
     setTrigger("Pickup");
     setState(UNITSTATE::PICKUPITEM);
     SetVelocity({0, 0, 0});
-    invoke("Ready", 0.3f);
-    invoke("pickupItem", 0.2f);
+    invoke(&PlayerCombat::Ready, 0.3f);
+    invoke(&PlayerCombat::pickupItem, 0.2f);
 }
 
 void PlayerCombat::pickupItem() {
-    if (eng::SceneObject* item = itemInRange.get()) item->sendMessage("OnPickup", eng::MethodArg::of(&object()));
+    if (eng::SceneObject* item = itemInRange.get()) item->sendMessage(OnPickupMessage, &object());
 }
 
 void PlayerCombat::useCurrentWeapon() {
@@ -392,7 +395,7 @@ void PlayerCombat::useCurrentWeapon() {
     d.inflictor = &object();
     lastAttackDirection = currentDirection;
     if (!d.animTrigger.empty()) setTrigger(d.animTrigger);
-    invoke("Ready", d.duration);
+    invoke(&PlayerCombat::Ready, d.duration);
     GameEvents::raise("attack", {{"name", recordName(d)}, {"action", actionName(INPUTACTION::WEAPONATTACK)}});
 }
 
@@ -477,7 +480,7 @@ void PlayerCombat::Hit(DamageObject& d) {
         if (UnitAnimator* a = animator.get()) a->AddForce(isFacingTarget(attacker.get()) ? -1.5f : 1.5f);
         playAtFighter(d.hitSFX);
         playAtFighter(hitVoiceSFX);
-        invoke("Ready", hitRecoveryTime);
+        invoke(&PlayerCombat::Ready, hitRecoveryTime);
     } else {
         hitKnockDownCount = 0;
         stopRoutine("KnockDownSequence");

@@ -245,7 +245,7 @@ TEST_F(Attacks, AJumpKickStopsTheFighterOnceAndHitsEachEnemyOnce) {
     press(INPUTACTION::KICK);
     EXPECT_EQ(f.state->currentState, UNITSTATE::JUMPKICK);
     EXPECT_EQ(f->lastInput(), INPUTACTION::KICK);
-    EXPECT_FALSE(f->isInvoking("Ready")) << "a jump kick ends at landing";
+    EXPECT_FALSE(f->isInvoking(&PlayerCombat::Ready)) << "a jump kick ends at landing";
     EXPECT_TRUE(f->hasPendingVelocity());
     EXPECT_EQ(f->pendingVelocity(), eng::Vec3(0, 0, 0));
     EXPECT_TRUE(f.animator->getBool("JumpKickActive"));

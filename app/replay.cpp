@@ -17,6 +17,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace app {
@@ -42,7 +43,9 @@ bool parseNumber(const std::string& w, float& out) {
     errno = 0;
     char* end = nullptr;
     double v = std::strtod(w.c_str(), &end);
-    if (w.empty() || end != w.c_str() + w.size() || errno == ERANGE || !std::isfinite(v)) return false;
+    if (w.empty() || end != w.c_str() + w.size() || errno == ERANGE || !std::isfinite(v) ||
+        std::fabs(v) > std::numeric_limits<float>::max())
+        return false;
     out = static_cast<float>(v);
     return true;
 }
@@ -71,17 +74,50 @@ std::string Replay::parse(std::istream& in, const std::string& sourceName) {
     next_ = 0;
     std::string text;
     int lineNo = 0;
+    size_t total = 0;
     auto bad = [&](const std::string& why) {
         return fmt::format("--replay {}:{}: {}", sourceName, lineNo, why);
     };
-    while (std::getline(in, text)) {
+    // Read by hand so that neither a line nor the file can grow without end (/dev/zero).
+    // False at the end of the input or on an error, which goes to err.
+    std::string err;
+    std::streambuf* buf = in.rdbuf();
+    auto nextLine = [&](std::string& out) {
+        out.clear();
+        if (!buf) return false;
+        for (int ch; (ch = buf->sbumpc()) != std::char_traits<char>::eof();) {
+            if (++total > kMaxFileBytes) {
+                err = fmt::format("--replay {}:{}: the file is larger than {} bytes", sourceName, lineNo,
+                                  kMaxFileBytes);
+                return false;
+            }
+            if (ch == '\n') return true;
+            if (out.size() >= kMaxLineBytes) {
+                err = bad(fmt::format("the line is longer than {} bytes", kMaxLineBytes));
+                return false;
+            }
+            out += static_cast<char>(ch);
+        }
+        return !out.empty();
+    };
+    long lastFrame = 0;
+    for (;;) {
         ++lineNo;
+        if (!nextLine(text)) {
+            if (!err.empty()) return err;
+            break;
+        }
         if (auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
+        if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
         auto w = words(text);
         if (w.empty()) continue;
         ReplayEvent e;
         e.line = lineNo;
         if (!parseFrame(w[0], e.frame)) return bad(fmt::format("\"{}\" is not a frame number", w[0]));
+        if (e.frame < lastFrame)
+            return bad(
+                fmt::format("frame {} comes after frame {}: frames never go backwards", e.frame, lastFrame));
+        lastFrame = e.frame;
         if (w.size() < 2) return bad("a frame needs an event: stick, press or release");
         const std::string& verb = w[1];
         if (verb == "stick") {
@@ -107,9 +143,6 @@ std::string Replay::parse(std::istream& in, const std::string& sourceName) {
         events_.push_back(std::move(e));
     }
     if (in.bad()) return fmt::format("--replay {}: read error", sourceName);
-    // Lines may come in any order; within a frame they keep theirs.
-    std::stable_sort(events_.begin(), events_.end(),
-                     [](const ReplayEvent& a, const ReplayEvent& b) { return a.frame < b.frame; });
     return {};
 }
 
@@ -161,8 +194,17 @@ void Replay::apply(eng::World& world, long frame) {
         const ReplayEvent& e = events_[next_++];
         switch (e.kind) {
         case ReplayEvent::Kind::Stick: {
-            eng::Vec2 anchor, at;
-            if (!stickScreenPoint(world, {0, 0}, anchor) || !stickScreenPoint(world, e.stick, at)) {
+            eng::Vec2 anchor, at, offset = e.stick;
+            // Held at the joystick's reach: far beyond it the screen maths would lose the point.
+            if (auto* stick = world.findObjectOfType<Fistline::UIJoystick>(); stick && stick->radius > 0) {
+                // Scaled down first: squaring a huge offset would overflow.
+                float big = std::max(std::fabs(offset.x), std::fabs(offset.y));
+                if (big > stick->radius) {
+                    eng::Vec2 unit = offset / big;
+                    offset = unit / glm::length(unit) * stick->radius;
+                }
+            }
+            if (!stickScreenPoint(world, {0, 0}, anchor) || !stickScreenPoint(world, offset, at)) {
                 eng::traceWarning("replay line {}: no on-screen joystick at frame {}", e.line, frame);
                 break;
             }

@@ -8,8 +8,9 @@
 //   FRAME press NAME       a pointer goes down on the button for PUNCH, KICK, JUMP or DEFEND
 //   FRAME release NAME     and up again
 //
-// Frames count from 0, the scene's first frame. apply() runs before every frame and injects that
-// frame's pointer events; the engine applies them at the frame's input phase.
+// Frames count from 0, the scene's first frame, and never go backwards from one line to the next.
+// A stick offset beyond the joystick's radius is held at the radius. apply() runs before every
+// frame and injects that frame's pointer events; the engine applies them at the frame's input phase.
 #include "engine/math/types.h"
 
 #include <iosfwd>
@@ -34,6 +35,10 @@ struct ReplayEvent {
 
 class Replay {
 public:
+    // Generous for hand-written and recorded input; beyond them it is not a replay.
+    static constexpr size_t kMaxLineBytes = 4096;
+    static constexpr size_t kMaxFileBytes = 16u << 20;
+
     // Error text naming the line (empty on success).
     std::string parse(std::istream& in, const std::string& sourceName);
     std::string load(const std::string& file);
@@ -42,6 +47,9 @@ public:
     // Injects the events of the given frame (counted from 0).
     void apply(eng::World& world, long frame);
     bool finished() const { return next_ >= events_.size(); }
+    // The first event not yet applied, or null.
+    const ReplayEvent* nextEvent() const { return finished() ? nullptr : &events_[next_]; }
+    size_t eventsLeft() const { return events_.size() - next_; }
 
     // Pointer ids used for the controls, away from the low ids of real touches.
     static constexpr int kStickPointer = 9000;

@@ -332,3 +332,73 @@ TEST_F(Attacks, AnAttackTurnsTheFighterToItsFacingAndStopsIt) {
 
 } // namespace
 } // namespace playertest
+
+namespace playertest {
+namespace {
+
+TEST_F(Attacks, StartUpTracesEachMissingPartAndPressesReachOnlyAnEnabledFighter) {
+    auto* bare = w().createObject("Bare");
+    bare->addComponent<PlayerCombat>();
+    step();
+    EXPECT_EQ(traces.count("No player animator found inside Bare"), 1);
+    EXPECT_EQ(traces.count("No playerState component found on Bare"), 1);
+    EXPECT_EQ(traces.count("No Rigidbody component found on Bare"), 1);
+    press(INPUTACTION::PUNCH); // a fighter without its parts copes
+
+    fresh();
+    Armed f = armed();
+    f->setEnabled(false);
+    press(INPUTACTION::PUNCH);
+    EXPECT_EQ(f.state->currentState, UNITSTATE::IDLE);
+    f->setEnabled(true);
+    press(INPUTACTION::PUNCH);
+    EXPECT_EQ(f.state->currentState, UNITSTATE::PUNCH);
+}
+
+TEST_F(Attacks, TheModelsRootMotionMovesTheUnitRootAlongItsFacing) {
+    for (DIRECTION facing : {DIRECTION::Right, DIRECTION::Left}) {
+        fresh();
+        Armed f = armed();
+        f->currentDirection = facing;
+        f.animator->applyRootMotion = true;
+        eng::Vec3 before = f.root->transform().position();
+        f.model->transform().setLocalPosition({0.25f, 0, 0});
+        f->lateUpdate();
+        EXPECT_EQ(f.model->transform().localPosition(), eng::Vec3(0, 0, 0));
+        EXPECT_NEAR(f.root->transform().position().x - before.x, 0.25f * -facingNumber(facing), 1e-5);
+        // Too small to count, or without root motion: left where it is.
+        f.model->transform().setLocalPosition({0.000001f, 0, 0});
+        f->lateUpdate();
+        EXPECT_NE(f.model->transform().localPosition(), eng::Vec3(0, 0, 0));
+        f.animator->applyRootMotion = false;
+        f.model->transform().setLocalPosition({0.5f, 0, 0});
+        f->lateUpdate();
+        EXPECT_EQ(f.model->transform().localPosition(), eng::Vec3(0.5f, 0, 0));
+    }
+}
+
+TEST_F(Attacks, TheClipsEventsReachTheFighterThroughTheBridge) {
+    Armed f = armed();
+    BlowProbe* t = target();
+    press(INPUTACTION::PUNCH);
+    f.bridge->Check4Hit();
+    EXPECT_EQ(t->hits.size(), 1u);
+    f->PunchCombo[0].knockDown = true;
+    f.bridge->Check4Hit();
+    EXPECT_EQ(f->PunchCombo[0].knockDownHitCount, 1);
+    f.bridge->ResetHitCount();
+    EXPECT_EQ(f->PunchCombo[0].knockDownHitCount, 0);
+    f.bridge->Ready();
+    EXPECT_EQ(f.state->currentState, UNITSTATE::IDLE);
+    // And what the unit core sees of it.
+    CombatUnit* unit = f.root->getComponent<CombatUnit>();
+    ASSERT_EQ(unit, f.combat);
+    EXPECT_EQ(unit->team(), Team::Player);
+    f->Defend(true);
+    EXPECT_TRUE(unit->IsDefending());
+    unit->KnockDown(nullptr);
+    EXPECT_EQ(f.state->currentState, UNITSTATE::KNOCKDOWN);
+}
+
+} // namespace
+} // namespace playertest

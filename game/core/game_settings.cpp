@@ -15,9 +15,8 @@ void GameSettings::reflect(eng::Reflect<GameSettings>& r) {
         .field("SFXVolume", &GameSettings::SFXVolume);
 }
 
-std::shared_ptr<GameSettings> GameSettings::load() {
-    return eng::Resources::load<GameSettings>(kResourcePath);
-}
+std::shared_ptr<GameSettings> GameSettings::load() { return eng::Resources::load<GameSettings>(kPath); }
+std::shared_ptr<GameSettings> GameSettings::load(const eng::World&) { return load(); }
 
 namespace {
 // {"kind": "GameSettings", "timeScale": 1, ...}: fields left out keep a new record's values.

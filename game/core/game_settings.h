@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <memory>
 
+namespace eng {
+class World;
+}
+
 namespace Fistline {
 
 class GameSettings {
@@ -17,9 +21,10 @@ public:
     float MusicVolume = 0.7f;
     float SFXVolume = 0.9f;
 
-    static constexpr const char* kResourcePath = "GameSettings";
+    static constexpr const char* kPath = "GameSettings";
     // The asset "GameSettings", or null (traced) when it is missing or broken: each user then
-    // keeps its own fallback.
+    // keeps its own fallback. The world names the session whose content it comes from.
+    static std::shared_ptr<GameSettings> load(const eng::World& world);
     static std::shared_ptr<GameSettings> load();
 
     static void reflect(eng::Reflect<GameSettings>& r);

@@ -39,19 +39,16 @@ constexpr std::array<Key, 20> kKeys = {{
     {Progress::kFighterKeys[13], Type::Text, 0, Progress::kFighterLocked},
 }};
 
-// Saves the store at the end of every frame in which progress was written.
+// Saves the store at the end of every frame that left writes unsaved. A world gets one as soon as
+// progress is reached through it.
 class ProgressSaver final : public eng::System {
 public:
     using System::System;
     void frameEnd() override {
-        if (!pending) return;
-        pending = false;
-        Progress::store(world()).save();
+        eng::KeyValueStore& s = eng::KeyValueStore::instance();
+        if (s.hasUnsavedChanges()) s.save();
     }
-    bool pending = false;
 };
-
-void written(eng::World& world) { world.system<ProgressSaver>().pending = true; }
 
 } // namespace
 
@@ -63,7 +60,10 @@ const Key* Progress::find(std::string_view name) {
     return nullptr;
 }
 
-eng::KeyValueStore& Progress::store(eng::World&) { return eng::KeyValueStore::instance(); }
+eng::KeyValueStore& Progress::store(eng::World& world) {
+    world.system<ProgressSaver>();
+    return eng::KeyValueStore::instance();
+}
 
 int Progress::getInt(eng::World& world, std::string_view key, int defaultValue) {
     return store(world).getInt(key, defaultValue);
@@ -79,7 +79,6 @@ void Progress::setInt(eng::World& world, std::string_view key, int value) {
     // An unknown key has no default: any write to it counts as a change.
     bool changed = !k || s.getInt(key, k->intDefault) != value;
     s.setInt(key, value);
-    written(world);
     if (changed) GameEvents::raise("progress", {{"key", key}, {"value", value}});
 }
 
@@ -88,7 +87,6 @@ void Progress::setString(eng::World& world, std::string_view key, std::string_vi
     const Key* k = find(key);
     bool changed = !k || s.getString(key, k->textDefault) != value;
     s.setString(key, value);
-    written(world);
     if (changed) GameEvents::raise("progress", {{"key", key}, {"value", value}});
 }
 

@@ -6,8 +6,8 @@
 //   Progress::setInt(*world(), Progress::kTotalCoins, coins + 300);
 //
 // A phone kills a game without warning, so a write is durable by the end of the frame that made
-// it: the store is saved then. save() flushes at once, where the game wants it right away. A
-// write that changes a value raises the event "progress" (key, value).
+// it: the store is saved at the end of every frame that left it with unsaved writes. save() flushes at once,
+// where the game wants it right away. A write that changes a value raises the event "progress" (key, value).
 #include <array>
 #include <optional>
 #include <span>
@@ -47,8 +47,11 @@ public:
         "Wolve9", "Wolve10", "Wolve11", "Wolve12", "Wolve13", "Wolve14", "Wolve15"};
     static constexpr std::string_view kFighterLocked = "not";
 
-    static constexpr int kLevelCount = 28;
-    static constexpr int kTournamentStageCount = 10;
+    static constexpr int kLevels = 28;
+    static constexpr int kTournamentStages = 10;
+    static constexpr int kLevelReward = 300;
+    static constexpr int kFirstBuyableFighter = 2;
+    static constexpr int kLastBuyableFighter = 15;
     // "TotalFightPlayed" where it is counted up; the rate-us test reads it with 1.
     static constexpr int kFightsPlayedDefault = 0;
     static constexpr int kFightsPlayedRateUsDefault = 1;
@@ -57,7 +60,8 @@ public:
     static std::span<const Key> keys();
     static const Key* find(std::string_view name);
 
-    // The session's store behind this world.
+    // The session's store behind this world. Writes straight to it are saved by the end of the
+    // frame too, but only the setters below log them.
     static eng::KeyValueStore& store(eng::World& world);
 
     static int getInt(eng::World& world, std::string_view key, int defaultValue);

@@ -242,6 +242,22 @@ TEST_F(ProgressTest, AWriteIsOnDiskByTheEndOfItsFrame) {
     eng::KeyValueStore::setInstance(&store);
 }
 
+TEST_F(ProgressTest, AWriteStraightToTheStoreIsSavedByTheEndOfItsFrameToo) {
+    ScratchDir dir;
+    eng::KeyValueStore disk(dir.path());
+    eng::KeyValueStore::setInstance(&disk);
+    auto* writer = w().createObject("Writer")->addComponent<WriteInFrame>();
+    writer->frame = 2;
+    writer->write = [](eng::World& w) { Progress::store(w).setInt("TotalFightPlayed", 4); };
+    w().step();
+    w().step();
+    EXPECT_FALSE(disk.hasUnsavedChanges());
+    eng::KeyValueStore reader(dir.path());
+    EXPECT_EQ(reader.getInt("TotalFightPlayed", 0), 4);
+    EXPECT_TRUE(seen.empty()) << "only the setters log";
+    eng::KeyValueStore::setInstance(&store);
+}
+
 // The child plays a frame that writes coins and an unlock, one more frame, and is killed.
 TEST_F(ProgressTest, AKillOneFrameAfterAWriteLosesNothing) {
     ScratchDir dir;

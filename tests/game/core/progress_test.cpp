@@ -159,6 +159,7 @@ TEST_F(ProgressTest, SettingsComeFromTheAssetAndANewRecordHasTheDefaults) {
     EXPECT_FLOAT_EQ(fresh.MusicVolume, 0.7f);
     EXPECT_FLOAT_EQ(fresh.SFXVolume, 0.9f);
 
+    eng::Resources::setContentRoot(fltest::fixturesDir() + "/GameSettings");
     auto s = GameSettings::load();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->timeScale, 0.5f);
@@ -167,7 +168,7 @@ TEST_F(ProgressTest, SettingsComeFromTheAssetAndANewRecordHasTheDefaults) {
     EXPECT_FLOAT_EQ(s->MusicVolume, 0.25f);
     EXPECT_FLOAT_EQ(s->SFXVolume, 0.9f) << "a field left out keeps a new record's value";
 
-    eng::Resources::setContentRoot(fltest::fixturesDir() + "/Validate");
+    eng::Resources::setContentRoot(fltest::fixturesDir());
     EXPECT_EQ(GameSettings::load(), nullptr) << "no asset, no record";
     eng::Resources::setContentRoot(FISTLINE_CONTENT_DIR);
     EXPECT_NE(GameSettings::load(), nullptr) << "the shipped asset";

@@ -6,11 +6,13 @@
 
 #include "engine/content/resources.h"
 #include "engine/content/scene_manager.h"
+#include "engine/platform/app_services.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <fmt/format.h>
 
 #include <cstdio>
@@ -23,7 +25,8 @@
 
 namespace {
 
-constexpr const char* kDefaultScene = "Sandbox";
+// The whole game, from its boot scene.
+constexpr const char* kDefaultScene = "Boot";
 constexpr double kDemoSeconds = 5;
 
 int fail(const std::string& message) {
@@ -35,14 +38,25 @@ int runHeadless(const app::Options& o) {
     app::Session session;
     if (auto err = session.open(o); !err.empty()) return fail(err);
     eng::World& world = session.world();
+    const auto wallStart = std::chrono::steady_clock::now();
+    auto& app = world.system<eng::AppServices>();
+    // A replay that cannot go on, or a quit from the game (its exit button, Ctrl+Q), ends the run.
+    auto step = [&] {
+        session.frame();
+        return session.failure().empty() && !app.quitRequested();
+    };
     if (o.frames) {
-        for (long i = 0; i < *o.frames; ++i)
-            session.frame();
+        for (long i = 0; i < *o.frames && step(); ++i) {
+        }
     } else {
         double until = world.time().time + o.seconds.value_or(10.0) - 1e-9;
-        while (world.time().time < until)
-            session.frame();
+        while (world.time().time < until && step()) {
+        }
     }
+    if (!session.failure().empty()) return fail(session.failure());
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::fprintf(stderr, "fistline: %lld frames, %.3f s of game time, %.3f s of wall time\n",
+                 static_cast<long long>(world.time().frameCount), world.time().time, wall);
     eng::trace("headless run of \"{}\" ended after {} frames, {:.3f} s of game time", o.scene,
                world.time().frameCount, world.time().time);
     session.close();

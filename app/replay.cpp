@@ -7,7 +7,10 @@
 #include "engine/input/input.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 
 #include <fmt/format.h>
 
@@ -118,7 +121,7 @@ std::string Replay::parse(std::istream& in, const std::string& sourceName) {
             return bad(
                 fmt::format("frame {} comes after frame {}: frames never go backwards", e.frame, lastFrame));
         lastFrame = e.frame;
-        if (w.size() < 2) return bad("a frame needs an event: stick, press or release");
+        if (w.size() < 2) return bad("a frame needs an event: stick, press, release, tap or click");
         const std::string& verb = w[1];
         if (verb == "stick") {
             if (w.size() == 3 && w[2] == "release") {
@@ -137,8 +140,16 @@ std::string Replay::parse(std::istream& in, const std::string& sourceName) {
                 return bad(fmt::format("unknown button \"{}\" (PUNCH, KICK, JUMP or DEFEND)", w[2]));
             e.kind = verb == "press" ? ReplayEvent::Kind::Press : ReplayEvent::Kind::Release;
             e.button = w[2];
+        } else if (verb == "tap") {
+            e.kind = ReplayEvent::Kind::Tap;
+            if (w.size() != 4 || !parseNumber(w[2], e.stick.x) || !parseNumber(w[3], e.stick.y))
+                return bad("tap wants two numbers X Y (reference pixels from the bottom left)");
+        } else if (verb == "click") {
+            if (w.size() != 3) return bad("click wants one object name");
+            e.kind = ReplayEvent::Kind::Click;
+            e.button = w[2];
         } else {
-            return bad(fmt::format("unknown event \"{}\" (stick, press or release)", verb));
+            return bad(fmt::format("unknown event \"{}\" (stick, press, release, tap or click)", verb));
         }
         events_.push_back(std::move(e));
     }
@@ -188,11 +199,54 @@ bool Replay::buttonScreenPoint(eng::World& world, const std::string& name, eng::
     return true;
 }
 
+namespace {
+
+// Screen pixels per reference pixel: the scale of the topmost canvas, 1 without any.
+float referenceScale(eng::World& world) {
+    eng::Canvas* top = nullptr;
+    for (auto* c : world.findObjectsOfType<eng::Canvas>())
+        if (c->isRoot() && (!top || c->sortOrder >= top->sortOrder)) top = c;
+    return top ? top->scaleFactor() : 1.f;
+}
+
+// The topmost active, visible button of that object name.
+eng::UIRect* clickable(eng::World& world, const std::string& name) {
+    eng::UIRect* found = nullptr;
+    for (eng::UIRect* rt : world.system<eng::UISystem>().drawOrder()) {
+        if (rt->object().name != name) continue;
+        auto* b = rt->object().getComponent<eng::Button>();
+        eng::Rect r = rt->screenRect();
+        if (b && b->isActiveAndEnabled() && r.size.x > 0 && r.size.y > 0) found = rt;
+    }
+    return found;
+}
+
+} // namespace
+
+void Replay::tap(eng::World& world, eng::Vec2 screenPoint) {
+    auto& input = world.system<eng::Input>();
+    input.pointerDown(kTapPointer, screenPoint);
+    input.pointerUp(kTapPointer, screenPoint);
+}
+
 void Replay::apply(eng::World& world, long frame) {
     auto& input = world.system<eng::Input>();
-    while (next_ < events_.size() && events_[next_].frame <= frame) {
+    while (error_.empty() && next_ < events_.size() && events_[next_].frame <= frame) {
         const ReplayEvent& e = events_[next_++];
         switch (e.kind) {
+        case ReplayEvent::Kind::Tap:
+            tap(world, e.stick * referenceScale(world));
+            break;
+        case ReplayEvent::Kind::Click: {
+            eng::UIRect* rt = clickable(world, e.button);
+            if (!rt) {
+                error_ = fmt::format("--replay line {}: frame {}: no active, visible button \"{}\"", e.line,
+                                     frame, e.button);
+                break;
+            }
+            tap(world, rt->screenRect().center());
+            break;
+        }
         case ReplayEvent::Kind::Stick: {
             eng::Vec2 anchor, at, offset = e.stick;
             // Held at the joystick's reach: far beyond it the screen maths would lose the point.

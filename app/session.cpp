@@ -6,6 +6,9 @@
 #include "engine/content/resources.h"
 #include "engine/content/scene_manager.h"
 #include "engine/scene/trace.h"
+#include "game/ads/lumox_ads_manager.h"
+#include "game/core/global_game_data.h"
+#include "game/core/store_settings.h"
 
 #include <fmt/format.h>
 
@@ -13,6 +16,7 @@
 
 namespace app {
 namespace {
+
 // Failures the person running the game must see, whatever --trace says.
 void warn(const std::string& text) { std::fprintf(stderr, "fistline: warning: %s\n", text.c_str()); }
 } // namespace
@@ -43,11 +47,16 @@ std::string Session::open(const Options& o) {
         std::string err = eng::applyAdsOverrides(config.simulation, o.ads);
         if (!err.empty()) return "--ads: " + err;
     }
+    // The build's advertising ids and store page come from settings, never from code.
+    Fistline::LumoxAdsManager::adNetworkAppKey = config.appKey;
+    Fistline::LumoxAdsManager::secondNetworkAppId = config.secondNetworkAppId;
     auto& ads = context_.set<eng::AdsSdk>(std::make_unique<eng::SimulatedAdsSdk>(config.simulation));
     ads.setSeed(o.seed);
 
     world_ = std::make_unique<eng::World>(context_, eng::WorldOptions{o.seed, o.fps});
     world_->system<eng::AdsPump>();
+    auto storeSettings = Fistline::StoreSettings::load(*world_);
+    Fistline::GlobalGameData::gameLink = storeSettings ? storeSettings->gameLink : std::string();
     if (o.events) {
         events_ = std::make_unique<EventLog>();
         events_->setWorld(world_.get());

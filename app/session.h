@@ -30,6 +30,8 @@ public:
     void close();
     // The recorded input being fed (--replay), or null.
     Replay* replay() { return replay_.get(); }
+    // Why the run cannot go on (a replay click on no button), empty while it can.
+    std::string failure() const { return replay_ ? replay_->error() : std::string(); }
     // Frames stepped since the scene opened; the next frame() is this one.
     long frameIndex() const { return frameIndex_; }
 

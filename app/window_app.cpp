@@ -178,6 +178,10 @@ int runWindowed(const Options& o) {
                 session.frame(start - last);
             last = start;
             ++frame;
+            if (!session.failure().empty()) {
+                status = fail(session.failure());
+                break;
+            }
             window->drawOverlay();
             if (shot && frame == shotFrame) {
                 eng::RgbImage img;

@@ -1,8 +1,10 @@
 // Loads every file under a content folder with the game's own loaders and lists every error.
+#include "engine/ads/ads_config.h"
 #include "engine/content/resources.h"
 #include "engine/content/scene_manager.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
+#include "game/ads/lumox_ads_manager.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -41,6 +43,12 @@ int main(int argc, char** argv) {
     eng::Context session;
     eng::Resources& resources = eng::Resources::of(session);
     resources.setContentRoot(root);
+    // Scenes that bring the ads manager need the build's advertising ids, as the game has them.
+    if (auto ads = resources.resolve("Settings/Ads", ".json")) {
+        eng::AdsConfig config = eng::loadAdsConfig(*ads);
+        Fistline::LumoxAdsManager::adNetworkAppKey = config.appKey;
+        Fistline::LumoxAdsManager::secondNetworkAppId = config.secondNetworkAppId;
+    }
     int files = 0, bad = 0;
     std::vector<fs::path> paths;
     for (auto& e : fs::recursive_directory_iterator(root))

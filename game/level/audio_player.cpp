@@ -44,6 +44,10 @@ void GlobalAudioPlayer::PlaySFX(const std::string& sfxName) {
     if (AudioPlayer* p = playerFor(sfxName)) p->playSFX(sfxName);
 }
 
+void GlobalAudioPlayer::PlayMusic(const std::string& musicName) {
+    if (audioPlayer.get()) missing(musicName);
+}
+
 void GlobalAudioPlayer::PlaySFXAtPosition(const std::string& sfxName, eng::Vec3 position) {
     if (AudioPlayer* p = playerFor(sfxName)) p->playSFXAtPosition(sfxName, position);
 }

@@ -29,6 +29,7 @@ public:
 
     // Each does nothing for an empty name or when no audio player is alive.
     static void PlaySFX(const std::string& sfxName);
+    static void PlayMusic(const std::string& musicName);
     static void PlaySFXAtPosition(const std::string& sfxName, eng::Vec3 position);
     static void PlaySFXAtPosition(const std::string& sfxName, eng::Vec3 position, eng::SceneObject* parent);
 };

@@ -14,24 +14,23 @@ void UIFader::Fade(FADE fadeDir, float fadeDuration, float StartDelay) {
         startRoutine(FadeCoroutine(0, 1, fadeDuration, StartDelay, false));
 }
 
-eng::Routine UIFader::FadeCoroutine(float From, float To, float duration, float StartDelay,
-                                    bool switchOffAtEnd) {
-    co_await eng::waitSeconds(StartDelay);
+eng::Routine UIFader::FadeCoroutine(float from, float to, float duration, float delay, bool switchOff) {
+    co_await eng::waitSeconds(delay);
+    eng::Image* image = img.get();
+    if (!image) co_return;
     float t = 0;
-    if (eng::Image* i = img.get()) {
-        i->setEnabled(true);
-        i->setAlpha(From);
-    }
+    image->setEnabled(true);
+    image->setAlpha(from);
     while (t < 1) {
-        if (eng::Image* i = img.get()) i->setAlpha(From + (To - From) * t);
-        // A zero duration ends at once instead of dividing by it.
-        t = duration > 0 ? t + world()->time().deltaTime / duration : 1.f;
+        if (!(image = img.get())) co_return;
+        image->setAlpha(from + (to - from) * t);
+        // A fade of no length ends at once rather than dividing by zero.
+        t = duration > 0 ? t + world()->time().deltaTime / duration : 1;
         co_await eng::nextFrame();
     }
-    if (eng::Image* i = img.get()) {
-        i->setAlpha(To);
-        if (switchOffAtEnd) i->setEnabled(false);
-    }
+    if (!(image = img.get())) co_return;
+    image->setAlpha(to);
+    if (switchOff) image->setEnabled(false);
 }
 
 void UIFader::reflect(eng::Reflect<UIFader>& r) { r.field("img", &UIFader::img); }

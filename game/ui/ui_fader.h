@@ -1,13 +1,11 @@
 #pragma once
-// The full-screen cover faded in and out around screen changes. It keeps no state besides its
-// image: after a fade out the screen stays covered until the next fade in.
+// A full-screen cover faded in or out around screen changes. A fade out leaves the screen
+// covered until the next fade in.
 #include "engine/content/codec.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
-#include "engine/scene/routine.h"
 
 #include <cstdint>
-#include <utility>
 
 namespace eng {
 class Image;
@@ -21,20 +19,22 @@ class UIFader : public eng::Component {
 public:
     eng::Ref<eng::Image> img;
 
-    // A new fade does not stop one still running.
+    // A new fade does not stop one still running: each sets the alpha until it ends.
     void Fade(FADE fadeDir, float fadeDuration, float StartDelay);
 
     static void reflect(eng::Reflect<UIFader>& r);
 
 private:
-    eng::Routine FadeCoroutine(float From, float To, float duration, float StartDelay, bool switchOffAtEnd);
+    eng::Routine FadeCoroutine(float from, float to, float duration, float delay, bool switchOff);
 };
 
 } // namespace Fistline
 
 namespace eng {
 template <> struct EnumNames<Fistline::FADE> {
-    using F = Fistline::FADE;
-    static constexpr std::pair<F, const char*> values[] = {{F::FadeIn, "FadeIn"}, {F::FadeOut, "FadeOut"}};
+    static constexpr std::pair<Fistline::FADE, const char*> values[] = {
+        {Fistline::FADE::FadeIn, "FadeIn"},
+        {Fistline::FADE::FadeOut, "FadeOut"},
+    };
 };
 } // namespace eng

@@ -1,11 +1,24 @@
 #include "game/ui/ui_manager.h"
 
 #include "engine/content/reflect.h"
+#include "engine/content/scene_manager.h"
+#include "engine/platform/app_services.h"
 #include "engine/scene/context.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/template.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
-#include "game/enemies/enemy_manager.h"
+#include "engine/store/kvstore.h"
+#include "engine/ui/button.h"
+#include "engine/ui/tween.h"
+#include "game/ads/lumox_ads_manager.h"
+#include "game/core/front_end_events.h"
+#include "game/core/global_game_data.h"
+#include "game/core/progress.h"
+#include "game/level/audio_player.h"
+#include "game/ui/char_selection.h"
+#include "game/ui/game_over_scrn.h"
+#include "game/ui/menu_keys.h"
 #include "game/ui/ui_fader.h"
 
 namespace Fistline {
@@ -20,8 +33,11 @@ void UI_Screen::reflect(eng::Reflect<UI_Screen>& r) {
 void UIManager::awake() {
     instance = this;
     DisableAllScreens();
-    // One UI serves the menu scene and the fight scene in turn.
-    if (eng::World* w = world()) w->dontDestroyOnLoad(object().root());
+    if (eng::World* w = world()) {
+        // One UI serves the menu scene and the fight scene in turn.
+        w->dontDestroyOnLoad(object().root());
+        w->system<MenuKeys>();
+    }
 }
 
 void UIManager::ShowMenu(const std::string& name, bool disableAllScreens) {
@@ -35,15 +51,35 @@ void UIManager::ShowMenu(const std::string& name, bool disableAllScreens) {
         }
     if (!found) {
         eng::trace("no menu found with name: {}", name);
-        return;
+    } else if (target) {
+        if (target->name == "RateUsPopUp") {
+            Progress::store(*world()).setInt(Progress::kIsSuspended, 1);
+            FrontEndEvents::ratepopup("shown");
+        }
+        if (target->name == "TournamentSelection") {
+            rateUsTest();
+            tournamentSetUp();
+        }
+        if (target->name == "LevelSelection") {
+            rateUsTest();
+            levelSetUp();
+        }
+        target->setActive(true);
+        FrontEndEvents::screen(name, true);
     }
-    if (target) target->setActive(true);
+    if (UIFader* fader = UI_fader.get()) {
+        fader->object().setActive(true);
+        fader->Fade(FADE::FadeIn, 0.5f, 0.1f);
+    }
 }
 
 void UIManager::CloseMenu(const std::string& name) {
     for (auto& s : UIMenus)
         if (s.UI_Name == name)
-            if (eng::SceneObject* o = s.UI_Gameobject.get()) o->setActive(false);
+            if (eng::SceneObject* o = s.UI_Gameobject.get()) {
+                if (o->activeSelf()) FrontEndEvents::screen(s.UI_Name, false);
+                o->setActive(false);
+            }
 }
 
 void UIManager::DisableAllScreens() {
@@ -53,31 +89,265 @@ void UIManager::DisableAllScreens() {
             eng::trace("Null ref found in UI with name: {}", s.UI_Name);
             continue;
         }
+        if (o->activeSelf()) FrontEndEvents::screen(s.UI_Name, false);
         o->setActive(false);
     }
 }
 
+void UIManager::rateUsTest() {
+    const eng::KeyValueStore& store = Progress::store(*world());
+    if (store.getInt(Progress::kTotalFightPlayed, 1) % 4 == 0 &&
+        store.getInt(Progress::kIsRatingGiven, 0) == 0 && store.getInt(Progress::kIsSuspended, 0) == 0)
+        ShowMenu("RateUsPopUp", true);
+}
+
+void UIManager::tournamentSetUp() {
+    const int n = Progress::store(*world()).getInt(Progress::kNewTorniUnlock, 1);
+    newtorniunlock = n;
+    eng::trace("newTorniUnlock: {}", n);
+    const int count = static_cast<int>(TorniButtons.size());
+    if (n <= count) {
+        for (int i = 0; i + 1 < count; ++i)
+            if (eng::Button* b = TorniButtons[i].get()) {
+                b->interactable = false;
+                if (auto* tw = b->object().getComponent<eng::Tween>()) tw->pause();
+            }
+        for (k = 0; k < n; ++k)
+            if (eng::Button* b = TorniButtons[k].get()) b->interactable = true;
+        eng::trace("tournament stages open: {}", n);
+    }
+    if (n >= 1 && n <= count)
+        if (eng::Button* b = TorniButtons[n - 1].get())
+            if (auto* tw = b->object().getComponent<eng::Tween>()) tw->restart();
+}
+
+void UIManager::levelSetUp() {
+    const int n = Progress::store(*world()).getInt(Progress::kNewUnlock, 1);
+    if (n > kLevelButtons) return;
+    const int count = static_cast<int>(LvlButtons.size());
+    for (int i = 0; i < kLevelButtons && i < count; ++i)
+        if (eng::Button* b = LvlButtons[i].get()) b->interactable = false;
+    for (int i = 0; i < n && i < count; ++i)
+        if (eng::Button* b = LvlButtons[i].get()) b->interactable = true;
+    eng::trace("levels open: {}", n);
+}
+
 void UIManager::restartGameplay() {
-    eng::trace("restarting gameplay");
+    eng::trace("UIManager: restartGameplay");
     DisableAllScreens();
     for (auto& s : UIMenus) {
         eng::SceneObject* o = s.UI_Gameobject.get();
         if (!o || (s.UI_Name != "HUD" && s.UI_Name != "TouchScreenControls")) continue;
-        eng::trace("showing {}", s.UI_Name);
+        eng::trace("UIManager: showing {}", s.UI_Name);
         o->setActive(true);
+        FrontEndEvents::screen(s.UI_Name, true);
     }
-    EnemyManager::PlayerHasResurrect();
+    playerHasResurrect();
+}
+
+void UIManager::playerHasResurrect() {}
+
+void UIManager::onPlay() {
+    GlobalAudioPlayer::PlayMusic(Music);
+    ShowMenu("CharacterSelection", true);
+}
+
+eng::SceneObject* UIManager::screenObject(const std::string& name) const {
+    eng::SceneObject* found = nullptr;
+    for (auto& s : UIMenus)
+        if (s.UI_Name == name) {
+            eng::trace("UIManager: page switch on {}", name);
+            found = s.UI_Gameobject.get();
+        }
+    return found;
+}
+
+void UIManager::switchChildren(const std::string& screen,
+                               const std::vector<std::pair<const char*, bool>>& states) {
+    eng::SceneObject* root = screenObject(screen);
+    eng::Ref<eng::SceneObject>* slots[] = {&gb, &gb2, &gb3, &gb4, &gb5, &gb6, &gb7};
+    for (size_t i = 0; i < states.size() && i < std::size(slots); ++i) {
+        eng::SceneObject* child = nullptr;
+        if (root)
+            for (auto& c : root->children())
+                if (c->name == states[i].first) {
+                    child = c.get();
+                    break;
+                }
+        *slots[i] = child;
+        if (child) child->setActive(states[i].second);
+    }
+}
+
+void UIManager::OnSwitchPanel(int i) {
+    if (i == 1)
+        switchChildren("LevelSelection",
+                       {{"Panel1", false}, {"Panel2", true}, {"Arrow1", false}, {"Arrow2", true}});
+    else if (i == 2)
+        switchChildren("LevelSelection",
+                       {{"Panel1", true}, {"Panel2", false}, {"Arrow1", true}, {"Arrow2", false}});
+}
+
+void UIManager::OnSwitchPanelcountry(int i) {
+    static const bool table[4][7] = {
+        {false, true, false, false, true, true, false},
+        {true, false, false, true, false, false, false},
+        {false, false, true, false, false, false, true},
+        {false, true, false, true, true, true, false},
+    };
+    if (i < 1 || i > 4) return;
+    static const char* names[7] = {"Panel1", "Panel2", "Panel3", "Arrow1", "Arrow2", "Arrow3", "Arrow4"};
+    std::vector<std::pair<const char*, bool>> states;
+    for (int c = 0; c < 7; ++c)
+        states.emplace_back(names[c], table[i - 1][c]);
+    switchChildren("CharacterSelection", states);
+}
+
+void UIManager::OnPause() {
+    isPause = true;
+    if (LumoxAdsManager::interstitialReady()) LumoxAdsManager::get()->showInterstitialAdLumox();
+    if (eng::SceneObject* p = panel.get()) p->setActive(true);
+    world()->time().timeScale = 0;
+    FrontEndEvents::pause(true);
+}
+
+void UIManager::OnResume() {
+    world()->time().timeScale = 1;
+    if (eng::SceneObject* p = panel.get()) p->setActive(false);
+    isPause = false;
+    FrontEndEvents::pause(false);
+}
+
+void UIManager::loadScene(const std::string& name) { eng::SceneManager::of(*world()).loadScene(name); }
+
+void UIManager::gotoMain() {
+    if (eng::SceneObject* p = panel.get()) p->setActive(false);
+    // The menus run at normal speed even when left from the pause panel.
+    world()->time().timeScale = 1;
+    isPause = false;
+    loadScene("CharacterSelection");
+}
+
+void UIManager::LoadCharacterSelection(int i) {
+    GlobalGameData::CurrentLevel = std::to_string(i);
+    CharSelection::loadLevelOnExit = std::to_string(!GlobalGameData::Tournament && i > 9 ? i - 9 : i);
+    GlobalAudioPlayer::PlaySFX(ContinueButtonSFXOnClick);
+    GlobalGameData::Player1Prefab = playerPrefab;
+    ShowMenu("CharacterSelection", true);
+    eng::trace("level to load on exit: {}", CharSelection::loadLevelOnExit);
+}
+
+bool UIManager::loadPending() const { return world() && fightLoad_.pending(*world()); }
+
+void UIManager::OnContinueButtonClick() {
+    if (loadPending()) return;
+    GlobalAudioPlayer::PlaySFX(ContinueButtonSFXOnClick);
+    UIManager* manager = world()->findObjectOfType<UIManager>();
+    if (!manager) return;
+    if (UIFader* fader = manager->UI_fader.get()) fader->Fade(FADE::FadeOut, 0.3f, 0);
+    invoke(&UIManager::loadLevel, 0.5f);
+    fightLoad_.request(*world());
+    GlobalGameData::gamestarted = true;
+}
+
+void UIManager::loadLevel() {
+    if (!eng::SceneManager::of(*world()).loadScene("1")) fightLoad_.clear();
+}
+
+void UIManager::OnRateusYes() {
+    eng::KeyValueStore& store = Progress::store(*world());
+    store.setInt(Progress::kIsRatingGiven, 1);
+    store.save();
+    FrontEndEvents::ratepopup("yes");
+    world()->system<eng::AppServices>().openAddress(GlobalGameData::gameLink);
+}
+
+void UIManager::OnRateusNo() {
+    eng::KeyValueStore& store = Progress::store(*world());
+    store.setInt(Progress::kIsSuspended, 1);
+    store.save();
+    FrontEndEvents::ratepopup("no");
+}
+
+void UIManager::OnBackPressLevelSelection() {
+    DisableAllScreens();
+    world()->time().timeScale = 1;
+    loadScene("StartLoading");
+}
+
+void UIManager::OnBackCharacterSelection() {
+    ShowMenu(GlobalGameData::Tournament ? "TournamentSelection" : "LevelSelection", true);
+}
+
+bool UIManager::isShown(const std::string& name) const {
+    for (auto& s : UIMenus)
+        if (s.UI_Name == name)
+            if (eng::SceneObject* o = s.UI_Gameobject.get(); o && o->activeInHierarchy()) return true;
+    return false;
+}
+
+bool UIManager::OnBackKey() {
+    if (isPause) {
+        OnResume();
+        return true;
+    }
+    if (isShown("RateUsPopUp")) {
+        OnRateusNo();
+        CloseMenu("RateUsPopUp");
+        return true;
+    }
+    if (isShown("GameOver")) {
+        if (auto* go = world()->findObjectOfType<GameOverScrn>()) go->BackToMenu();
+        return true;
+    }
+    if (isShown("LevelComplete")) {
+        gotoMain();
+        return true;
+    }
+    if (isShown("HUD")) {
+        OnPause();
+        return true;
+    }
+    if (isShown("CharacterSelection")) {
+        OnBackCharacterSelection();
+        return true;
+    }
+    if (isShown("LevelSelection") || isShown("TournamentSelection")) {
+        OnBackPressLevelSelection();
+        return true;
+    }
+    return false;
 }
 
 void UIManager::reflect(eng::Reflect<UIManager>& r) {
-    r.field("UIMenus", &UIManager::UIMenus)
+    r.field("playerPrefab", &UIManager::playerPrefab)
         .field("UI_fader", &UIManager::UI_fader)
+        .field("UIMenus", &UIManager::UIMenus)
+        .field("ContinueButtonSFXOnClick", &UIManager::ContinueButtonSFXOnClick)
+        .field("Music", &UIManager::Music)
+        .field("panel", &UIManager::panel)
+        .field("LvlButtons", &UIManager::LvlButtons)
+        .field("TorniButtons", &UIManager::TorniButtons)
         .method("ShowMenu", static_cast<void (UIManager::*)(const std::string&)>(&UIManager::ShowMenu))
         .method("CloseMenu", &UIManager::CloseMenu)
         .method("DisableAllScreens", &UIManager::DisableAllScreens)
-        .method("restartGameplay", &UIManager::restartGameplay);
+        .method("restartGameplay", &UIManager::restartGameplay)
+        .method("onPlay", &UIManager::onPlay)
+        .method("OnSwitchPanel", &UIManager::OnSwitchPanel)
+        .method("OnSwitchPanelcountry", &UIManager::OnSwitchPanelcountry)
+        .method("OnPause", &UIManager::OnPause)
+        .method("OnResume", &UIManager::OnResume)
+        .method("gotoMain", &UIManager::gotoMain)
+        .method("LoadCharacterSelection", &UIManager::LoadCharacterSelection)
+        .method("OnContinueButtonClick", &UIManager::OnContinueButtonClick)
+        .method("loadLevel", &UIManager::loadLevel)
+        .method("OnRateusYes", &UIManager::OnRateusYes)
+        .method("OnRateusNo", &UIManager::OnRateusNo)
+        .method("OnBackPressLevelSelection", &UIManager::OnBackPressLevelSelection)
+        .method("OnBackCharacterSelection", &UIManager::OnBackCharacterSelection);
 }
 
 static eng::Registration<UIManager> reg("UIManager");
+static eng::Registration<OnRateUsPanelShown> regRate("OnRateUsPanelShown");
 
 } // namespace Fistline

@@ -1,6 +1,8 @@
 // The fistline executable's command line, run as a player or a script would.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -40,7 +42,14 @@ RunResult runFistline(const std::string& args) {
     return r;
 }
 
-int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+// Lines of standard error besides the one-line summary every headless run ends with.
+int lines(const std::string& s) {
+    int n = 0;
+    std::istringstream in(s);
+    for (std::string l; std::getline(in, l);)
+        n += l.find(" s of wall time") == std::string::npos;
+    return n;
+}
 
 struct BadArgs {
     const char* args;
@@ -61,7 +70,8 @@ TEST_P(BadCommandLine, ExitsTwoWithOneLineSayingWhatIsWrong) {
 INSTANTIATE_TEST_SUITE_P(
     Cli, BadCommandLine,
     ::testing::Values(
-        BadArgs{"--headless --scene NoSuchScene", "unknown scene \"NoSuchScene\" (scenes: Demo, Sandbox"},
+        BadArgs{"--headless --scene NoSuchScene",
+                "unknown scene \"NoSuchScene\" (scenes: Boot, "},
         BadArgs{"--headless --scene ../Scenes/Demo", "unknown scene"},
         BadArgs{"--headless --frames abc", "--frames: \"abc\" is not a whole number"},
         BadArgs{"--headless --frames 0x10", "--frames: \"0x10\" is not a whole number"},

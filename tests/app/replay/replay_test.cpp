@@ -263,7 +263,8 @@ TEST_F(Replay, LinesPastTheEndOfTheRunAreReportedOnce) {
     Outcome r = play("0 stick 1 0\n8 stick release\n9 press PUNCH\n", 5);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.frames.size(), 5u);
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2)
+        << r.err << ": the warning and the run's summary";
     EXPECT_NE(r.err.find("input.replay:2: 2 line(s) from here on are past the end of the run"),
               std::string::npos)
         << r.err;

@@ -1,0 +1,32 @@
+#include "game/ui/menu_keys.h"
+
+#include "engine/input/input.h"
+#include "engine/platform/app_services.h"
+#include "game/ads/lumox_ads_manager.h"
+#include "game/core/front_end_events.h"
+#include "game/ui/scene_flow.h"
+#include "game/ui/ui_manager.h"
+
+namespace Fistline {
+
+void MenuKeys::input() {
+    eng::World& w = world();
+    auto& in = w.system<eng::Input>();
+    const bool ctrl = in.held(eng::Key::LeftControl) || in.held(eng::Key::RightControl);
+    if (ctrl && in.pressedThisFrame(eng::Key::Q)) {
+        w.system<eng::AppServices>().requestQuit();
+        return;
+    }
+    if (!in.pressedThisFrame(eng::Key::Escape)) return;
+    eng::AdsSdk& sdk = eng::AdsSdk::of(w);
+    const eng::AdScreenView ad = sdk.screen();
+    if (ad.interstitialShowing || ad.rewardedShowing) {
+        sdk.closeCurrent();
+        return;
+    }
+    if (auto* ui = w.findObjectOfType<UIManager>(); ui && ui->OnBackKey()) return;
+    // The main menu quits on Escape.
+    if (auto* menu = w.findObjectOfType<Manager>()) menu->OnExitButton();
+}
+
+} // namespace Fistline

@@ -1,0 +1,499 @@
+#!/usr/bin/env python3
+"""Writes the front end's content: the UI template "UIDead" with every screen, the boot, main
+menu and menu scenes, the fighter roster (templates, display models, portraits) and the
+sprites they use. Run it again after changing the HUD, the controls, the first fighter or the
+humanoid rig, which it builds on:  tools/front_end_content.py [content-dir]"""
+import copy
+import json
+import os
+import sys
+
+ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content")
+RES = os.path.join(ROOT, "Resources")
+
+# One look for every screen: dark blue panels, one warm accent, white text.
+BACKDROP = "#0e1326"
+PANEL = "#1b2547"
+PANEL_EDGE = "#33447a"
+ACCENT = "#ff8a1f"
+SECOND = "#2f6fdc"
+DANGER = "#d8423a"
+GOOD = "#2fae5a"
+TEXT = "#ffffff"
+MUTED = "#aeb8d6"
+COIN = "#ffd23f"
+
+# name, shirt, trousers, skin
+ROSTER = [
+    ("Kasha", "#3060c0", "#303848", "#d8a880"), ("Brick", "#c03a30", "#2a2a2a", "#c08a60"),
+    ("Juno", "#2fae5a", "#2d3a2a", "#e0b890"), ("Vex", "#8a3fc0", "#262038", "#d0a078"),
+    ("Tamsin", "#e0c030", "#3a3020", "#e8c0a0"), ("Ragna", "#20a0b0", "#1c3038", "#b07850"),
+    ("Oso", "#6a4a30", "#2a2018", "#9a6a48"), ("Mirela", "#e060a0", "#382030", "#e8b898"),
+    ("Duke", "#404850", "#181c20", "#c89870"), ("Sable", "#101418", "#303030", "#a87858"),
+    ("Pike", "#f07a2a", "#303848", "#d8a880"), ("Nadia", "#f0f0f0", "#5a6070", "#c89070"),
+    ("Grint", "#7a9a30", "#3a4020", "#b88060"), ("Orla", "#3050e0", "#f0f0f0", "#e0b088"),
+    ("Hex", "#b01850", "#101010", "#d8a078"),
+]
+PRICES = {n: 500 + 1000 * (n - 2) for n in range(2, 16)}
+
+
+def write(path, doc):
+    full = os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+def load(path):
+    with open(os.path.join(RES, path)) as f:
+        return json.load(f)
+
+
+# --- UI building blocks -------------------------------------------------------------------
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=None, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
+    return {"type": "UIRect", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min),
+            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def stretch():
+    return rect((0, 0), (1, 1), (0, 0), (0, 0))
+
+
+def obj(name, components, children=None, active=True):
+    o = {"name": name, "components": components}
+    if children:
+        o["children"] = children
+    if not active:
+        o["active"] = False
+    return o
+
+
+def image(color, raycast=False, sprite=None):
+    c = {"type": "Image", "color": color, "raycastTarget": raycast}
+    if sprite:
+        c["sprite"] = {"asset": sprite}
+    return c
+
+
+def text(value, size=32, color=TEXT, align="center"):
+    return {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": color,
+            "raycastTarget": False}
+
+
+def label(name, value, size=32, color=TEXT, align="center", r=None):
+    return obj(name, [r or stretch(), text(value, size, color, align)])
+
+
+def call(target, component, method, argument=None):
+    c = {"target": {"ref": target}, "component": component, "method": method}
+    if argument is not None:
+        c["argument"] = argument
+    return c
+
+
+def hide(target):
+    return {"target": {"ref": target}, "method": "SetActive", "argument": False}
+
+
+def button(name, caption, r, calls, color=ACCENT, size=34, caption_color=TEXT, interactable=True,
+           children=None, active=True, extra=None):
+    comps = [r, image(color, True), {"type": "Button", "interactable": interactable, "onClick": calls}]
+    comps += extra or []
+    kids = []
+    if caption:
+        kids.append(label("Caption", caption, size, caption_color))
+    kids += children or []
+    return obj(name, comps, kids, active)
+
+
+def panel(name, r, color=PANEL, children=None, active=True, extra=None):
+    return obj(name, [r, image(color)] + (extra or []), children, active)
+
+
+def title(value, y=-60):
+    return label("Title", value, 56, TEXT, "center", rect((0.5, 1), (0.5, 1), (0, y), (900, 90)))
+
+
+def coins_display(name="Coins", pos=(-40, -50)):
+    return panel(name, rect((1, 1), (1, 1), pos, (240, 64), (1, 0.5)), PANEL_EDGE, [
+        panel("Coin", rect((0, 0.5), (0, 0.5), (36, 0), (36, 36)), COIN),
+        obj("Amount", [rect((0, 0), (1, 1), (30, 0), (-70, 0)), text("0", 34, COIN, "center"), {"type": "GetCoins"}]),
+    ])
+
+
+def back_button(target, method, name="Back"):
+    return button(name, "< BACK", rect((0, 1), (0, 1), (40, -50), (200, 72), (0, 0.5)),
+                  [call(target, "UIManager", method)], SECOND, 30)
+
+
+def screen(name, children, extra=None, color=None):
+    comps = [stretch()] + ([image(color)] if color else []) + (extra or [])
+    return obj(name, comps, children, False)
+
+
+# --- Screens ------------------------------------------------------------------------------
+
+def level_selection():
+    pages = []
+    buttons = []
+    for page in range(2):
+        kids = []
+        for i in range(14):
+            n = page * 14 + i + 1
+            col, row = i % 7, i // 7
+            kids.append(button(f"Level{n}", str(n), rect((0.5, 0.5), None, (-480 + col * 160, 80 - row * 170), (130, 130)),
+                               [call("", "UIManager", "LoadCharacterSelection", n)], ACCENT, 48))
+            buttons.append({"ref": f"LevelSelection/Panel{page + 1}/Level{n}", "component": "Button"})
+        pages.append(obj(f"Panel{page + 1}", [stretch()], kids, page == 0))
+    arrows = [
+        button("Arrow1", ">", rect((1, 0.5), None, (-70, 0), (90, 150)), [call("", "UIManager", "OnSwitchPanel", 1)], SECOND, 60),
+        button("Arrow2", "<", rect((0, 0.5), None, (70, 0), (90, 150)), [call("", "UIManager", "OnSwitchPanel", 2)], SECOND, 60, active=False),
+    ]
+    s = screen("LevelSelection", [title("SELECT LEVEL"), coins_display(), back_button("", "OnBackPressLevelSelection")] + pages + arrows +
+               [label("Hint", "Win a level to open the next one", 26, MUTED, "center", rect((0.5, 0), None, (0, 60), (900, 50)))],
+               color=BACKDROP)
+    return s, buttons
+
+
+def tournament_selection():
+    kids, buttons = [], []
+    for i in range(10):
+        n = i + 1
+        col, row = i % 5, i // 5
+        kids.append(button(f"Stage{n}", f"STAGE\n{n}" if False else f"STAGE {n}", rect((0.5, 0.5), None, (-440 + col * 220, 90 - row * 200), (190, 150)),
+                           [call("", "UIManager", "LoadCharacterSelection", n)], DANGER if n == 10 else ACCENT, 34,
+                           interactable=(n != 10) and n == 1,
+                           extra=[{"type": "Tween", "property": "scale", "from": 1, "to": 1.08, "duration": 0.45}]))
+        buttons.append({"ref": f"TournamentSelection/Stages/Stage{n}", "component": "Button"})
+    return screen("TournamentSelection", [title("TOURNAMENT"), coins_display(), back_button("", "OnBackPressLevelSelection"),
+                                          obj("Stages", [stretch()], kids),
+                                          label("Hint", "Lose a fight and the tournament starts again", 26, MUTED, "center",
+                                                rect((0.5, 0), None, (0, 60), (900, 50)))], color=BACKDROP), buttons
+
+
+def portrait_art(shirt, trousers, skin):
+    # The fighter as its model shows it: head, body and legs in the model's colours.
+    return [
+        panel("Legs", rect((0.5, 0), None, (0, 40), (70, 60)), trousers),
+        panel("Body", rect((0.5, 0), None, (0, 98), (96, 70)), shirt),
+        panel("Head", rect((0.5, 0), None, (0, 160), (52, 56)), skin),
+    ]
+
+
+def character_selection():
+    pages = [[], [], []]
+    for idx, (fname, shirt, trousers, skin) in enumerate(ROSTER):
+        n = idx + 1
+        page = idx // 5
+        x = -530 + (idx % 5) * 170
+        key = "Fighter1" if n == 1 else f"Wolve{n}"
+        at = rect((0.5, 0.5), None, (x, 30), (156, 250))
+        portrait = obj(key, [at, image("#10162e", True),
+                             {"type": "UICharSelectionPortrait", "PlayerPrefab": {"asset": f"Fighters/Fighter{n}"},
+                              "Border": {"ref": f"CharacterSelection/Panel{page + 1}/{key}/Border", "component": "Image"},
+                              "BorderColorDefault": PANEL_EDGE, "BorderColorOver": "#7f9cff", "BorderColorHighlight": ACCENT,
+                              "HUDPortrait": {"asset": f"UI/Portraits/Fighter{n}"}, "fighterName": fname, "id": idx}],
+                       [panel("Border", rect((0, 0), (1, 1), (0, 0), (12, 12)), PANEL_EDGE),
+                        panel("Card", stretch(), PANEL, portrait_art(shirt, trousers, skin)),
+                        label("Name", fname.upper(), 24, TEXT, "center", rect((0.5, 0), None, (0, 220), (150, 40)))],
+                       active=(n == 1))
+        pages[page].append(portrait)
+        if n > 1:
+            lock = button(f"ButtonWolve{n}", None, at, [call("CharacterSelection", "CharSelection", "onUnlockCharacter", f"Wolve{n}")],
+                          "#2a2f40", children=[
+                              panel("Silhouette", stretch(), "#20253a", portrait_art("#3a4058", "#30354a", "#3a4058")),
+                              label("Name", fname.upper(), 24, MUTED, "center", rect((0.5, 0), None, (0, 220), (150, 40))),
+                              panel("Lock", rect((0.5, 0), None, (0, 40), (90, 40)), "#8890a8", [label("Icon", "LOCKED", 18, "#20253a")]),
+                              panel("Price", rect((0.5, 0), None, (0, -30), (150, 44)), "#00000080",
+                                    [label("Amount", f"{PRICES[n]}", 28, COIN)])])
+            pages[page].append(lock)
+    kids = [title("CHOOSE YOUR FIGHTER", -50), coins_display(), back_button("", "OnBackCharacterSelection")]
+    for p in range(3):
+        kids.append(obj(f"Panel{p + 1}", [stretch()], pages[p], p == 0))
+    kids += [
+        button("Arrow1", ">", rect((1, 0.5), None, (-60, 30), (80, 140)), [call("", "UIManager", "OnSwitchPanelcountry", 1)], SECOND, 56),
+        button("Arrow2", "<", rect((0, 0.5), None, (60, 30), (80, 140)), [call("", "UIManager", "OnSwitchPanelcountry", 2)], SECOND, 56, active=False),
+        button("Arrow3", ">", rect((1, 0.5), None, (-60, 30), (80, 140)), [call("", "UIManager", "OnSwitchPanelcountry", 3)], SECOND, 56, active=False),
+        button("Arrow4", "<", rect((0, 0.5), None, (60, 30), (80, 140)), [call("", "UIManager", "OnSwitchPanelcountry", 4)], SECOND, 56, active=False),
+        button("ContinueButton", "FIGHT!", rect((1, 0), None, (-230, 80), (360, 100)),
+               [call("", "UIManager", "OnContinueButtonClick")], GOOD, 48),
+        button("BuyButton", None, rect((1, 0), None, (-230, 80), (360, 100)),
+               [call("CharacterSelection", "CharSelection", "UnlockButton")], COIN, children=[
+                   label("Price", "0", 44, "#20253a", "center", rect((0, 0), (1, 1), (40, 0), (-80, 0))),
+                   label("Buy", "BUY", 30, "#20253a", "left", rect((0, 0), (0.3, 1), (20, 0), (0, 0)))], active=False),
+        panel("CoinError", stretch(), "#000000a0", [
+            panel("Box", rect((0.5, 0.5), None, (0, 0), (640, 300)), PANEL, [
+                label("Message", "NOT ENOUGH COINS", 44, DANGER, "center", rect((0.5, 1), None, (0, -70), (600, 70))),
+                label("Detail", "Win fights to earn more", 28, MUTED, "center", rect((0.5, 0.5), None, (0, 0), (600, 50))),
+                button("OK", "OK", rect((0.5, 0), None, (0, 60), (200, 80)), [hide("CharacterSelection/CoinError")], ACCENT, 36)])],
+              active=False),
+    ]
+    return screen("CharacterSelection", kids, [
+        {"type": "CharSelection", "ContinueButton": {"ref": "CharacterSelection/ContinueButton"},
+         "BuyButton": {"ref": "CharacterSelection/BuyButton"}, "CoinError": {"ref": "CharacterSelection/CoinError"}}],
+        color="#0e132600")
+
+
+def rate_us():
+    return screen("RateUsPopUp", [
+        panel("Box", rect((0.5, 0.5), None, (0, 0), (720, 380)), PANEL, [
+            label("Question", "ENJOYING FISTLINE?", 48, TEXT, "center", rect((0.5, 1), None, (0, -70), (680, 70))),
+            label("Ask", "Rate us on the store: it helps a lot!", 28, MUTED, "center", rect((0.5, 0.5), None, (0, 10), (680, 50))),
+            button("Yes", "RATE NOW", rect((0.5, 0), None, (150, 70), (260, 90)),
+                   [call("", "UIManager", "OnRateusYes"), hide("RateUsPopUp")], GOOD, 34),
+            button("No", "LATER", rect((0.5, 0), None, (-150, 70), (260, 90)),
+                   [call("", "UIManager", "OnRateusNo"), hide("RateUsPopUp")], SECOND, 34)])],
+        [{"type": "OnRateUsPanelShown"}], color="#000000b0")
+
+
+def game_over():
+    return screen("GameOver", [
+        title("K.O.", -80),
+        label("Count", "5", 150, TEXT, "center", rect((0.5, 0.5), None, (0, 70), (300, 180))),
+        label("NoVideo", "No video available right now", 34, MUTED, "center", rect((0.5, 0.5), None, (0, 70), (800, 60))),
+        button("ContinueButton", "CONTINUE", rect((0.5, 0.5), None, (0, -110), (420, 110)),
+               [call("GameOver", "GameOverScrn", "ContinueForFree")], GOOD, 46,
+               children=[label("Video", "watch a video", 22, "#e8ffe8", "center", rect((0.5, 0), None, (0, 16), (300, 30)))]),
+        button("MenuButton", "MENU", rect((0, 0), None, (40, 40), (200, 80), (0, 0)),
+               [call("GameOver", "GameOverScrn", "BackToMenu")], SECOND, 32),
+        obj("RestartHint", [rect((0.5, 0), None, (0, 70), (800, 50)), text("PUNCH OR KICK TO RESTART", 30, ACCENT),
+                            {"type": "ButtonFlicker", "buttonText": {"ref": "GameOver/RestartHint", "component": "Text"}}]),
+    ], [{"type": "GameOverScrn", "isGameOver": True,
+         "countDownText": {"ref": "GameOver/Count", "component": "Text"},
+         "noVideosAvailableText": {"ref": "GameOver/NoVideo", "component": "Text"},
+         "ColorTransition": [[0, "#ffffff"], [0.5, ACCENT], [1, DANGER]], "speed": 3.5,
+         "fader": {"ref": "Fader", "component": "UIFader"}, "continueButton": {"ref": "GameOver/ContinueButton"}}],
+        color="#000000c8")
+
+
+def level_complete():
+    def row(name, y, caption, widget):
+        return obj(name, [rect((0.5, 0.5), None, (0, y), (700, 60))], [
+            label("Caption", caption, 34, MUTED, "left", rect((0, 0), (0.6, 1), (0, 0), (0, 0))),
+            obj("Value", [rect((0.6, 0), (1, 1), (0, 0), (0, 0)), text("0", 40, COIN, "right")] + widget)])
+    return screen("LevelComplete", [
+        title("LEVEL COMPLETE!", -70),
+        # The drawn figures come first: the products and the total read them when they show.
+        row("Enemies", 150, "Enemies beaten", [{"type": "CoinsValue", "rangStart": 4, "rangeEnd": 13, "dataShouldbeaffected": 0}]),
+        row("Strikes", 90, "Strike bonus", [{"type": "CoinsValue", "rangStart": 20, "rangeEnd": 81, "dataShouldbeaffected": 1}]),
+        row("EnemyCoins", 20, "Enemies x 10", [{"type": "MultiplyScript", "multiplyValue": 10, "dataShouldbeaffected": 0}]),
+        row("Total", -60, "BONUS COINS", [{"type": "SimpleMultiply"}]),
+        coins_display("Wallet", (-40, -50)),
+        button("ContinueButton", "CONTINUE", rect((0.5, 0), None, (0, 80), (380, 100)),
+               [call("", "UIManager", "gotoMain")], GOOD, 44),
+    ], color="#0e1326e0")
+
+
+def pause_panel():
+    return obj("PausePanel", [stretch(), image("#000000b0", True)], [
+        panel("Box", rect((0.5, 0.5), None, (0, 0), (560, 420)), PANEL, [
+            label("Paused", "PAUSED", 60, TEXT, "center", rect((0.5, 1), None, (0, -70), (500, 80))),
+            button("Resume", "RESUME", rect((0.5, 0.5), None, (0, 10), (360, 90)), [call("", "UIManager", "OnResume")], GOOD, 38),
+            button("Menu", "MAIN MENU", rect((0.5, 0.5), None, (0, -110), (360, 90)), [call("", "UIManager", "gotoMain")], SECOND, 34)])],
+        active=False)
+
+
+def embedded(path, name):
+    # A standalone canvas template as one screen of this UI: its root fills the UI.
+    t = load(path)
+    t = copy.deepcopy(t)
+    comps = [c for c in t["components"] if c["type"] not in ("Canvas", "UIRect")]
+    o = {"name": name, "active": False, "components": [stretch()] + comps, "children": t.get("children", [])}
+
+    def reroot(node):
+        if isinstance(node, dict):
+            if "ref" in node and isinstance(node["ref"], str):
+                node["ref"] = name + "/" + node["ref"] if node["ref"] else name
+            for v in node.values():
+                reroot(v)
+        elif isinstance(node, list):
+            for v in node:
+                reroot(v)
+    reroot(o["children"])
+    reroot(o["components"])
+    return o
+
+
+def hud():
+    h = embedded("UI/HUD.json", "HUD")
+    h["components"] += [{"type": "HUDPlayerName", "playerName": {"ref": "HUD/PlayerHealthBar/Name", "component": "Text"}},
+                        {"type": "HUDPlayerPortrait", "playerPortrait": {"ref": "HUD/Portrait", "component": "Image"}}]
+    for c in h["children"]:
+        if c["name"] == "PlayerHealthBar":
+            for comp in c["components"]:
+                if comp["type"] == "UIRect":
+                    comp["anchoredPosition"] = [130, -30]
+    h["children"] += [
+        panel("PortraitFrame", rect((0, 1), None, (24, -24), (96, 96), (0, 1)), PANEL_EDGE),
+        obj("Portrait", [rect((0, 1), None, (30, -30), (84, 84), (0, 1)), image("#ffffff", False, "UI/Portraits/Fighter1")]),
+        button("PauseButton", "II", rect((0.5, 1), None, (0, -50), (90, 80)), [call("", "UIManager", "OnPause")], SECOND, 40),
+        obj("HandPointer", [rect((1, 0.5), None, (-150, 80), (200, 110))], [
+            obj("Hand", [stretch(), image("#ffffff", False, "UI/Hand")])],
+            ),
+        obj("Help", [rect((0.5, 1), None, (0, -150), (760, 60)), image("#000000a0"), {"type": "UIHelpText"}],
+            [label("Text", "Arrows move - Z punch - X kick - Space jump - C block", 24, TEXT)]),
+    ]
+    h["children"][-2]["components"].append({"type": "HandPointer", "sprite": {"ref": "HUD/HandPointer/Hand", "component": "Image"},
+                                             "alphaCurve": [[0, 0], [0.3, 1], [0.7, 1], [1, 0]]})
+    return h
+
+
+def ui_dead():
+    levels, level_buttons = level_selection()
+    stages, stage_buttons = tournament_selection()
+    screens = [levels, stages, character_selection(), level_complete(), hud(),
+               embedded("UI/TouchScreenControls.json", "TouchScreenControls"), game_over(), rate_us()]
+    fps = obj("FPS", [rect((0, 0), None, (12, 8), (200, 36), (0, 0)), text("FPS:", 22, MUTED, "left"), {"type": "FPSCounter"}])
+    fader = obj("Fader", [stretch(), image("#000000", False), {"type": "UIFader", "img": {"ref": "Fader", "component": "Image"}}])
+    fader["components"][1]["enabled"] = False
+    menus = [{"UI_Name": s["name"], "UI_Gameobject": {"ref": s["name"]}} for s in screens]
+    return {
+        "kind": "template", "name": "UIDead",
+        "components": [
+            {"type": "Canvas", "referenceSize": [1280, 720], "scaling": "screenSize", "match": 1, "sortOrder": 20},
+            {"type": "UIRect"},
+            {"type": "UIManager", "playerPrefab": {"asset": "Fighters/Fighter1"}, "UI_fader": {"ref": "Fader", "component": "UIFader"},
+             "UIMenus": menus, "ContinueButtonSFXOnClick": "ButtonStart", "Music": "Music", "panel": {"ref": "PausePanel"},
+             "LvlButtons": level_buttons, "TorniButtons": stage_buttons},
+        ],
+        "children": screens + [pause_panel(), fps, fader],
+    }
+
+
+# --- Roster ------------------------------------------------------------------------------
+
+def recolour(node, mapping):
+    if isinstance(node, dict):
+        for k, v in node.items():
+            if k == "color" and isinstance(v, str) and v in mapping:
+                node[k] = mapping[v]
+            else:
+                recolour(v, mapping)
+    elif isinstance(node, list):
+        for v in node:
+            recolour(v, mapping)
+
+
+def roster():
+    rig = load("Rigs/Humanoid.json")
+    first = load("Fighters/Fighter1.json")
+    base = ROSTER[0]
+    for idx, (fname, shirt, trousers, skin) in enumerate(ROSTER):
+        n = idx + 1
+        model = copy.deepcopy(rig)
+        recolour(model, {base[1]: shirt, base[2]: trousers, base[3]: skin})
+        model["name"] = "Model"
+        write(f"Resources/Rigs/Roster/Fighter{n}.json", model)
+        write(f"Resources/UI/Portraits/Fighter{n}.json", {"kind": "sprite", "color": shirt})
+        if n > 1:
+            f = copy.deepcopy(first)
+            f["name"] = f"Fighter{n}"
+            for c in f["children"]:
+                if c.get("copyOf") == "Rigs/Humanoid":
+                    c["copyOf"] = f"Rigs/Roster/Fighter{n}"
+            write(f"Resources/Fighters/Fighter{n}.json", f)
+
+
+# --- Scenes ------------------------------------------------------------------------------
+
+def camera(pos=(0, 1.5, 6), rot=(5, 180, 0), color="#0e1326"):
+    return {"name": "Main Camera", "tag": "MainCamera", "position": list(pos), "rotation": list(rot),
+            "components": [{"type": "Camera", "fieldOfView": 40, "nearClipPlane": 0.3, "farClipPlane": 100,
+                            "clear": "solidColor", "backgroundColor": color}]}
+
+
+def canvas(name, children, order=0, extra=None):
+    return {"name": name, "components": [{"type": "Canvas", "referenceSize": [1280, 720], "scaling": "screenSize", "match": 1,
+                                          "sortOrder": order}, {"type": "UIRect"}] + (extra or []), "children": children}
+
+
+def ads():
+    return {"name": "Ads", "components": [{"type": "LumoxAdsManager"}]}
+
+
+def boot():
+    return {"kind": "scene", "objects": [
+        camera(), ads(),
+        {"name": "Boot", "components": [{"type": "BootUploading"}]},
+        canvas("Splash", [
+            obj("Back", [stretch(), image(BACKDROP)]),
+            label("Logo", "FISTLINE", 120, ACCENT, "center", rect((0.5, 0.5), None, (0, 60), (1000, 160))),
+            label("Tag", "street fights, one wave at a time", 34, MUTED, "center", rect((0.5, 0.5), None, (0, -50), (1000, 60))),
+        ]),
+    ]}
+
+
+def start_loading():
+    menu = "MainMenu"
+    loader = {"type": "LevelLoader", "loadingScreenObj": {"ref": f"{menu}/LoadingScreen"},
+              "slider": {"ref": f"{menu}/LoadingScreen/Bar", "component": "Slider"},
+              "LoadingIndicator": {"ref": f"{menu}/LoadingScreen/Indicator"},
+              "loadingText": {"ref": f"{menu}/LoadingScreen/Text", "component": "Text"}}
+    return {"kind": "scene", "objects": [
+        camera(), ads(),
+        canvas(menu, [
+            obj("Back", [stretch(), image(BACKDROP)]),
+            label("Logo", "FISTLINE", 110, ACCENT, "center", rect((0.5, 1), None, (0, -120), (1000, 150))),
+            button("PlayLevels", "PLAY", rect((0.5, 0.5), None, (0, 40), (440, 110)),
+                   [call(menu, "LevelLoader", "LoadNextScene")], ACCENT, 50),
+            button("PlayTournament", "TOURNAMENT", rect((0.5, 0.5), None, (0, -90), (440, 100)),
+                   [call(menu, "LevelLoader", "LoadNextSceneTournament")], DANGER, 42),
+            button("Rate", "RATE", rect((0, 0), None, (40, 40), (200, 80), (0, 0)), [call(menu, "Manager", "OnRateus")], SECOND, 30),
+            button("MoreGames", "MORE", rect((0, 0), None, (260, 40), (200, 80), (0, 0)), [call(menu, "Manager", "OnMoreGames")], SECOND, 30),
+            button("Exit", "EXIT", rect((1, 0), None, (-40, 40), (200, 80), (1, 0)), [call(menu, "Manager", "OnExitButton")], "#5a6070", 30),
+            obj("LoadingScreen", [stretch(), image(BACKDROP, True)], [
+                label("Title", "GET READY", 64, TEXT, "center", rect((0.5, 0.5), None, (0, 120), (900, 90))),
+                obj("Bar", [rect((0.5, 0.5), None, (0, -10), (800, 44)), image("#26304f"),
+                            {"type": "Slider", "fillRect": {"ref": f"{menu}/LoadingScreen/Bar/Fill", "component": "UIRect"}}],
+                    [obj("Fill", [rect((0, 0), (0, 1), (0, 0), (0, 0), (0, 0.5)), image(ACCENT)])]),
+                label("Text", "Loading  0%", 32, MUTED, "center", rect((0.5, 0.5), None, (0, -80), (600, 50))),
+                obj("Indicator", [rect((0.5, 0.5), None, (0, -170), (50, 50)), image(COIN),
+                                  {"type": "Tween", "property": "scale", "from": 0.6, "to": 1.2, "duration": 0.3}], active=False),
+            ], active=False),
+        ], 0, [{"type": "Manager", "ContinueButtonSFXOnClick": "ButtonStart", "Music": "Music"}, loader]),
+    ]}
+
+
+def character_selection_scene():
+    stand = []
+    for idx in range(len(ROSTER)):
+        stand.append({"name": f"Model{idx + 1}", "copyOf": f"Rigs/Roster/Fighter{idx + 1}", "active": idx == 0,
+                      "rotation": [0, 20, 0], "components": [{"type": "CharacterIndexing", "myIndex": idx}]})
+    return {"kind": "scene", "objects": [
+        camera((0, 1.2, 7.5), (4, 180, 0)),
+        {"name": "Sun", "rotation": [40, 150, 0], "components": [{"type": "Light", "color": "#fff4e0", "intensity": 1}]},
+        {"name": "Stand", "position": [-2.3, -0.05, 0], "components": [
+            {"type": "MeshRenderer", "mesh": {"shape": "box", "size": [3, 0.1, 3]}, "materials": [{"color": "#26304f"}]},
+            {"type": "AllCharacters", "characters": [{"ref": f"Stand/Model{i + 1}"} for i in range(len(ROSTER))]}],
+         "children": stand},
+        {"name": "LevelInit", "components": [{"type": "LevelInit", "createUI": True, "currentUI": "UIDead", "createInputManager": False,
+                                               "createAudioPlayer": False, "showMenuAtStart": "LevelSelection"}]},
+    ]}
+
+
+def fight_scene():
+    # Until the levels bring their own stages: the practice stage with the fighter, under the
+    # game's UI.
+    with open(os.path.join(ROOT, "Scenes", "Sandbox.json")) as f:
+        sandbox = json.load(f)
+    objects = [o for o in sandbox["objects"] if o.get("copyOf") not in ("UI/HUD", "UI/TouchScreenControls", "InputManager")]
+    objects.append({"name": "LevelInit", "components": [{"type": "LevelInit", "createUI": True, "currentUI": "UIDead",
+                                                          "createInputManager": True, "createAudioPlayer": False,
+                                                          "showMenuAtStart": "HUD"}]})
+    return {"kind": "scene", "objects": objects}
+
+
+def main():
+    roster()
+    write("Resources/UI/Hand.json", {"kind": "sprite", "color": ACCENT})
+    write("Resources/UIDead.json", ui_dead())
+    write("Scenes/Boot.json", boot())
+    write("Scenes/StartLoading.json", start_loading())
+    write("Scenes/CharacterSelection.json", character_selection_scene())
+    if not os.path.exists(os.path.join(ROOT, "Scenes", "1.json")):
+        write("Scenes/1.json", fight_scene())
+
+
+main()

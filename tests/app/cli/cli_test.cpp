@@ -70,8 +70,7 @@ TEST_P(BadCommandLine, ExitsTwoWithOneLineSayingWhatIsWrong) {
 INSTANTIATE_TEST_SUITE_P(
     Cli, BadCommandLine,
     ::testing::Values(
-        BadArgs{"--headless --scene NoSuchScene",
-                "unknown scene \"NoSuchScene\" (scenes: Boot, "},
+        BadArgs{"--headless --scene NoSuchScene", "unknown scene \"NoSuchScene\" (scenes: Boot, "},
         BadArgs{"--headless --scene ../Scenes/Demo", "unknown scene"},
         BadArgs{"--headless --frames abc", "--frames: \"abc\" is not a whole number"},
         BadArgs{"--headless --frames 0x10", "--frames: \"0x10\" is not a whole number"},

@@ -15,15 +15,17 @@ void GameSettings::reflect(eng::Reflect<GameSettings>& r) {
         .field("SFXVolume", &GameSettings::SFXVolume);
 }
 
-std::shared_ptr<GameSettings> GameSettings::load(eng::World& world) {
+std::shared_ptr<GameSettings> GameSettings::load(const eng::World& world) {
     return eng::Resources::of(world).load<GameSettings>(kPath);
 }
 
 namespace {
-eng::AssetKind<GameSettings> kind("GameSettings", [](const nlohmann::json& j, eng::LoadContext& c) {
+// {"kind": "GameSettings", "timeScale": 1, ...}: fields left out keep a new record's values.
+const eng::AssetKind<GameSettings> settingsKind("GameSettings", [](const nlohmann::json& doc,
+                                                                   eng::LoadContext& c) {
     auto s = std::make_shared<GameSettings>();
-    eng::readFields(eng::recordFields<GameSettings>(), s.get(), j, c, {"kind"});
-    return s;
+    eng::readFields(eng::recordFields<GameSettings>(), s.get(), doc, c, {"kind"});
+    return c.ok() ? s : nullptr;
 });
 } // namespace
 

@@ -1,27 +1,30 @@
 #pragma once
-// The settings asset "GameSettings": {"kind": "GameSettings", "timeScale": 1, ...}. Read only;
-// each user loads it when it needs it and falls back on its own when it is missing.
+// The settings record: a data asset loaded by resource path "GameSettings" whenever a user needs
+// it. Nothing writes it at run time. The values here are those of a new record; the shipped asset
+// may carry others.
+#include "engine/content/codec.h"
+
+#include <cstdint>
 #include <memory>
 
 namespace eng {
-template <class T> class Reflect;
 class World;
-} // namespace eng
+}
 
 namespace Fistline {
 
 class GameSettings {
 public:
-    static constexpr const char* kPath = "GameSettings";
-
     float timeScale = 1;
-    int framerate = 60;
+    int32_t framerate = 60;
     bool showFPSCounter = false;
     float MusicVolume = 0.7f;
     float SFXVolume = 0.9f;
 
-    // The asset at "GameSettings", or nothing (traced) when it is missing or broken.
-    static std::shared_ptr<GameSettings> load(eng::World& world);
+    static constexpr const char* kPath = "GameSettings";
+    // The asset "GameSettings", or null (traced) when it is missing or broken: each user then
+    // keeps its own fallback. The world names the session whose content it comes from.
+    static std::shared_ptr<GameSettings> load(const eng::World& world);
 
     static void reflect(eng::Reflect<GameSettings>& r);
 };

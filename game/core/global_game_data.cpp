@@ -4,6 +4,10 @@
 #include "engine/scene/template.h"
 #include "engine/ui/graphic.h"
 
+#ifndef FISTLINE_GAME_LINK
+#define FISTLINE_GAME_LINK "https://play.google.com/store/apps/details?id=com.fistline.game"
+#endif
+
 namespace Fistline {
 
 std::shared_ptr<eng::Template> GlobalGameData::Player1Prefab;
@@ -12,14 +16,15 @@ bool GlobalGameData::gamestarted = false;
 bool GlobalGameData::Tournament = false;
 std::shared_ptr<eng::Sprite> GlobalGameData::PlayerHUDPortrait;
 std::string GlobalGameData::playerName;
-int GlobalGameData::enemiesKilledBonus = 0;
-int GlobalGameData::strikeBonus = 0;
-int GlobalGameData::totalCoins = 0;
-// The store page: set from the build's settings when a session opens.
-std::string GlobalGameData::gameLink;
+int32_t GlobalGameData::enemiesKilledBonus = 0;
+int32_t GlobalGameData::strikeBonus = 0;
+int32_t GlobalGameData::totalCoins = 0;
+std::string GlobalGameData::gameLink = FISTLINE_GAME_LINK;
 
-// The choices of one session never leak into the next.
+// A new session starts from the initial values.
 static eng::SessionReset resetGameData([] { GlobalGameData::reset(); });
+
+const char* GlobalGameData::defaultGameLink() { return FISTLINE_GAME_LINK; }
 
 void GlobalGameData::reset() {
     Player1Prefab.reset();
@@ -31,6 +36,7 @@ void GlobalGameData::reset() {
     enemiesKilledBonus = 0;
     strikeBonus = 0;
     totalCoins = 0;
+    gameLink = FISTLINE_GAME_LINK;
 }
 
 } // namespace Fistline

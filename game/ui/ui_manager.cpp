@@ -16,6 +16,7 @@
 #include "game/core/game_events.h"
 #include "game/core/global_game_data.h"
 #include "game/core/progress.h"
+#include "game/enemies/enemy_manager.h"
 #include "game/level/audio_player.h"
 #include "game/ui/char_selection.h"
 #include "game/ui/game_over_scrn.h"
@@ -146,7 +147,8 @@ void UIManager::restartGameplay() {
     playerHasResurrect();
 }
 
-void UIManager::playerHasResurrect() {}
+// Every active enemy switches its AI back on and takes the new fighter as its target.
+void UIManager::playerHasResurrect() { EnemyManager::PlayerHasResurrect(); }
 
 void UIManager::onPlay() {
     GlobalAudioPlayer::PlayMusic(Music);

@@ -34,7 +34,7 @@ FIGHTERS = [
 # The fighter's combat record (name, combos, voices, looks that change with a weapon) as the
 # fighter's combat component reads it. Off while that component reads only its weapon fields:
 # the templates then carry looks, health and movement alone.
-COMBAT_RECORDS = False
+COMBAT_RECORDS = True
 WEAPON_ONLY_FIELDS = ("type", "currentDirection", "weaponBone", "weaponData")
 
 HAND_R = "Model/Hips/Spine/Chest/Shoulder_R/UpperArm_R/LowerArm_R/Hand_R"

@@ -1,5 +1,6 @@
 // fistline: plays in a window, or runs a scene headless with the simulated clock.
 #include "app/options.h"
+#include "app/progress_command.h"
 #include "app/session.h"
 #include "app/window_app.h"
 
@@ -84,6 +85,13 @@ int main(int argc, char** argv) {
     cli.add_flag("--events", o.events, "print the game's event log, one JSON line per event (see README)");
     text("--screenshot", o.screenshot,
          "write frame --frames (default 1) as a PNG, with notes beside it, and exit");
+    bool progress = false;
+    std::vector<std::string> sets;
+    auto* progressFlag =
+        cli.add_flag("--progress", progress, "print the saved progress, one key=value per line, and exit");
+    cli.add_option("--set", sets, "with --progress: store KEY=VALUE first (repeatable)")
+        ->needs(progressFlag)
+        ->allow_extra_args(false);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -125,6 +133,7 @@ int main(int argc, char** argv) {
             return fail("--content-dir: \"" + o.contentDir + "\" is not a folder");
         eng::Resources::setContentRoot(o.contentDir);
     }
+    if (progress) return app::runProgressCommand(o.dataDir, sets, stdout, stderr);
     if (o.scene.empty()) o.scene = kDefaultScene;
     if (!eng::SceneManager::sceneExists(o.scene)) {
         std::string known;

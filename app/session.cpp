@@ -27,14 +27,15 @@ std::string Session::open(const Options& o) {
     if (!o.watch.empty()) watch_ = std::make_unique<Watch>(o.watch);
     std::filesystem::path dir =
         o.dataDir.empty() ? eng::KeyValueStore::defaultDataDir() : std::filesystem::path(o.dataDir);
+    if (!o.contentDir.empty()) eng::Resources::of(context_).setContentRoot(o.contentDir);
     // Progress that cannot be saved is an error, not a run that quietly saves nothing.
-    if (!store_.open(dir)) return "saved progress: " + store_.unavailableReason();
-    if (!store_.setAsideAs().empty())
+    auto& store = context_.set<eng::KeyValueStore>(std::make_unique<eng::KeyValueStore>());
+    if (!store.open(dir)) return "saved progress: " + store.unavailableReason();
+    if (!store.setAsideAs().empty())
         warn(fmt::format("the saved progress {} {}; it was moved to {} and the game starts from defaults",
-                         store_.filePath().string(), store_.setAsideReason(), store_.setAsideAs().string()));
-    eng::KeyValueStore::setInstance(&store_);
+                         store.filePath().string(), store.setAsideReason(), store.setAsideAs().string()));
 
-    auto adsFile = eng::Resources::resolve("Settings/Ads", ".json");
+    auto adsFile = eng::Resources::of(context_).resolve("Settings/Ads", ".json");
     std::string adsProblem;
     auto config = adsFile ? eng::loadAdsConfig(*adsFile, &adsProblem) : eng::AdsConfig{};
     if (!adsProblem.empty()) warn(fmt::format("{}; using the default advert settings", adsProblem));
@@ -42,10 +43,10 @@ std::string Session::open(const Options& o) {
         std::string err = eng::applyAdsOverrides(config.simulation, o.ads);
         if (!err.empty()) return "--ads: " + err;
     }
-    eng::SimulatedAdsSdk::shared().configure(config.simulation);
-    eng::SimulatedAdsSdk::shared().setSeed(o.seed);
+    auto& ads = context_.set<eng::AdsSdk>(std::make_unique<eng::SimulatedAdsSdk>(config.simulation));
+    ads.setSeed(o.seed);
 
-    world_ = std::make_unique<eng::World>(eng::WorldOptions{o.seed, o.fps});
+    world_ = std::make_unique<eng::World>(context_, eng::WorldOptions{o.seed, o.fps});
     world_->system<eng::AdsPump>();
     if (o.events) {
         events_ = std::make_unique<EventLog>();
@@ -85,8 +86,7 @@ void Session::close() {
     if (events_) events_->stop();
     if (watch_ || events_) std::fflush(stdout);
     world_.reset(); // components may write progress as they go
-    store_.close();
-    eng::KeyValueStore::setInstance(nullptr);
+    store().close();
 }
 
 Session::~Session() { close(); }

@@ -15,8 +15,8 @@ void GameSettings::reflect(eng::Reflect<GameSettings>& r) {
         .field("SFXVolume", &GameSettings::SFXVolume);
 }
 
-std::shared_ptr<GameSettings> GameSettings::load() {
-    return eng::Resources::load<GameSettings>(kResourcePath);
+std::shared_ptr<GameSettings> GameSettings::load(const eng::World& world) {
+    return eng::Resources::of(world).load<GameSettings>(kResourcePath);
 }
 
 namespace {

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <memory>
 
+namespace eng {
+class World;
+}
+
 namespace Fistline {
 
 class GameSettings {
@@ -20,7 +24,7 @@ public:
     static constexpr const char* kResourcePath = "GameSettings";
     // The asset "GameSettings", or null (traced) when it is missing or broken: each user then
     // keeps its own fallback.
-    static std::shared_ptr<GameSettings> load();
+    static std::shared_ptr<GameSettings> load(const eng::World& world);
 
     static void reflect(eng::Reflect<GameSettings>& r);
 };

@@ -63,7 +63,7 @@ const Key* Progress::find(std::string_view name) {
     return nullptr;
 }
 
-eng::KeyValueStore& Progress::store(eng::World&) { return eng::KeyValueStore::instance(); }
+eng::KeyValueStore& Progress::store(eng::World& world) { return eng::KeyValueStore::of(world); }
 
 int Progress::getInt(eng::World& world, std::string_view key, int defaultValue) {
     return store(world).getInt(key, defaultValue);

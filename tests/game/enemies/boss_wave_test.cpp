@@ -31,8 +31,8 @@ protected:
             p->transform().setPosition({x, 0, 0});
             driver->spawnPoints.emplace_back(p);
         }
-        driver->enemies = {eng::Resources::load<eng::Template>("Enemies/MinionA"),
-                           eng::Resources::load<eng::Template>("Enemies/MinionB")};
+        driver->enemies = {eng::Resources::of(w()).load<eng::Template>("Enemies/MinionA"),
+                           eng::Resources::of(w()).load<eng::Template>("Enemies/MinionB")};
         driver->EnemyGroupCount = 3;
         for (int i = 0; i < 2; ++i) {
             auto* wall = box("Wall", {i ? 8.f : -8.f, 1, 0}, {1, 2, 10}, env);

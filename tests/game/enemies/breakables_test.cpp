@@ -24,8 +24,8 @@ protected:
     BreakableObject* crate(eng::Vec3 at = {0, 0, 0}) {
         auto* o = box("Crate", at, {1, 1, 1}, 0);
         auto* b = o->addComponent<BreakableObject>();
-        b->destroyedGO = eng::Resources::load<eng::Template>("Breakables/Debris");
-        b->spawnItem = eng::Resources::load<eng::Template>("Breakables/Medkit");
+        b->destroyedGO = eng::Resources::of(w()).load<eng::Template>("Breakables/Debris");
+        b->spawnItem = eng::Resources::of(w()).load<eng::Template>("Breakables/Medkit");
         return b;
     }
 };
@@ -37,7 +37,8 @@ TEST_F(Scenery, BreakableDropsByChanceAtZeroAndHundredPercent) {
         BreakableObject* b = crate({2, 0, 0});
         b->spawnChance = chance;
         step();
-        EXPECT_EQ(b->object().layer(), eng::Layers::byName("DestroyableObject")) << "where attacks look";
+        EXPECT_EQ(b->object().layer(), eng::Layers::of(w()).byName("DestroyableObject"))
+            << "where attacks look";
         DamageObject d = blow(nullptr);
         for (int i = 0; i < 20; ++i)
             b->Hit(d);
@@ -86,7 +87,7 @@ TEST_F(Scenery, DebrisFacesTheBlowAndTheObjectGoesWhenAuthored) {
 TEST_F(Scenery, AUnitDropsItsItemOnceAboveItsBody) {
     auto e = enemy({1, 0, 0});
     auto* drop = e.root->addComponent<SpawnItemOnDestroy>();
-    drop->itemToSpawn = eng::Resources::load<eng::Template>("Breakables/Medkit");
+    drop->itemToSpawn = eng::Resources::of(w()).load<eng::Template>("Breakables/Medkit");
     e.root->sendMessage(DeathMessage);
     e.root->sendMessage(DeathMessage); // a further blow at zero hit points
     auto items = named("Medkit");

@@ -44,11 +44,11 @@ protected:
         a->weaponBone = bone;
         return a;
     }
-    static Weapon bat(DEGENERATETYPE type, int uses, float duration = 0.4f) {
+    Weapon bat(DEGENERATETYPE type, int uses, float duration = 0.4f) {
         Weapon wpn;
         wpn.weaponName = "Bat";
-        wpn.playerHandPrefab = eng::Resources::load<eng::Template>("Weapons/BatInHand");
-        wpn.WeaponEndState = eng::Resources::load<eng::Template>("Weapons/Broken");
+        wpn.playerHandPrefab = eng::Resources::of(w()).load<eng::Template>("Weapons/BatInHand");
+        wpn.WeaponEndState = eng::Resources::of(w()).load<eng::Template>("Weapons/Broken");
         wpn.timesToUse = uses;
         wpn.degenerateType = type;
         wpn.damageObject = record("", 4, duration);
@@ -159,7 +159,8 @@ TEST_F(Weapons, SwappingDropsTheHeldWeaponWithItsUsesAndTakesTheOther) {
     auto* lying = dropped[0]->getComponent<WeaponPickup>();
     EXPECT_EQ(lying->weapon.weaponName, "Bat");
     EXPECT_EQ(lying->weapon.timesToUse, 4) << "keeping its remaining uses";
-    EXPECT_EQ(lying->weapon.playerHandPrefab, eng::Resources::load<eng::Template>("Weapons/BatInHand"));
+    EXPECT_EQ(lying->weapon.playerHandPrefab,
+              eng::Resources::of(w()).load<eng::Template>("Weapons/BatInHand"));
     EXPECT_FALSE(oldHand->activeSelf()) << "the old in-hand copy stays, inactive";
     step(10); // 0.2 s: the pending pickup takes whatever is in range then
     ASSERT_NE(a->GetCurrentWeapon(), nullptr);
@@ -326,7 +327,7 @@ TEST_F(Weapons, RoravsClawsAndDeadHerosSwordsFollowTheWeapon) {
     {
         floor();
         Fighter f = fighter();
-        f.animator->setController(eng::Resources::load<eng::AnimController>("Player/Combat"));
+        f.animator->setController(eng::Resources::of(w()).load<eng::AnimController>("Player/Combat"));
         f.root->addComponent<HealthSystem>();
         auto* body = w().createObject("Body", f.model);
         auto* r = body->addComponent<eng::MeshRenderer>();

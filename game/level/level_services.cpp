@@ -6,6 +6,8 @@
 #include "engine/scene/world.h"
 #include "game/level/audio_player.h"
 #include "game/level/cam_shake.h"
+#include "game/ui/ui_fader.h"
+#include "game/ui/ui_manager.h"
 
 namespace Fistline {
 
@@ -24,6 +26,13 @@ public:
     }
     // The camera has no slow motion yet.
     void StartSlowMotion(eng::World&, float) override {}
+    // Through the scene's screen manager; a manager without a fader waits all the same.
+    bool FadeOutScreen(eng::World& world, float duration) override {
+        UIManager* ui = world.findObjectOfType<UIManager>();
+        if (!ui) return false;
+        if (UIFader* fader = ui->UI_fader.get()) fader->Fade(FADE::FadeOut, duration, 0);
+        return true;
+    }
 };
 
 Level level;

@@ -7,6 +7,7 @@
 #include "game/enemies/breakable_object.h"
 #include "game/enemies/kill_box.h"
 #include "game/enemies/spawn_item_on_destroy.h"
+#include "game/ui/ui_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,21 @@ TEST_F(KillVolume, TheFighterFallingInRestartsTheLevelWhenAuthored) {
     EXPECT_EQ(eng::SceneManager::of(w()).activations(), before) << "no UI to fade: reloaded the next frame";
     step();
     EXPECT_EQ(eng::SceneManager::of(w()).activations(), before + 1);
+}
+
+TEST_F(KillVolume, WithAScreenManagerTheLevelReloadsAfterTheFade) {
+    w().createObject("UI")->addComponent<UIManager>();
+    pit->RestartOnPlayerKill = true;
+    Target t = player({0, -3, 0});
+    t.root->addComponent<eng::Rigidbody>();
+    eng::Ref<eng::SceneObject> alive = t.root;
+    uint64_t before = eng::SceneManager::of(w()).activations();
+    step(2);
+    EXPECT_FALSE(alive) << "the fighter's object is removed at once";
+    step(30); // 0.64 s
+    EXPECT_EQ(eng::SceneManager::of(w()).activations(), before);
+    step(6);
+    EXPECT_EQ(eng::SceneManager::of(w()).activations(), before + 1) << "reloaded about 0.7 s later";
 }
 
 TEST_F(KillVolume, OtherThingsAreRemovedWithoutARestart) {

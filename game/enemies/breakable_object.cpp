@@ -11,7 +11,9 @@
 
 namespace Fistline {
 
-void BreakableObject::start() { object().setLayer(eng::Layers::of(*world()).byName("DestroyableObject")); }
+void BreakableObject::start() {
+    if (eng::World* w = world()) object().setLayer(eng::Layers::of(*w).byName("DestroyableObject"));
+}
 
 void BreakableObject::Hit(DamageObject& DO) {
     eng::World* w = world();

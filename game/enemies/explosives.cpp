@@ -72,7 +72,11 @@ void Molotov::blast() {
     // Every burst sets its own timer; the earliest one ends the fire.
     w->destroy(&object(), fireTime);
     if (eng::SceneObject* o = GFX.get()) o->setActive(false);
-    if (eng::SceneObject* o = fire.get()) o->setActive(true);
+    if (eng::SceneObject* o = fire.get()) {
+        o->setActive(true);
+        // Flat on the ground from the first frame, not only from the first burn.
+        o->transform().setRotation(eng::fromEuler(0, 90, 0));
+    }
     if (eng::SceneObject* o = trail.get()) o->setActive(false);
     if (eng::SceneObject* o = explosion.get()) o->setActive(true);
     if (!burning_) GameEvents::raise("explosion", explosionFields(*this));

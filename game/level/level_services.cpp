@@ -10,6 +10,7 @@
 #include "game/level/cam_shake.h"
 #include "game/level/cam_slow_motion_delay.h"
 #include "game/level/camera_follow.h"
+#include "game/ui/ui_fader.h"
 #include "game/ui/ui_manager.h"
 
 namespace Fistline {
@@ -48,6 +49,13 @@ public:
             ui->DisableAllScreens();
             ui->ShowMenu(screen);
         }
+    }
+    // Through the scene's screen manager; a manager without a fader waits all the same.
+    bool FadeOutScreen(eng::World& world, float duration) override {
+        UIManager* ui = world.findObjectOfType<UIManager>();
+        if (!ui) return false;
+        if (UIFader* fader = ui->UI_fader.get()) fader->Fade(FADE::FadeOut, duration, 0);
+        return true;
     }
 };
 

@@ -6,6 +6,7 @@
 #include "engine/content/scene_manager.h"
 #include "engine/math/placement.h"
 #include "engine/physics/physics.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/template.h"
 #include "engine/scene/trace.h"
@@ -21,6 +22,7 @@
 #include "game/core/unit_state.h"
 #include "game/enemies/enemy_ai.h"
 #include "game/enemies/enemy_manager.h"
+#include "game/player/pickups.h"
 #include "game/player/player_movement.h"
 #include "game/ui/ui_fader.h"
 #include "game/ui/ui_manager.h"
@@ -33,9 +35,6 @@ namespace Fistline {
 namespace {
 
 void debugTrace(std::string text) { eng::Trace::log(eng::TraceLevel::Debug, std::move(text)); }
-
-// The item in range is told who takes it.
-constexpr eng::Message<eng::SceneObject*> OnPickupMessage{"OnPickup"};
 
 const char* actionName(INPUTACTION a) {
     for (auto& [value, name] : eng::EnumNames<INPUTACTION>::values)
@@ -128,6 +127,10 @@ void PlayerCombat::start() {
     if (!playerState) eng::traceError("No playerState component found on {}", root.name);
     if (!rb) eng::traceError("No Rigidbody component found on {}", root.name);
     if (!invulnerableDuringJump) HitableStates.push_back(UNITSTATE::JUMPING);
+    if (PlayerName == kRorav) {
+        if (eng::Material* m = clawMaterial()) debugTrace("claw material: " + m->name);
+        weaponLook(false);
+    }
 }
 
 void PlayerCombat::update() {
@@ -168,7 +171,10 @@ void PlayerCombat::CombatInputEvent(INPUTACTION action) {
         interactWithItem();
         return;
     }
-    // Swapping needs the held weapon's in-hand model, which weapons here do not carry yet.
+    if (action == INPUTACTION::PUNCH && itemInRange && grounded && currentWeapon && currentWeapon->inHand) {
+        SwapWeapon();
+        return;
+    }
     if (action == INPUTACTION::PUNCH && grounded && currentWeapon) {
         useCurrentWeapon();
         return;
@@ -295,6 +301,9 @@ void PlayerCombat::CheckForHit() {
         if (!lastAttack) break;
     }
     if (colliders.empty()) targetHit = false;
+    if (lastAttackInput == INPUTACTION::WEAPONATTACK && targetHit && currentWeapon &&
+        lastAttack.get() == &currentWeapon->damageObject)
+        currentWeapon->onHitSomething();
 }
 
 void PlayerCombat::resetHitCount() {
@@ -388,18 +397,124 @@ void PlayerCombat::pickupItem() {
 
 void PlayerCombat::useCurrentWeapon() {
     if (!currentWeapon) return;
-    DamageObject& d = currentWeapon->damageObject;
+    std::shared_ptr<Weapon> weapon = currentWeapon;
+    DamageObject& d = weapon->damageObject;
     setState(UNITSTATE::USEWEAPON);
     TurnToDir(currentDirection);
     SetVelocity({0, 0, 0});
     lastAttackInput = INPUTACTION::WEAPONATTACK;
     lastAttackTime = now();
-    lastAttack = DamageHandle(std::shared_ptr<DamageObject>(currentWeapon, &d));
+    lastAttack = DamageHandle(std::shared_ptr<DamageObject>(weapon, &d));
     d.inflictor = &object();
     lastAttackDirection = currentDirection;
     if (!d.animTrigger.empty()) setTrigger(d.animTrigger);
+    if (!weapon->useSound.empty()) LevelServices::get().PlaySFX(weapon->useSound);
     invoke(&PlayerCombat::Ready, d.duration);
     GameEvents::raise("attack", {{"name", recordName(d)}, {"action", actionName(INPUTACTION::WEAPONATTACK)}});
+
+    if (weapon->degenerateType == DEGENERATETYPE::DEGENERATEONUSE) {
+        weapon->useWeapon();
+        weaponEvent("worn", *weapon);
+        if (weapon->timesToUse == 0) startRoutine(destroyCurrentWeapon(d.duration), "destroyCurrentWeapon");
+    } else if (weapon->timesToUse == 1) {
+        // The last use is spent by this attack, whether it hits or not.
+        startRoutine(destroyCurrentWeapon(d.duration), "destroyCurrentWeapon");
+    }
+}
+
+void PlayerCombat::weaponEvent(const char* what, const Weapon& w) {
+    GameEvents::raise("weapon", {{"state", what}, {"name", w.weaponName}, {"uses", w.timesToUse}});
+}
+
+void PlayerCombat::equipWeapon(std::shared_ptr<Weapon> weapon) {
+    if (!weapon) return;
+    weaponLook(true);
+    currentWeapon = weapon;
+    weapon->damageObject.inflictor = &object();
+    eng::World* w = world();
+    eng::SceneObject* bone = weaponBone.get();
+    if (weapon->playerHandPrefab && weapon->playerHandPrefab->root && w && bone) {
+        // Under the hand, at the template's own local placement.
+        eng::SceneObject* copy = w->instantiate(*weapon->playerHandPrefab, bone);
+        weapon->handPrefab = weapon->playerHandPrefab;
+        weapon->inHand = copy;
+        if (copy) copy->setActive(true);
+    } else if (weapon->playerHandPrefab && !bone) {
+        debugTrace("no weapon bone on " + object().name + "; " + weapon->weaponName +
+                   " held without its model");
+    }
+    weaponEvent("taken", *weapon);
+}
+
+void PlayerCombat::SwapWeapon() {
+    std::shared_ptr<Weapon> weapon = currentWeapon;
+    eng::World* w = world();
+    eng::SceneObject* bone = weaponBone.get();
+    if (!weapon || !w || !bone) return;
+    if (eng::SceneObject* hand = weapon->inHand.get())
+        if (auto* marker = hand->getComponent<HandWeapon>();
+            marker && marker->pickupPrefab && marker->pickupPrefab->root)
+            if (eng::SceneObject* dropped = w->instantiate(
+                    *marker->pickupPrefab, bone->transform().position(), eng::Quat(1, 0, 0, 0)))
+                if (auto* pickup = dropped->getComponent<WeaponPickup>()) {
+                    // The same weapon, uses and all; taking it again builds a fresh in-hand copy.
+                    pickup->weapon = *weapon;
+                    pickup->weapon.playerHandPrefab = weapon->handPrefab;
+                    pickup->weapon.inHand.reset();
+                }
+    for (HandWeapon* h : bone->getComponentsInChildren<HandWeapon>())
+        h->object().setActive(false);
+    weaponEvent("dropped", *weapon);
+    currentWeapon.reset();
+    interactWithItem();
+}
+
+eng::Routine PlayerCombat::destroyCurrentWeapon(float delay) {
+    // Held from the start: a swap or the next weapon may change currentWeapon meanwhile.
+    std::shared_ptr<Weapon> weapon = currentWeapon;
+    if (!weapon) co_return;
+    eng::Ref<eng::SceneObject> hand = weapon->inHand;
+    weaponLook(false);
+    co_await eng::waitSeconds(delay);
+    if (weapon->degenerateType == DEGENERATETYPE::DEGENERATEONUSE)
+        LevelServices::get().PlaySFX(weapon->breakSound);
+    eng::World* w = world();
+    if (!w) co_return;
+    // Where the remnant goes: the in-hand copy, read before it goes; without one, the hand.
+    eng::Vec3 at = transform().position();
+    if (eng::SceneObject* bone = weaponBone.get()) at = bone->transform().position();
+    if (eng::SceneObject* h = hand.get()) {
+        at = h->transform().position();
+        w->destroy(h);
+    }
+    weapon->BreakWeapon(*w, at);
+    weaponEvent("broken", *weapon);
+    if (currentWeapon == weapon) currentWeapon.reset();
+}
+
+eng::Material* PlayerCombat::clawMaterial() {
+    eng::SceneObject* model = character.get();
+    auto* r = model ? model->getComponent<eng::MeshRenderer>() : nullptr;
+    if (!r || r->materialCount() < 4) return nullptr;
+    return r->material(3);
+}
+
+void PlayerCombat::weaponLook(bool armed) {
+    if (PlayerName == kRorav) {
+        eng::Material* m = clawMaterial();
+        if (!m || clawTexture.size() < 2) {
+            debugTrace(object().name + ": Rorav needs four materials on its model and two claw textures");
+            return;
+        }
+        m->setTexture("_MainTex", clawTexture[armed ? 1 : 0]);
+    } else if (PlayerName == kDeadHero && !swords.empty()) {
+        if (swords.size() < 2) {
+            debugTrace(object().name + ": DeadHero needs two swords");
+            return;
+        }
+        for (size_t i = 0; i < 2; ++i)
+            if (eng::SceneObject* sword = swords[i].get()) sword->setActive(!armed);
+    }
 }
 
 DamageHandle PlayerCombat::projectileDamage() {
@@ -701,8 +816,11 @@ void PlayerCombat::reflect(eng::Reflect<PlayerCombat>& r) {
         .method("Death", &PlayerCombat::Death)
         .method("ContinueForFree", &PlayerCombat::ContinueForFree)
         .method("pickupItem", &PlayerCombat::pickupItem)
-        .method("ItemInRange", &PlayerCombat::ItemInRange)
-        .method("ItemOutOfRange", &PlayerCombat::ItemOutOfRange)
+        .method("interactWithItem", &PlayerCombat::interactWithItem)
+        .method("useCurrentWeapon", &PlayerCombat::useCurrentWeapon)
+        .method("SwapWeapon", &PlayerCombat::SwapWeapon)
+        .method(ItemInRangeMessage, &PlayerCombat::ItemInRange)
+        .method(ItemOutOfRangeMessage, &PlayerCombat::ItemOutOfRange)
         .method("KnockDown", &PlayerCombat::KnockDown);
 }
 

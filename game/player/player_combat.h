@@ -23,6 +23,7 @@
 #include <vector>
 
 namespace eng {
+class Material;
 class Rigidbody;
 class Texture;
 class World;
@@ -89,12 +90,15 @@ public:
     void SetVelocity(eng::Vec3 velocity) { motor.SetVelocity(velocity); }
     eng::Routine JumpKickInProgress();
 
-    // ---- items (taking them; weapons wear out elsewhere) ----
+    // ---- items and weapons ----
     void ItemInRange(eng::SceneObject* item) { itemInRange = item; }
     void ItemOutOfRange(eng::SceneObject* item);
     void interactWithItem();
     void pickupItem();
     void useCurrentWeapon();
+    void equipWeapon(std::shared_ptr<Weapon> weapon);
+    void SwapWeapon();
+    eng::Routine destroyCurrentWeapon(float delay);
     const std::shared_ptr<Weapon>& GetCurrentWeapon() const { return currentWeapon; }
 
     // ---- defence, damage, death ----
@@ -146,8 +150,15 @@ public:
 protected:
     std::shared_ptr<Weapon> currentWeapon;
 
+    static constexpr const char* kRorav = "Rorav";
+    static constexpr const char* kDeadHero = "DeadHero";
+
 private:
     void setState(UNITSTATE s);
+    // The bare-hand or armed look of the fighters that have one.
+    void weaponLook(bool armed);
+    eng::Material* clawMaterial();
+    static void weaponEvent(const char* what, const Weapon& w);
     void setTrigger(const std::string& name);
     void setBool(const std::string& name, bool value);
     bool inList(const std::vector<UNITSTATE>& list, UNITSTATE s) const;

@@ -7,6 +7,7 @@
 #include "game/enemies/breakable_object.h"
 #include "game/enemies/kill_box.h"
 #include "game/enemies/spawn_item_on_destroy.h"
+#include "game/ui/ui_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,8 @@ protected:
     BreakableObject* crate(eng::Vec3 at = {0, 0, 0}) {
         auto* o = box("Crate", at, {1, 1, 1}, 0);
         auto* b = o->addComponent<BreakableObject>();
-        b->destroyedGO = resources().load<eng::Template>("Breakables/Debris");
-        b->spawnItem = resources().load<eng::Template>("Breakables/Medkit");
+        b->destroyedGO = eng::Resources::of(w()).load<eng::Template>("Breakables/Debris");
+        b->spawnItem = eng::Resources::of(w()).load<eng::Template>("Breakables/Medkit");
         return b;
     }
 };
@@ -37,7 +38,8 @@ TEST_F(Scenery, BreakableDropsByChanceAtZeroAndHundredPercent) {
         BreakableObject* b = crate({2, 0, 0});
         b->spawnChance = chance;
         step();
-        EXPECT_EQ(b->object().layer(), layers().byName("DestroyableObject")) << "where attacks look";
+        EXPECT_EQ(b->object().layer(), eng::Layers::of(w()).byName("DestroyableObject"))
+            << "where attacks look";
         DamageObject d = blow(nullptr);
         for (int i = 0; i < 20; ++i)
             b->Hit(d);
@@ -86,7 +88,7 @@ TEST_F(Scenery, DebrisFacesTheBlowAndTheObjectGoesWhenAuthored) {
 TEST_F(Scenery, AUnitDropsItsItemOnceAboveItsBody) {
     auto e = enemy({1, 0, 0});
     auto* drop = e.root->addComponent<SpawnItemOnDestroy>();
-    drop->itemToSpawn = resources().load<eng::Template>("Breakables/Medkit");
+    drop->itemToSpawn = eng::Resources::of(w()).load<eng::Template>("Breakables/Medkit");
     e.root->sendMessage(DeathMessage);
     e.root->sendMessage(DeathMessage); // a further blow at zero hit points
     auto items = named("Medkit");
@@ -149,6 +151,21 @@ TEST_F(KillVolume, TheFighterFallingInRestartsTheLevelWhenAuthored) {
     EXPECT_EQ(eng::SceneManager::of(w()).activations(), before) << "no UI to fade: reloaded the next frame";
     step();
     EXPECT_EQ(eng::SceneManager::of(w()).activations(), before + 1);
+}
+
+TEST_F(KillVolume, WithAScreenManagerTheLevelReloadsAfterTheFade) {
+    w().createObject("UI")->addComponent<UIManager>();
+    pit->RestartOnPlayerKill = true;
+    Target t = player({0, -3, 0});
+    t.root->addComponent<eng::Rigidbody>();
+    eng::Ref<eng::SceneObject> alive = t.root;
+    uint64_t before = eng::SceneManager::of(w()).activations();
+    step(2);
+    EXPECT_FALSE(alive) << "the fighter's object is removed at once";
+    step(30); // 0.64 s
+    EXPECT_EQ(eng::SceneManager::of(w()).activations(), before);
+    step(6);
+    EXPECT_EQ(eng::SceneManager::of(w()).activations(), before + 1) << "reloaded about 0.7 s later";
 }
 
 TEST_F(KillVolume, OtherThingsAreRemovedWithoutARestart) {

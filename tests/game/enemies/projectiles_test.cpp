@@ -140,7 +140,7 @@ TEST_F(Thrown, GrenadeBurstsOnItsFuseWhetherRollingOrStill) {
 TEST_F(Thrown, MolotovBurstsOnTheEnvironmentOnlyAndBurnsOnceASecond) {
     floor();
     // A unit on the enemy layer stands where the bottle falls first.
-    auto* stander = box("Crate", {0, 1, 0}, {0.4f, 0.4f, 0.4f}, layers().byName("Enemy"));
+    auto* stander = box("Crate", {0, 1, 0}, {0.4f, 0.4f, 0.4f}, eng::Layers::of(w()).byName("Enemy"));
     HitProbe* inFire = standing("InFire", "Player", {0.8f, 0, 0});
     HitProbe* outside = standing("Outside", "Player", {5, 0, 0});
     auto* m = body("Molotov", {0, 1.5f, 0}, 1, true);

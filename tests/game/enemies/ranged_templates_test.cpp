@@ -34,7 +34,7 @@ TEST_F(RangedTemplates, EachKindLaunchesItsOwnThingFromItsAnimation) {
         SCOPED_TRACE(c.enemy);
         fresh();
         floor();
-        auto tmpl = resources().load<eng::Template>(std::string("Enemies/") + c.enemy);
+        auto tmpl = eng::Resources::of(w()).load<eng::Template>(std::string("Enemies/") + c.enemy);
         ASSERT_TRUE(tmpl && tmpl->root);
         eng::SceneObject* root = w().instantiate(*tmpl, {0, 0, 0}, eng::Quat(1, 0, 0, 0));
         auto* ai = root->getComponent<EnemyAI>();

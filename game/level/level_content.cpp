@@ -47,7 +47,7 @@ LevelContent LevelContent::forLevel(const std::string& n, bool tournament) {
     c.items = "Items/Items" + n;
     if (!tournament) {
         c.waves = "Waves/Wave" + n;
-        c.environment.emplace();
+        c.environment = Placed{};
         c.environment->path = ordinaryEnvironment(n);
         c.colliders = "Colliders/LevelColliders" + n;
         c.sky = ordinarySky(n);
@@ -69,7 +69,7 @@ LevelContent LevelContent::forLevel(const std::string& n, bool tournament) {
     c.colliders = "Colliders/LevelColliders" + n;
     for (const auto& [number, stage] : kStages) {
         if (n != number) continue;
-        c.environment.emplace();
+        c.environment = Placed{};
         c.environment->path = stage.environment;
         c.colliders = stage.colliders;
         if (is(n, {"1", "2"})) {

@@ -80,10 +80,11 @@ TEST_F(AdsManagerTest, StartsTheSdkInOrder) {
 TEST_F(AdsManagerTest, OneManagerPerRun) {
     auto* first = manager();
     frames(1);
-    auto* second = manager();
+    // The newcomer may be gone by now: hold it weakly.
+    eng::Ref<LumoxAdsManager> second = manager();
     frames(2);
     EXPECT_EQ(LumoxAdsManager::get(), first);
-    EXPECT_TRUE(second->destroyed() || w().findByName("Ads") == &first->object());
+    EXPECT_TRUE(!second.get() || second->destroyed() || w().findByName("Ads") == &first->object());
     EXPECT_EQ(count("validateIntegration"), 1) << "the newcomer never initialises the SDK again";
     EXPECT_TRUE(first->object().surviveSceneLoads());
 }

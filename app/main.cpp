@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
     cli.add_option("--ads", o.ads,
                    "advert simulation overrides, e.g. fill=never,rewarded.outcome=closedEarly");
     cli.add_option("--replay", o.replay, "feed recorded input through the on-screen controls (see README)");
+    cli.add_option("--record", o.record,
+                   "write the session's input and frame times as a replay that plays it again (see README)");
     cli.add_option("--watch", o.watch,
                    "print one JSON line per frame about every active object with this tag");
     cli.add_flag("--events", o.events, "print the game's event log, one JSON line per event (see README)");
@@ -84,6 +86,17 @@ int main(int argc, char** argv) {
         return fail(what.empty() ? "bad arguments" : what);
     }
     if (o.trace) eng::Trace::printToStdout();
+    if (!o.replay.empty()) {
+        // A recording names the session it came from; the command line may override it.
+        app::Replay recorded;
+        if (auto err = recorded.load(o.replay); !err.empty()) return fail(err);
+        const app::ReplaySession& rs = recorded.session();
+        if (rs.scene && !cli.count("--scene")) o.scene = *rs.scene;
+        if (rs.seed && !cli.count("--seed")) o.seed = *rs.seed;
+        if (rs.fps && !cli.count("--fps")) o.fps = *rs.fps;
+        if (rs.ads && !cli.count("--ads")) o.ads = *rs.ads;
+        if (recorded.endFrame() && !o.frames && !o.seconds) o.frames = *recorded.endFrame();
+    }
     if (o.scene.empty()) o.scene = kDefaultScene;
     if (!eng::SceneManager::sceneExists(o.scene)) return fail("unknown scene \"" + o.scene + "\"");
     if (o.headless && !o.screenshot.empty()) return fail("--screenshot needs the window; drop --headless");

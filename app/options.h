@@ -14,6 +14,7 @@ struct Options {
     bool trace = false;
     int fps = 60;
     std::string replay;
+    std::string record;
     std::string watch;
     bool events = false;
     std::string screenshot;

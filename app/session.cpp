@@ -7,6 +7,8 @@
 #include "engine/content/scene_manager.h"
 #include "engine/scene/trace.h"
 
+#include <algorithm>
+
 namespace app {
 
 std::string Session::open(const Options& o) {
@@ -16,10 +18,26 @@ std::string Session::open(const Options& o) {
         if (std::string err = replay_->load(o.replay); !err.empty()) return err;
     }
     if (!o.watch.empty()) watch_ = std::make_unique<Watch>(o.watch);
-    std::filesystem::path dir =
-        o.dataDir.empty() ? eng::KeyValueStore::defaultDataDir() : std::filesystem::path(o.dataDir);
-    store_.open(dir);
+    if (replay_ && replay_->session().hasProgress) {
+        // A recording plays from the progress it started with, in memory: watching a bug report
+        // never changes the player's own progress.
+        for (auto& [key, value] : replay_->session().progress) {
+            if (const int* i = std::get_if<int>(&value))
+                store_.setInt(key, *i);
+            else
+                store_.setString(key, std::get<std::string>(value));
+        }
+    } else {
+        std::filesystem::path dir =
+            o.dataDir.empty() ? eng::KeyValueStore::defaultDataDir() : std::filesystem::path(o.dataDir);
+        store_.open(dir);
+    }
     eng::KeyValueStore::setInstance(&store_);
+    if (!o.record.empty()) {
+        recorder_ = std::make_unique<ReplayRecorder>();
+        if (std::string err = recorder_->open(o.record, o.scene, o.seed, o.fps, o.ads, store_); !err.empty())
+            return err;
+    }
 
     auto adsFile = eng::Resources::resolve("Settings/Ads", ".json");
     auto config = adsFile ? eng::loadAdsConfig(*adsFile) : eng::AdsConfig{};
@@ -43,12 +61,14 @@ std::string Session::open(const Options& o) {
 }
 
 void Session::frame(double realSeconds) {
-    if (replay_) replay_->apply(*world_, frameIndex_);
+    if (replay_) {
+        // A recorded frame keeps its recorded duration.
+        if (auto recorded = replay_->apply(*world_, frameIndex_)) realSeconds = *recorded;
+    }
     if (events_) events_->setFrame(frameIndex_);
-    if (realSeconds < 0)
-        world_->step();
-    else
-        world_->step(realSeconds);
+    double seconds = realSeconds < 0 ? 1.0 / std::max(1, world_->options().fps) : realSeconds;
+    world_->step(seconds);
+    if (recorder_) recorder_->frame(*world_, frameIndex_, seconds);
     if (watch_) watch_->write(*world_, frameIndex_);
     ++frameIndex_;
 }
@@ -58,6 +78,7 @@ void Session::close() {
     open_ = false;
     // The teardown removes every unit: that is not part of the game.
     if (events_) events_->stop();
+    if (recorder_) recorder_->close();
     if (watch_ || events_) std::fflush(stdout);
     world_.reset(); // components may write progress as they go
     store_.close();

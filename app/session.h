@@ -35,6 +35,7 @@ private:
     eng::KeyValueStore store_;
     std::unique_ptr<eng::World> world_;
     std::unique_ptr<Replay> replay_;
+    std::unique_ptr<ReplayRecorder> recorder_;
     std::unique_ptr<Watch> watch_;
     std::unique_ptr<EventLog> events_;
     long frameIndex_ = 0;

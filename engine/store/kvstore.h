@@ -70,8 +70,11 @@ public:
     // Returns the previous current store (nullptr when there was none).
     static KeyValueStore* setInstance(KeyValueStore* store);
 
-private:
     using Value = std::variant<int, std::string>;
+    // Every value held, by key (a recording starts from them).
+    const std::map<std::string, Value, std::less<>>& entries() const { return entries_; }
+
+private:
     struct Db;
 
     bool openFile();

@@ -10,8 +10,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include <fmt/format.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -44,48 +51,82 @@ int runHeadless(const app::Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Only --long options: a one-dash word would otherwise be read as -h and some letters.
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (a.size() > 1 && a[0] == '-' && a[1] != '-' && a != "-h" && !(a[1] >= '0' && a[1] <= '9'))
+            return fail(fmt::format("unknown option \"{}\" (options start with --; see --help)", a));
+    }
     app::Options o;
     CLI::App cli{"Fistline: a side-view brawler"};
+    cli.set_version_flag("--version", std::string("fistline ") + FISTLINE_VERSION);
     cli.add_flag("--headless", o.headless, "run without a window, on the simulated clock");
-    cli.add_option("--scene", o.scene, "scene to run");
-    CLI::Validator notNegative(
-        [](std::string& v) {
-            try {
-                size_t used = 0;
-                double d = std::stod(v, &used);
-                if (used == v.size() && d >= 0) return std::string();
-            } catch (...) {
-            }
-            return std::string("must be a number, 0 or more");
-        },
-        "NUMBER>=0");
-    auto* framesOpt = cli.add_option("--frames", o.frames, "frames to run")->check(notNegative);
-    auto* secondsOpt =
-        cli.add_option("--seconds", o.seconds, "seconds of game time to run")->check(notNegative);
+    // Numbers are read as text and parsed strictly below.
+    std::string frames, seconds, seed, fps;
+    std::vector<std::pair<CLI::Option*, std::string*>> texts;
+    auto text = [&](const char* name, std::string& into, const char* help) {
+        CLI::Option* opt = cli.add_option(name, into, help);
+        texts.emplace_back(opt, &into);
+        return opt;
+    };
+    text("--scene", o.scene, "scene to run");
+    auto* framesOpt = text("--frames", frames, "frames to run");
+    auto* secondsOpt = text("--seconds", seconds, "seconds of game time to run");
     framesOpt->excludes(secondsOpt);
-    cli.add_option("--seed", o.seed, "random seed");
-    cli.add_option("--data-dir", o.dataDir, "where saved progress lives");
+    auto* seedOpt = text("--seed", seed, "random seed, 0 or more");
+    text("--data-dir", o.dataDir, "where saved progress lives");
+    text("--content-dir", o.contentDir, "play the content in this folder (Scenes/, Resources/)");
     cli.add_flag("--trace", o.trace, "print every debug trace");
-    cli.add_option("--fps", o.fps, "simulated frame rate")->check(CLI::Range(1, 1000));
-    cli.add_option("--ads", o.ads,
-                   "advert simulation overrides, e.g. fill=never,rewarded.outcome=closedEarly");
-    cli.add_option("--replay", o.replay, "feed recorded input through the on-screen controls (see README)");
-    cli.add_option("--record", o.record,
-                   "write the session's input and frame times as a replay that plays it again (see README)");
-    cli.add_option("--watch", o.watch,
-                   "print one JSON line per frame about every active object with this tag");
+    auto* fpsOpt = text("--fps", fps, "simulated frame rate, 1 to 1000");
+    text("--ads", o.ads, "advert simulation overrides, e.g. fill=never,rewarded.outcome=closedEarly");
+    text("--replay", o.replay, "feed recorded input through the on-screen controls (see README)");
+    text("--record", o.record,
+         "write the session's input and frame times as a replay that plays it again (see README)");
+    text("--watch", o.watch, "print one JSON line per frame about every active object with this tag");
     cli.add_flag("--events", o.events, "print the game's event log, one JSON line per event (see README)");
-    cli.add_option("--screenshot", o.screenshot,
-                   "write frame --frames (default 1) as a PNG, with notes beside it, and exit");
+    text("--screenshot", o.screenshot,
+         "write frame --frames (default 1) as a PNG, with notes beside it, and exit");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
         std::string what = e.what();
         return fail(what.empty() ? "bad arguments" : what);
     }
+    for (auto& [opt, value] : texts)
+        if (opt->count() > 0 && value->empty()) return fail(opt->get_name() + ": the value is empty");
+    unsigned long long n = 0;
+    std::string why;
+    if (framesOpt->count() > 0) {
+        if (why = app::parseWholeNumber(frames, std::numeric_limits<long>::max(), n); !why.empty())
+            return fail("--frames: " + why);
+        o.frames = static_cast<long>(n);
+    }
+    if (secondsOpt->count() > 0) {
+        double s = 0;
+        if (why = app::parseSeconds(seconds, s); !why.empty()) return fail("--seconds: " + why);
+        o.seconds = s;
+    }
+    if (seedOpt->count() > 0) {
+        if (why = app::parseWholeNumber(seed, std::numeric_limits<unsigned long long>::max(), o.seed);
+            !why.empty())
+            return fail("--seed: " + why);
+    }
+    if (fpsOpt->count() > 0) {
+        if (why = app::parseWholeNumber(fps, 1000, n); !why.empty() || n < 1)
+            return fail("--fps: " + (why.empty() ? fps + " is not from 1 to 1000" : why));
+        o.fps = static_cast<int>(n);
+    }
     if (o.trace) eng::Trace::printToStdout();
+    if (!o.contentDir.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(o.contentDir, ec))
+            return fail("--content-dir: \"" + o.contentDir + "\" is not a folder");
+        eng::Resources::setContentRoot(o.contentDir);
+    }
     if (!o.replay.empty()) {
         // A recording names the session it came from; the command line may override it.
         app::Replay recorded;
@@ -98,7 +139,13 @@ int main(int argc, char** argv) {
         if (recorded.endFrame() && !o.frames && !o.seconds) o.frames = *recorded.endFrame();
     }
     if (o.scene.empty()) o.scene = kDefaultScene;
-    if (!eng::SceneManager::sceneExists(o.scene)) return fail("unknown scene \"" + o.scene + "\"");
+    if (!eng::SceneManager::sceneExists(o.scene)) {
+        std::string known;
+        for (auto& s : eng::SceneManager::sceneNames())
+            known += (known.empty() ? "" : ", ") + s;
+        return fail(
+            fmt::format("unknown scene \"{}\" (scenes: {})", o.scene, known.empty() ? "none" : known));
+    }
     if (o.headless && !o.screenshot.empty()) return fail("--screenshot needs the window; drop --headless");
     if (!o.headless) {
         std::string why;

@@ -23,6 +23,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace app {
@@ -55,7 +56,7 @@ bool parseDouble(const std::string& w, double& out) {
 
 bool parseNumber(const std::string& w, float& out) {
     double v = 0;
-    if (!parseDouble(w, v) || std::abs(v) > 1e30) return false;
+    if (!parseDouble(w, v) || std::fabs(v) > std::numeric_limits<float>::max()) return false;
     out = static_cast<float>(v);
     return true;
 }
@@ -125,12 +126,41 @@ std::string Replay::parse(std::istream& in, const std::string& sourceName) {
     std::string text;
     int lineNo = 0;
     bool framesBegun = false;
+    size_t total = 0;
     auto bad = [&](const std::string& why) {
         return fmt::format("--replay {}:{}: {}", sourceName, lineNo, why);
     };
-    while (std::getline(in, text)) {
+    // Read by hand so that neither a line nor the file can grow without end (/dev/zero).
+    // False at the end of the input or on an error, which goes to err.
+    std::string err;
+    std::streambuf* buf = in.rdbuf();
+    auto nextLine = [&](std::string& out) {
+        out.clear();
+        if (!buf) return false;
+        for (int ch; (ch = buf->sbumpc()) != std::char_traits<char>::eof();) {
+            if (++total > kMaxFileBytes) {
+                err = fmt::format("--replay {}:{}: the file is larger than {} bytes", sourceName, lineNo,
+                                  kMaxFileBytes);
+                return false;
+            }
+            if (ch == '\n') return true;
+            if (out.size() >= kMaxLineBytes) {
+                err = bad(fmt::format("the line is longer than {} bytes", kMaxLineBytes));
+                return false;
+            }
+            out += static_cast<char>(ch);
+        }
+        return !out.empty();
+    };
+    long lastFrame = 0;
+    for (;;) {
         ++lineNo;
+        if (!nextLine(text)) {
+            if (!err.empty()) return err;
+            break;
+        }
         stripComment(text);
+        if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
         auto w = words(text);
         if (w.empty()) continue;
         if (w[0] == "session" || w[0] == "progress") {
@@ -142,6 +172,10 @@ std::string Replay::parse(std::istream& in, const std::string& sourceName) {
         e.line = lineNo;
         if (!parseFrame(w[0], e.frame)) return bad(fmt::format("\"{}\" is not a frame number", w[0]));
         framesBegun = true;
+        if (e.frame < lastFrame)
+            return bad(
+                fmt::format("frame {} comes after frame {}: frames never go backwards", e.frame, lastFrame));
+        lastFrame = e.frame;
         if (w.size() < 2) return bad("a frame needs an event: stick, press or release");
         const std::string& verb = w[1];
         if (verb == "end") {
@@ -207,9 +241,6 @@ std::string Replay::parse(std::istream& in, const std::string& sourceName) {
         events_.push_back(std::move(e));
     }
     if (in.bad()) return fmt::format("--replay {}: read error", sourceName);
-    // Lines may come in any order; within a frame they keep theirs.
-    std::stable_sort(events_.begin(), events_.end(),
-                     [](const ReplayEvent& a, const ReplayEvent& b) { return a.frame < b.frame; });
     return {};
 }
 
@@ -294,13 +325,23 @@ bool Replay::buttonScreenPoint(eng::World& world, const std::string& name, eng::
 }
 
 std::optional<double> Replay::apply(eng::World& world, long frame) {
-    auto& input = world.system<eng::Input>();
     std::optional<double> seconds;
     while (next_ < events_.size() && events_[next_].frame <= frame) {
         const ReplayEvent& e = events_[next_++];
+        if (e.kind == ReplayEvent::Kind::Duration) {
+            if (e.frame == frame) seconds = e.seconds;
+        } else {
+            inject(world, e, frame);
+        }
+    }
+    return seconds;
+}
+
+void Replay::inject(eng::World& world, const ReplayEvent& e, long frame) {
+    auto& input = world.system<eng::Input>();
+    {
         switch (e.kind) {
         case ReplayEvent::Kind::Duration:
-            if (e.frame == frame) seconds = e.seconds;
             break;
         case ReplayEvent::Kind::Screen:
             world.system<eng::Screen>().setSize(e.width, e.height);
@@ -310,8 +351,17 @@ std::optional<double> Replay::apply(eng::World& world, long frame) {
             input.inject(e.input);
             break;
         case ReplayEvent::Kind::Stick: {
-            eng::Vec2 anchor, at;
-            if (!stickScreenPoint(world, {0, 0}, anchor) || !stickScreenPoint(world, e.stick, at)) {
+            eng::Vec2 anchor, at, offset = e.stick;
+            // Held at the joystick's reach: far beyond it the screen maths would lose the point.
+            if (auto* stick = world.findObjectOfType<Fistline::UIJoystick>(); stick && stick->radius > 0) {
+                // Scaled down first: squaring a huge offset would overflow.
+                float big = std::max(std::fabs(offset.x), std::fabs(offset.y));
+                if (big > stick->radius) {
+                    eng::Vec2 unit = offset / big;
+                    offset = unit / glm::length(unit) * stick->radius;
+                }
+            }
+            if (!stickScreenPoint(world, {0, 0}, anchor) || !stickScreenPoint(world, offset, at)) {
                 eng::traceWarning("replay line {}: no on-screen joystick at frame {}", e.line, frame);
                 break;
             }
@@ -353,7 +403,6 @@ std::optional<double> Replay::apply(eng::World& world, long frame) {
         }
         }
     }
-    return seconds;
 }
 
 std::string ReplayRecorder::open(const std::string& file, const std::string& scene, unsigned long long seed,

@@ -22,8 +22,9 @@
 //   FRAME key down|up NAME              a key (the on-screen controls turn keys into touches)
 //   FRAME end              the session ended before this frame (a headless run stops there)
 //
-// Frames count from 0, the scene's first frame. apply() runs before every frame and injects that
-// frame's input events; the engine applies them at the frame's input phase.
+// Frames count from 0, the scene's first frame, and never go backwards from one line to the next.
+// A stick offset beyond the joystick's radius is held at the radius. apply() runs before every
+// frame and injects that frame's input events; the engine applies them at the frame's input phase.
 #include "engine/math/types.h"
 
 #include "engine/input/input.h"
@@ -69,6 +70,10 @@ struct ReplaySession {
 
 class Replay {
 public:
+    // Generous for hand-written and recorded input; beyond them it is not a replay.
+    static constexpr size_t kMaxLineBytes = 4096;
+    static constexpr size_t kMaxFileBytes = 16u << 20;
+
     // Error text naming the line (empty on success).
     std::string parse(std::istream& in, const std::string& sourceName);
     std::string load(const std::string& file);
@@ -79,8 +84,20 @@ public:
     // when the file gives one.
     std::optional<double> apply(eng::World& world, long frame);
     bool finished() const { return next_ >= events_.size(); }
+    // Injects one event now, whatever its frame (the autoplay bot plays through this too).
+    void inject(eng::World& world, const ReplayEvent& e, long frame);
+    // Whether the button is held down by this feed.
+    bool holding(const std::string& button) const {
+        for (auto& b : buttonsDown_)
+            if (b.first == button) return true;
+        return false;
+    }
+    bool stickHeld() const { return stickDown_; }
     // The frame a recording ended before, if it says.
     std::optional<long> endFrame() const { return end_; }
+    // The first event not yet applied, or null.
+    const ReplayEvent* nextEvent() const { return finished() ? nullptr : &events_[next_]; }
+    size_t eventsLeft() const { return events_.size() - next_; }
 
     // Pointer ids used for the controls, away from the low ids of real touches.
     static constexpr int kStickPointer = 9000;

@@ -7,15 +7,23 @@
 #include "engine/content/scene_manager.h"
 #include "engine/scene/trace.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cstdio>
 
 namespace app {
+namespace {
+// Failures the person running the game must see, whatever --trace says.
+void warn(const std::string& text) { std::fprintf(stderr, "fistline: warning: %s\n", text.c_str()); }
+} // namespace
 
 std::string Session::open(const Options& o) {
     // A broken replay stops the run before anything starts.
     if (!o.replay.empty()) {
         replay_ = std::make_unique<Replay>();
         if (std::string err = replay_->load(o.replay); !err.empty()) return err;
+        replaySource_ = o.replay;
     }
     if (!o.watch.empty()) watch_ = std::make_unique<Watch>(o.watch);
     if (replay_ && replay_->session().hasProgress) {
@@ -30,7 +38,12 @@ std::string Session::open(const Options& o) {
     } else {
         std::filesystem::path dir =
             o.dataDir.empty() ? eng::KeyValueStore::defaultDataDir() : std::filesystem::path(o.dataDir);
-        store_.open(dir);
+        // Progress that cannot be saved is an error, not a run that quietly saves nothing.
+        if (!store_.open(dir)) return "saved progress: " + store_.unavailableReason();
+        if (!store_.setAsideAs().empty())
+            warn(fmt::format("the saved progress {} {}; it was moved to {} and the game starts from defaults",
+                             store_.filePath().string(), store_.setAsideReason(),
+                             store_.setAsideAs().string()));
     }
     eng::KeyValueStore::setInstance(&store_);
     if (!o.record.empty()) {
@@ -40,7 +53,9 @@ std::string Session::open(const Options& o) {
     }
 
     auto adsFile = eng::Resources::resolve("Settings/Ads", ".json");
-    auto config = adsFile ? eng::loadAdsConfig(*adsFile) : eng::AdsConfig{};
+    std::string adsProblem;
+    auto config = adsFile ? eng::loadAdsConfig(*adsFile, &adsProblem) : eng::AdsConfig{};
+    if (!adsProblem.empty()) warn(fmt::format("{}; using the default advert settings", adsProblem));
     if (!o.ads.empty()) {
         std::string err = eng::applyAdsOverrides(config.simulation, o.ads);
         if (!err.empty()) return "--ads: " + err;
@@ -55,7 +70,13 @@ std::string Session::open(const Options& o) {
         events_->setWorld(world_.get());
     }
     auto& scenes = eng::SceneManager::of(*world_);
-    if (!scenes.loadSceneNow(o.scene)) return "cannot load scene \"" + o.scene + "\"";
+    eng::Trace::Capture loadTraces;
+    if (!scenes.loadSceneNow(o.scene)) {
+        std::string err = "cannot load scene \"" + o.scene + "\"";
+        for (auto& l : loadTraces.lines())
+            if (l.level == eng::TraceLevel::Error) err += "\n  " + l.text;
+        return err;
+    }
     open_ = true;
     return {};
 }
@@ -76,6 +97,10 @@ void Session::frame(double realSeconds) {
 void Session::close() {
     if (!open_) return;
     open_ = false;
+    if (const ReplayEvent* e = replay_ ? replay_->nextEvent() : nullptr)
+        warn(fmt::format("--replay {}:{}: {} line(s) from here on are past the end of the run (frame {}), "
+                         "the last frame run was {}",
+                         replaySource_, e->line, replay_->eventsLeft(), e->frame, frameIndex_ - 1));
     // The teardown removes every unit: that is not part of the game.
     if (events_) events_->stop();
     if (recorder_) recorder_->close();

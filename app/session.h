@@ -39,6 +39,7 @@ private:
     std::unique_ptr<Watch> watch_;
     std::unique_ptr<EventLog> events_;
     long frameIndex_ = 0;
+    std::string replaySource_;
     bool open_ = false;
 };
 

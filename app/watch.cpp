@@ -16,11 +16,14 @@
 namespace app {
 namespace {
 
-// Rounded first, so a tiny negative prints as 0.0000 rather than -0.0000.
-float tidy(float x) { return std::round(x * 1e4f) / 1e4f + 0.f; }
-std::string vec3(eng::Vec3 v) {
-    return fmt::format("[{:.4f},{:.4f},{:.4f}]", tidy(v.x), tidy(v.y), tidy(v.z));
+// Four decimals, rounded first so a tiny negative prints as 0.0000 rather than -0.0000. JSON has
+// no inf or nan: those print as null, so every line stays valid JSON.
+std::string num(double x) {
+    if (!std::isfinite(x)) return "null";
+    double r = std::round(x * 1e4) / 1e4 + 0.0;
+    return std::isfinite(r) ? fmt::format("{:.4f}", r) : fmt::format("{:.4f}", x);
 }
+std::string vec3(eng::Vec3 v) { return "[" + num(v.x) + "," + num(v.y) + "," + num(v.z) + "]"; }
 
 // The unit's facing, from whoever keeps it for this kind of unit.
 bool facing(const eng::SceneObject& o, int& dir) {
@@ -77,7 +80,7 @@ std::string objectLine(eng::SceneObject& o, std::string out) {
 } // namespace
 
 std::vector<std::string> Watch::lines(eng::World& world, long frame, const std::string& tag) {
-    std::string head = fmt::format("{{\"frame\":{},\"time\":{:.4f}", frame, world.time().time);
+    std::string head = fmt::format("{{\"frame\":{},\"time\":{}", frame, num(world.time().time));
     std::vector<std::string> out;
     for (auto* o : world.findAllWithTag(tag))
         if (o->activeInHierarchy()) out.push_back(objectLine(*o, head));

@@ -1,9 +1,17 @@
-// Frame-loop cost per object, and the cost of copying a 50-object template.
+// Frame-loop cost per object, the cost of copying a 50-object template, and scene loading by
+// file size (which must stay linear).
 #include "engine/content/reflect.h"
+#include "engine/content/resources.h"
+#include "engine/content/scene_manager.h"
 #include "engine/scene/template.h"
 #include "engine/scene/world.h"
 
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +66,43 @@ void CopyTemplate(benchmark::State& state) {
     }
 }
 BENCHMARK(CopyTemplate)->Unit(benchmark::kMicrosecond);
+
+// A scene of about the given size: rows of objects with a child, a component and a reference to
+// the object before them, as a long level would have.
+std::filesystem::path writeScene(int64_t megabytes) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("fistline_scene_bench_" + std::to_string(::getpid()));
+    fs::create_directories(root / "Scenes");
+    std::ofstream out(root / "Scenes" / ("Big" + std::to_string(megabytes) + ".json"));
+    out << "{\"kind\": \"scene\", \"objects\": [\n";
+    const int64_t bytes = megabytes << 20;
+    int64_t written = 0;
+    for (int i = 0; written < bytes; ++i) {
+        std::string o = "{\"name\": \"Row" + std::to_string(i) + "\", \"position\": [" + std::to_string(i) +
+                        ", 0, 0], \"components\": [{\"type\": \"BenchSpinner\", \"angle\": 1.5" +
+                        (i > 0 ? ", \"target\": {\"ref\": \"Row" + std::to_string(i - 1) + "/Child\"}" : "") +
+                        "}], \"children\": [{\"name\": \"Child\", \"scale\": [1, 2, 1]}]}";
+        if (i > 0) out << ",\n";
+        out << o;
+        written += static_cast<int64_t>(o.size()) + 2;
+    }
+    out << "\n]}\n";
+    return root;
+}
+
+void LoadScene(benchmark::State& state) {
+    const int64_t mb = state.range(0);
+    auto root = writeScene(mb);
+    eng::Resources::setContentRoot(root);
+    const std::string name = "Big" + std::to_string(mb);
+    for (auto _ : state) {
+        eng::World world;
+        if (!eng::SceneManager::of(world).loadSceneNow(name)) state.SkipWithError("the scene did not load");
+    }
+    state.SetBytesProcessed(state.iterations() * (mb << 20));
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(LoadScene)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -211,7 +211,7 @@ bool isValidSecondNetworkAppId(std::string_view id) {
     return rest[16] == '~' && allOf(rest.substr(0, 16), isDigit) && allOf(rest.substr(17), isDigit);
 }
 
-AdsConfig loadAdsConfig(const std::filesystem::path& file) {
+AdsConfig loadAdsConfig(const std::filesystem::path& file, std::string* problem) {
     LoadContext c(file.string());
     AdsConfig config;
     if (auto doc = Resources::readJson(file, c)) {
@@ -225,6 +225,7 @@ AdsConfig loadAdsConfig(const std::filesystem::path& file) {
     if (!c.ok()) {
         c.traceErrors();
         traceError("Ads settings {}: using defaults", file.string());
+        if (problem) *problem = c.errors().front().text();
         return {};
     }
     return config;

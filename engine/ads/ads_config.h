@@ -39,8 +39,8 @@ bool isValidSecondNetworkAppId(std::string_view id);
 // {"kind": "AdsSettings", "appKey": ..., "secondNetworkAppId": ..., "simulation": {"seed": N,
 // "banner"|"interstitial"|"rewarded": {"fill": ..., "latency": ..., "outcome": ..., "duration": ...}}}.
 // A missing or invalid file is traced (file, JSON pointer, reason) and gives the defaults,
-// with both ids empty.
-AdsConfig loadAdsConfig(const std::filesystem::path& file);
+// with both ids empty; problem, when given, gets the first error's text.
+AdsConfig loadAdsConfig(const std::filesystem::path& file, std::string* problem = nullptr);
 
 // Comma-separated "[banner.|interstitial.|rewarded.]key=value" items, keys fill (always, never
 // or 0..1), latency and duration (seconds >= 0), outcome (completes, closedEarly, failsToShow);

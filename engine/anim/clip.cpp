@@ -196,12 +196,12 @@ std::shared_ptr<AnimClip> AnimClip::read(const json& j, LoadContext& c) {
     auto clip = std::make_shared<AnimClip>();
     clip->path = c.file();
     rejectUnknownKeys(j, {"kind", "length", "loop", "tracks", "events", "rootMotion"}, c);
-    if (!j.contains("length") || !j["length"].is_number() || !(j["length"].get<float>() > 0)) {
+    if (!j.contains("length") || !j["length"].is_number() || !(j["length"].get<double>() > 0)) {
         auto s = c.at("length");
         c.error("a clip needs a \"length\" above 0 seconds");
         return nullptr;
     }
-    clip->length = j["length"].get<float>();
+    if (auto s = c.at("length"); !readFinite(j["length"], clip->length, c)) return nullptr;
     if (j.contains("loop")) {
         auto s = c.at("loop");
         Codec<bool>::read(j["loop"], clip->loop, c);

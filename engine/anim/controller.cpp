@@ -124,7 +124,7 @@ void readCondition(const json& j, const AnimController& ctl, AnimCondition& out,
         return;
     }
     std::string op = j[1].get<std::string>();
-    out.threshold = j[2].get<float>();
+    if (auto s = c.at(2); !readFinite(j[2], out.threshold, c)) return;
     bool numeric = type == AnimParamType::Float || type == AnimParamType::Int;
     if (op == ">" && numeric)
         out.op = ConditionOp::Greater;

@@ -52,8 +52,8 @@ float Curve::evaluate(float time) const {
 }
 
 void Codec<Curve>::read(const json& j, Curve& v, LoadContext& c) {
-    if (j.is_number()) {
-        v = Curve::constant(j.get<float>());
+    if (float k = 0; j.is_number()) {
+        if (readFinite(j, k, c)) v = Curve::constant(k);
         return;
     }
     if (!j.is_array()) {

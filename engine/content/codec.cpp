@@ -6,6 +6,9 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
+#include <limits>
+
 namespace eng {
 
 const char* jsonTypeName(const json& j) {
@@ -30,18 +33,33 @@ const char* jsonTypeName(const json& j) {
     }
 }
 
+namespace {
+template <class T> bool finite(const json& j, T& v, LoadContext& c) {
+    if (!j.is_number()) {
+        c.error(fmt::format("expected a number, found {}", jsonTypeName(j)));
+        return false;
+    }
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
+        c.error(fmt::format("the number {} is out of range", j.dump()));
+        return false;
+    }
+    v = static_cast<T>(d);
+    return true;
+}
+} // namespace
+
+bool readFinite(const json& j, float& v, LoadContext& c) { return finite(j, v, c); }
+bool readFinite(const json& j, double& v, LoadContext& c) { return finite(j, v, c); }
+
 bool readFloats(const json& j, float* out, size_t n, LoadContext& c) {
     if (!j.is_array() || j.size() != n) {
         c.error(fmt::format("expected an array of {} numbers, found {}", n, jsonTypeName(j)));
         return false;
     }
     for (size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) {
-            auto s = c.at(i);
-            c.error(fmt::format("expected a number, found {}", jsonTypeName(j[i])));
-            return false;
-        }
-        out[i] = j[i].get<float>();
+        auto s = c.at(i);
+        if (!readFinite(j[i], out[i], c)) return false;
     }
     return true;
 }

@@ -83,6 +83,11 @@ template <class T> struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !st
             c.error(fmt::format("expected an integer, found {}", jsonTypeName(j)));
             return;
         }
+        // Above the largest int64 the reader keeps it unsigned; no field type holds that.
+        if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) {
+            c.error(fmt::format("integer {} out of range", j.get<uint64_t>()));
+            return;
+        }
         auto n = j.get<int64_t>();
         if (n < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
             (n > 0 && static_cast<uint64_t>(n) > static_cast<uint64_t>(std::numeric_limits<T>::max()))) {
@@ -93,14 +98,13 @@ template <class T> struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !st
     }
 };
 
+// A number that fits the field's type, finite: an error (and v untouched) otherwise.
+bool readFinite(const json& j, float& v, LoadContext& c);
+bool readFinite(const json& j, double& v, LoadContext& c);
+
 template <class T> struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static constexpr bool kRemaps = false;
-    static void read(const json& j, T& v, LoadContext& c) {
-        if (j.is_number())
-            v = j.get<T>();
-        else
-            c.error(fmt::format("expected a number, found {}", jsonTypeName(j)));
-    }
+    static void read(const json& j, T& v, LoadContext& c) { readFinite(j, v, c); }
 };
 
 template <> struct Codec<std::string> {

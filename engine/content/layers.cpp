@@ -4,6 +4,7 @@
 #include "engine/content/resources.h"
 #include "engine/scene/trace.h"
 
+#include <algorithm>
 #include <array>
 #include <nlohmann/json.hpp>
 
@@ -35,7 +36,13 @@ AssetKind<LayerTable> layerKind("Layers", [](const nlohmann::json& j, LoadContex
             c.error("a layer name is a string");
             continue;
         }
-        t->names[slot] = v.get<std::string>();
+        auto name = v.get<std::string>();
+        // A name finds one slot; a second slot of the same name could never be reached.
+        if (!name.empty() && std::find(t->names.begin(), t->names.end(), name) != t->names.end()) {
+            c.error(fmt::format("the layer name \"{}\" is used twice", name));
+            continue;
+        }
+        t->names[slot] = std::move(name);
     }
     for (auto& [k, v] : j.items())
         if (k != "kind" && k != "layers") {

@@ -5,6 +5,8 @@
 #include "engine/scene/trace.h"
 
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 namespace eng {
 
@@ -22,9 +24,11 @@ LoadContext::Relocate::~Relocate() {
     c_.path_ = std::move(path_);
 }
 
-std::string LoadContext::pointer() const {
-    std::string out = prefix_;
-    for (auto& t : path_) {
+std::string LoadContext::pointer() const { return prefix_ + pointerOf(path_); }
+
+std::string LoadContext::pointerOf(const std::vector<std::string>& tokens) {
+    std::string out;
+    for (auto& t : tokens) {
         out += '/';
         for (char ch : t) {
             if (ch == '~')
@@ -40,6 +44,10 @@ std::string LoadContext::pointer() const {
 
 void LoadContext::error(std::string reason) { errors_.push_back({file_, pointer(), std::move(reason)}); }
 
+void LoadContext::errorAt(std::string pointer, std::string reason) {
+    errors_.push_back({file_, std::move(pointer), std::move(reason)});
+}
+
 void LoadContext::adoptErrors(const LoadContext& inner) {
     for (auto& e : inner.errors_)
         errors_.push_back(e);
@@ -51,6 +59,38 @@ void LoadContext::traceErrors() const {
 }
 
 namespace {
+// Finds objects by path as SceneObject::find does (the first child of a name), through an index
+// of each parent's children built on first use: a scene's references cost their number, not
+// their number times the objects they are looked up among.
+class PathIndex {
+public:
+    explicit PathIndex(const std::vector<SceneObject*>& roots) {
+        auto& top = byParent_[nullptr];
+        for (SceneObject* s : roots)
+            top.try_emplace(s->name, s);
+    }
+    SceneObject* child(const SceneObject* parent, std::string_view name) {
+        auto [it, fresh] = byParent_.try_emplace(parent);
+        if (fresh)
+            for (auto& c : parent->children())
+                if (!c->destroyed()) it->second.try_emplace(c->name, c.get());
+        auto found = it->second.find(name);
+        return found == it->second.end() ? nullptr : found->second;
+    }
+    // A path below from; "" and "." segments stay where they are.
+    SceneObject* below(SceneObject* from, std::string_view path) {
+        while (from && !path.empty()) {
+            size_t slash = path.find('/');
+            std::string_view part = path.substr(0, slash);
+            path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+            if (!part.empty() && part != ".") from = child(from, part);
+        }
+        return from;
+    }
+
+private:
+    std::unordered_map<const SceneObject*, std::unordered_map<std::string_view, SceneObject*>> byParent_;
+};
 SceneObject* underRoots(const std::vector<SceneObject*>& roots, std::string_view p) {
     size_t slash = p.find('/');
     std::string_view first = p.substr(0, slash);
@@ -101,6 +141,7 @@ SceneObject* findOutside(const LoadContext::PendingRef& r,
 
 void LoadContext::resolve(SceneObject* root, const std::vector<SceneObject*>& sceneRoots,
                           const std::vector<OutsideRoot>& outside) {
+    PathIndex index(sceneRoots);
     for (auto& r : refs_) {
         SceneObject* target = nullptr;
         if (r.outside()) {
@@ -116,9 +157,12 @@ void LoadContext::resolve(SceneObject* root, const std::vector<SceneObject*>& sc
             }
             if (r.componentType.empty() && !r.type.empty()) r.componentType = r.type;
         } else if (root) {
-            target = root->find(r.path);
+            target = index.below(root, r.path);
         } else {
-            target = underRoots(sceneRoots, r.path);
+            std::string_view p = r.path;
+            size_t slash = p.find('/');
+            if (SceneObject* s = index.child(nullptr, p.substr(0, slash)))
+                target = slash == std::string_view::npos ? s : index.below(s, p.substr(slash + 1));
         }
         if (!target) {
             errors_.push_back({file_, r.pointer, fmt::format("reference to missing object \"{}\"", r.path)});

@@ -24,7 +24,10 @@ public:
 
     const std::string& file() const { return file_; }
     std::string pointer() const;
+    // A JSON pointer from its reference tokens, escaped.
+    static std::string pointerOf(const std::vector<std::string>& tokens);
     void error(std::string reason);
+    void errorAt(std::string pointer, std::string reason);
     bool ok() const { return errors_.empty(); }
     const std::vector<LoadError>& errors() const { return errors_; }
     void adoptErrors(const LoadContext& inner);

@@ -27,7 +27,15 @@ std::unique_ptr<Component> buildComponent(const json& j, LoadContext& c) {
         Codec<bool>::read(j["enabled"], e, c);
         comp->setEnabled(e);
     }
+    const size_t before = c.errors().size();
     readFields(t->fields, t->self(*comp), j, c, {"type", "enabled"});
+    if (c.errors().size() != before) return comp; // the load fails already; checks need sound fields
+    auto problems = comp->contentProblems();
+    for (auto& p : problems) {
+        auto s = c.at(p.field);
+        c.error(p.reason);
+    }
+    if (!problems.empty()) return nullptr;
     c.checkLater(comp.get());
     return comp;
 }
@@ -103,9 +111,9 @@ std::unique_ptr<SceneObject> buildObject(const json& j, LoadContext& c,
     if (j.contains("scale")) {
         auto s = c.at("scale");
         Vec3 v = o->transform().localScale();
-        if (j["scale"].is_number())
-            v = Vec3(j["scale"].get<float>());
-        else
+        if (float k = 1; j["scale"].is_number()) {
+            if (readFinite(j["scale"], k, c)) v = Vec3(k);
+        } else
             Codec<Vec3>::read(j["scale"], v, c);
         o->transform().setLocalScale(v);
     }

@@ -1,5 +1,7 @@
 #include "engine/content/resources.h"
 
+#include "engine/content/json_reader.h"
+
 #include "engine/scene/trace.h"
 
 #include <nlohmann/json.hpp>
@@ -125,12 +127,7 @@ std::optional<json> Resources::readJson(const fs::path& file, LoadContext& c) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    try {
-        return json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        c.error(fmt::format("malformed JSON: {}", e.what()));
-        return std::nullopt;
-    }
+    return parseContentJson(ss.str(), c);
 }
 
 std::shared_ptr<void> Resources::loadDocument(const json& doc, LoadContext& c, const Kind** kindOut) {

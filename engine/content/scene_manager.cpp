@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace eng {
@@ -42,6 +43,19 @@ void SceneManager::addProperty(const std::string& key, ScenePropertyReader reade
 bool SceneManager::sceneExists(const std::string& name) {
     auto file = Resources::resolve(name, ".json", "Scenes");
     return file && std::filesystem::exists(*file);
+}
+
+std::vector<std::string> SceneManager::sceneNames() {
+    namespace fs = std::filesystem;
+    std::vector<std::string> out;
+    std::error_code ec;
+    fs::path dir = Resources::contentRoot() / "Scenes";
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->path().extension() == ".json" && it->is_regular_file(ec))
+            out.push_back(it->path().lexically_relative(dir).replace_extension().generic_string());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 std::unique_ptr<SceneManager::Staged> SceneManager::stage(const std::string& name) {

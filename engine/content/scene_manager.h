@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -58,6 +59,8 @@ public:
     // Counts scene activations (a reload of the same scene counts too).
     uint64_t activations() const { return activations_; }
     static bool sceneExists(const std::string& name);
+    // Names of the scenes under the content folder, sorted.
+    static std::vector<std::string> sceneNames();
     // Frames an asynchronous load spends building objects per top-level object batch.
     int objectsPerFrame = 4;
 

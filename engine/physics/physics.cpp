@@ -1075,6 +1075,11 @@ Collider::Shape BoxCollider::shape() const {
     s.halfExtents = size_ * 0.5f;
     return s;
 }
+std::vector<Component::ContentProblem> BoxCollider::contentProblems() const {
+    if (size_.x > 0 && size_.y > 0 && size_.z > 0) return {};
+    return {{"size", "a box collider's size must be above 0 on every axis"}};
+}
+
 void BoxCollider::reflect(Reflect<BoxCollider>& r) {
     r.base<Collider>().field("size", &BoxCollider::size_).field("center", &BoxCollider::center_);
 }
@@ -1099,6 +1104,13 @@ Collider::Shape CapsuleCollider::shape() const {
     s.height = height_;
     return s;
 }
+std::vector<Component::ContentProblem> CapsuleCollider::contentProblems() const {
+    std::vector<ContentProblem> out;
+    if (!(radius_ > 0)) out.push_back({"radius", "a capsule's radius must be above 0"});
+    if (!(height_ > 0)) out.push_back({"height", "a capsule's height must be above 0"});
+    return out;
+}
+
 void CapsuleCollider::reflect(Reflect<CapsuleCollider>& r) {
     r.base<Collider>()
         .field("radius", &CapsuleCollider::radius_)
@@ -1121,6 +1133,11 @@ Collider::Shape SphereCollider::shape() const {
     s.radius = radius_;
     return s;
 }
+std::vector<Component::ContentProblem> SphereCollider::contentProblems() const {
+    if (radius_ > 0) return {};
+    return {{"radius", "a sphere's radius must be above 0"}};
+}
+
 void SphereCollider::reflect(Reflect<SphereCollider>& r) {
     r.base<Collider>().field("radius", &SphereCollider::radius_).field("center", &SphereCollider::center_);
 }
@@ -1196,6 +1213,11 @@ void Rigidbody::onEnable() { PhysicsWorld::of(*world()).impl_->addBody(*this); }
 void Rigidbody::onDisable() {
     if (!proxy_.p) return;
     if (auto* pw = world()->findSystem<PhysicsWorld>()) pw->impl_->removeBody(*this);
+}
+
+std::vector<Component::ContentProblem> Rigidbody::contentProblems() const {
+    if (mass_ >= 0) return {};
+    return {{"mass", "a mass cannot be negative"}};
 }
 
 void Rigidbody::reflect(Reflect<Rigidbody>& r) {

@@ -137,6 +137,7 @@ public:
     void setCenter(Vec3 center);
     Shape shape() const override;
     static void reflect(Reflect<BoxCollider>& r);
+    std::vector<ContentProblem> contentProblems() const override;
 
 private:
     Vec3 size_{1, 1, 1};
@@ -154,6 +155,7 @@ public:
     void setCenter(Vec3 center);
     Shape shape() const override;
     static void reflect(Reflect<CapsuleCollider>& r);
+    std::vector<ContentProblem> contentProblems() const override;
 
 private:
     float radius_ = 0.5f;
@@ -169,6 +171,7 @@ public:
     void setCenter(Vec3 center);
     Shape shape() const override;
     static void reflect(Reflect<SphereCollider>& r);
+    std::vector<ContentProblem> contentProblems() const override;
 
 private:
     float radius_ = 0.5f;
@@ -214,6 +217,7 @@ public:
     void onDisable() override;
 
     static void reflect(Reflect<Rigidbody>& r);
+    std::vector<ContentProblem> contentProblems() const override;
 
 private:
     friend class PhysicsWorld;

@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/ad_overlay.h"
 #include "engine/platform/app_services.h"
+#include "engine/platform/native_window.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/trace.h"
@@ -149,6 +150,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string* error)
     w->vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!o.vsync) SDL_GL_SetSwapInterval(0);
     w->renderer_ = std::make_shared<GlRenderBackend>(GlRenderBackend::kDefaultFont);
+    native::watch(w->sdl_->window);
+    native::keepLibrariesLoaded();
     w->updateSize();
     trace("window {}x{} on {} ({}), vsync {}", w->drawW_, w->drawH_,
           reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
@@ -166,6 +169,7 @@ Window::~Window() {
         SDL_GL_DeleteContext(sdl_->context);
     }
     if (sdl_ && sdl_->window) SDL_DestroyWindow(sdl_->window);
+    native::unwatch();
     if (sdl_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     // The last user of SDL lets go of what it holds for the whole process (its bus connection).
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -209,9 +213,18 @@ void Window::updateSize() {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(sdl_->window, &ww, &wh);
     SDL_GL_GetDrawableSize(sdl_->window, &drawW_, &drawH_);
+    // SDL takes a full-screen request as done; the window system says what the window got.
+    if (int nw = 0, nh = 0; native::windowSize(sdl_->window, nw, nh) && nw > 0 && nh > 0 && ww > 0 &&
+                            wh > 0 && (nw != ww || nh != wh)) {
+        drawW_ = drawW_ * nw / ww;
+        drawH_ = drawH_ * nh / wh;
+        ww = nw;
+    }
     drawW_ = std::max(1, drawW_);
     drawH_ = std::max(1, drawH_);
     pixelsPerPoint_ = ww > 0 ? static_cast<float>(drawW_) / ww : 1.f;
+    if (drawW_ != renderer_->width() || drawH_ != renderer_->height())
+        trace("drawable {}x{}", drawW_, drawH_);
     renderer_->setDrawableSize(drawW_, drawH_);
     if (world_) world_->system<Screen>().setSize(drawW_, drawH_);
 }
@@ -343,6 +356,12 @@ bool Window::pollEvents() {
             break;
         }
     }
+    // A window destroyed by the window system sends no close request; the game ends all the same.
+    if (native::gone()) {
+        if (!closed_) trace("the window was destroyed");
+        closed_ = true;
+    }
+    if (!closed_) updateSize();
     return !closed_;
 }
 
@@ -364,6 +383,8 @@ void Window::toggleFullscreen() {
     bool now = fullscreen();
     if (SDL_SetWindowFullscreen(sdl_->window, now ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         traceWarning("fullscreen refused: {}", SDL_GetError());
+    else
+        trace("full screen {}", now ? "off" : "on");
     updateSize();
 }
 

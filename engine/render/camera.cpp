@@ -11,6 +11,15 @@
 
 namespace eng {
 
+std::vector<Component::ContentProblem> Camera::contentProblems() const {
+    std::vector<ContentProblem> out;
+    if (!(fieldOfView > 0 && fieldOfView < 180))
+        out.push_back({"fieldOfView", "a field of view is between 0 and 180 degrees"});
+    if (!(nearClipPlane < farClipPlane))
+        out.push_back({"nearClipPlane", "the near clip plane must be in front of the far one"});
+    return out;
+}
+
 void Camera::reflect(Reflect<Camera>& r) {
     r.field("fieldOfView", &Camera::fieldOfView)
         .field("nearClipPlane", &Camera::nearClipPlane)

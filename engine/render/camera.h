@@ -50,6 +50,7 @@ public:
     void onDisable() override;
 
     static void reflect(Reflect<Camera>& r);
+    std::vector<ContentProblem> contentProblems() const override;
 
 private:
     float aspect_ = 16.f / 9.f;

@@ -31,6 +31,8 @@ public:
 
     // The drawable's size in pixels (the window tells it on every change).
     void setDrawableSize(int width, int height);
+    int width() const { return width_; }
+    int height() const { return height_; }
     Vec2 screenSize() const override;
 
     void beginFrame(const FrameInfo& frame) override;

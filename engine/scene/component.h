@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 
@@ -54,6 +55,15 @@ public:
     // Loaded from content, references resolved: report names that do not fit (a wired method
     // the target lacks, an argument of the wrong kind) to c, at the component's pointer.
     virtual void checkLoaded(LoadContext& c) const {}
+
+    // A value content gave this component that it cannot have (a size, radius or mass out of its
+    // range): the field's name and why. Asked as soon as its fields are read, before references
+    // exist; a problem there means it is not built.
+    struct ContentProblem {
+        std::string field;
+        std::string reason;
+    };
+    virtual std::vector<ContentProblem> contentProblems() const { return {}; }
 
     // Calls by name through this type's method table (names that come from content). False when
     // it has no such method.

@@ -295,7 +295,7 @@ void World::releaseComponent(Component& c) {
     compactNeeded_ = true;
 }
 
-void World::destroyTreeNow(SceneObject& o) {
+void World::destroyTreeNow(SceneObject& o, bool detach) {
     if (o.destroyed_) return;
     // Disable the whole tree first, then tell every component it is going.
     std::vector<SceneObject*> tree;
@@ -325,11 +325,12 @@ void World::destroyTreeNow(SceneObject& o) {
             auto holder = std::move(*it);
             sib.erase(it);
         }
-    } else {
-        auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& u) { return u.get() == &o; });
-        if (it != roots_.end()) {
+    } else if (detach) {
+        // From the back: the world's own teardown goes that way, so it stays linear.
+        auto it = std::find_if(roots_.rbegin(), roots_.rend(), [&](auto& u) { return u.get() == &o; });
+        if (it != roots_.rend()) {
             auto holder = std::move(*it);
-            roots_.erase(it);
+            roots_.erase(std::next(it).base());
         }
     }
 }
@@ -378,7 +379,9 @@ void World::clearScene() {
     for (auto& r : roots_)
         if (!r->survive_) doomed.emplace_back(r.get());
     for (auto& d : doomed)
-        if (SceneObject* o = d.get()) destroyTreeNow(*o);
+        if (SceneObject* o = d.get()) destroyTreeNow(*o, false);
+    // One pass for all: erasing each from the front would cost the square of their number.
+    std::erase_if(roots_, [](const std::unique_ptr<SceneObject>& r) { return r->destroyed_; });
 }
 
 SceneObject* World::findWithTag(std::string_view tag) const {

@@ -145,7 +145,8 @@ private:
     void addSystem(std::unique_ptr<System> s, std::type_index type);
     void enterWorld(SceneObject& root);
     void lifeCycleOnAdopt(SceneObject& root);
-    void destroyTreeNow(SceneObject& o);
+    // detach false leaves a destroyed root in roots_ for the caller to remove with the others.
+    void destroyTreeNow(SceneObject& o, bool detach = true);
     void releaseComponent(Component& c);
     void startPending();
     void runRoutine(RoutineEntry& e);

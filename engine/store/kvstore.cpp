@@ -121,9 +121,24 @@ bool makeDirs(const std::filesystem::path& dir, std::string& reason) {
     return true;
 }
 
+// A link at the file's path (or its journal's) would have us change or write what it points to,
+// anywhere outside the data directory: refused, never followed.
+bool refuseLinks(const std::filesystem::path& file, std::string& reason) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string p = file.string() + suffix;
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            reason = fmt::format("{} is a symbolic link; it is not followed", p);
+            return false;
+        }
+    }
+    return true;
+}
+
 // Creates the file owner-only before SQLite sees it, so it is never readable by others, not even
 // for a moment; an existing file is tightened to owner-only.
 bool makeFile(const std::filesystem::path& file, std::string& reason) {
+    if (!refuseLinks(file, reason)) return false;
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kFileMode);
     if (fd >= 0) {
         ::fchmod(fd, kFileMode);
@@ -136,7 +151,7 @@ bool makeFile(const std::filesystem::path& file, std::string& reason) {
         return false;
     }
     struct stat st {};
-    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         reason = fmt::format("{} is not a regular file", file.string());
         return false;
     }
@@ -149,7 +164,8 @@ void tightenModes(const std::filesystem::path& file) {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
         const std::string p = file.string() + suffix;
         struct stat st {};
-        if (::stat(p.c_str(), &st) == 0 && (st.st_mode & 07777) != kFileMode) ::chmod(p.c_str(), kFileMode);
+        if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 07777) != kFileMode)
+            ::chmod(p.c_str(), kFileMode);
     }
 }
 
@@ -293,6 +309,8 @@ bool KeyValueStore::open(const std::filesystem::path& dataDir) {
     entries_.clear();
     dirty_.clear();
     unavailable_.clear();
+    setAsideAs_.clear();
+    setAsideReason_.clear();
     file_.clear();
     if (dataDir.empty()) {
         fail("no data directory");
@@ -317,7 +335,8 @@ bool KeyValueStore::openFile() {
         }
         auto db = std::make_unique<Db>();
         sqlite3* raw = nullptr;
-        int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        int rc = sqlite3_open_v2(file_.c_str(), &raw,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
         db->conn.reset(raw);
         if (rc != SQLITE_OK) {
             fail(fmt::format("cannot open {}: {}", file_.string(), dbError(raw, rc)));
@@ -406,6 +425,8 @@ bool KeyValueStore::setAside(const std::string& reason) {
     ::unlink((from + "-shm").c_str());
     syncDir(file_.parent_path());
     traceError("KeyValueStore: {} {}; set aside as {}; starting with defaults", from, reason, to);
+    setAsideAs_ = to;
+    setAsideReason_ = reason;
     return true;
 }
 

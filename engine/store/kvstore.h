@@ -60,6 +60,11 @@ public:
     bool save();
 
     bool isPersistent() const { return db_ != nullptr; }
+    // Why the last open() left the store in memory; empty when it did not.
+    const std::string& unavailableReason() const { return unavailable_; }
+    // Where the last open() moved a file it could not read, and why; empty when it moved none.
+    const std::filesystem::path& setAsideAs() const { return setAsideAs_; }
+    const std::string& setAsideReason() const { return setAsideReason_; }
     // dataDir/progress.db of the last open(), empty for a memory store.
     const std::filesystem::path& filePath() const { return file_; }
 
@@ -88,6 +93,8 @@ private:
     std::filesystem::path file_;
     // Why the store is not backed by a file when it should be; empty for a memory store by choice.
     std::string unavailable_;
+    std::filesystem::path setAsideAs_;
+    std::string setAsideReason_;
 };
 
 } // namespace eng

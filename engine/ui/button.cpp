@@ -23,9 +23,9 @@ void Codec<MethodArg>::read(const json& j, MethodArg& v, LoadContext& c) {
             c.error(fmt::format("integer {} out of range", n));
         else
             v = MethodArg::of(static_cast<int>(n));
-    } else if (j.is_number())
-        v = MethodArg::of(j.get<float>());
-    else
+    } else if (float f = 0; j.is_number()) {
+        if (readFinite(j, f, c)) v = MethodArg::of(f);
+    } else
         c.error(fmt::format("expected a string, number or boolean argument, found {}", jsonTypeName(j)));
 }
 

@@ -37,6 +37,11 @@ bool Canvas::isRoot() const {
     return true;
 }
 
+std::vector<Component::ContentProblem> Canvas::contentProblems() const {
+    if (scale > 0) return {};
+    return {{"scale", "a canvas scale must be above 0"}};
+}
+
 void Canvas::reflect(Reflect<Canvas>& r) {
     r.field("scaling", &Canvas::scaling)
         .field("referenceSize", &Canvas::referenceSize)

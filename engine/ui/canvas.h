@@ -42,6 +42,7 @@ public:
     bool isRoot() const;
 
     static void reflect(Reflect<Canvas>& r);
+    std::vector<ContentProblem> contentProblems() const override;
 };
 
 } // namespace eng

@@ -124,6 +124,11 @@ void KeyToTouchStick::onDisable() {
     if (World* w = world()) w->system<Input>().pointerUp(pointerId_, at_);
 }
 
+std::vector<Component::ContentProblem> KeyToTouchStick::contentProblems() const {
+    if (radius > 0) return {};
+    return {{"radius", "a joystick radius must be above 0"}};
+}
+
 void KeyToTouchStick::reflect(Reflect<KeyToTouchStick>& r) {
     r.field("radius", &KeyToTouchStick::radius)
         .field("left", &KeyToTouchStick::left)

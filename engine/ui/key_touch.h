@@ -89,6 +89,7 @@ public:
     int pointerId() const { return pointerId_; }
 
     static void reflect(Reflect<KeyToTouchStick>& r);
+    std::vector<ContentProblem> contentProblems() const override;
 
 private:
     int pointerId_ = -1;

@@ -74,6 +74,11 @@ void UIJoystick::update() {
     if (InputManager* im = manager()) im->dir = {0, 0};
 }
 
+std::vector<eng::Component::ContentProblem> UIJoystick::contentProblems() const {
+    if (radius > 0) return {};
+    return {{"radius", "a joystick radius must be above 0"}};
+}
+
 void UIJoystick::reflect(eng::Reflect<UIJoystick>& r) {
     r.field("handle", &UIJoystick::handle)
         .field("radius", &UIJoystick::radius)

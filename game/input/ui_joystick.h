@@ -33,6 +33,7 @@ public:
     bool gliding() const { return returnToStartPos; }
 
     static void reflect(eng::Reflect<UIJoystick>& r);
+    std::vector<ContentProblem> contentProblems() const override;
 
 private:
     void follow(const eng::PointerEvent& e);

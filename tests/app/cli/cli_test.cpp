@@ -42,16 +42,56 @@ RunResult runFistline(const std::string& args) {
 
 int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
-TEST(Cli, BadOptionsAndUnknownScenesExitTwoWithOneLine) {
-    for (const char* args :
-         {"--headless --scene NoSuchScene", "--headless --frames abc", "--headless --bogus",
-          "--headless --fps 0", "--headless --frames 5 --seconds 1", "--headless --scene ../Scenes/Demo",
-          "--headless --scene Demo --ads fill=sometimes"}) {
-        RunResult r = runFistline(args);
-        EXPECT_EQ(r.status, 2) << args;
-        EXPECT_EQ(lines(r.err), 1) << args << ": " << r.err;
-        EXPECT_EQ(r.err.rfind("fistline: ", 0), 0u) << r.err;
-    }
+struct BadArgs {
+    const char* args;
+    const char* error; // a fragment of the one line on standard error
+};
+
+class BadCommandLine : public ::testing::TestWithParam<BadArgs> {};
+
+TEST_P(BadCommandLine, ExitsTwoWithOneLineSayingWhatIsWrong) {
+    const BadArgs& b = GetParam();
+    RunResult r = runFistline(b.args);
+    EXPECT_EQ(r.status, 2) << b.args;
+    EXPECT_EQ(lines(r.err), 1) << b.args << ": " << r.err;
+    EXPECT_EQ(r.err.rfind("fistline: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(b.error), std::string::npos) << b.args << ": " << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, BadCommandLine,
+    ::testing::Values(
+        BadArgs{"--headless --scene NoSuchScene", "unknown scene \"NoSuchScene\" (scenes: Demo, Sandbox"},
+        BadArgs{"--headless --scene ../Scenes/Demo", "unknown scene"},
+        BadArgs{"--headless --frames abc", "--frames: \"abc\" is not a whole number"},
+        BadArgs{"--headless --frames 0x10", "--frames: \"0x10\" is not a whole number"},
+        BadArgs{"--headless --frames -5", "--frames: \"-5\" is not a whole number"},
+        BadArgs{"--headless --frames 9223372036854775808", "--frames: 9223372036854775808 is too large"},
+        BadArgs{"--headless --seconds inf", "--seconds: \"inf\" is not a finite number"},
+        BadArgs{"--headless --seconds nan", "--seconds: \"nan\" is not a finite number"},
+        BadArgs{"--headless --seconds 1e400", "--seconds: \"1e400\" is not a finite number"},
+        BadArgs{"--headless --seed=-1", "--seed: \"-1\" is not a whole number"},
+        BadArgs{"--headless --seed 18446744073709551616", "--seed: 18446744073709551616 is too large"},
+        BadArgs{"--headless --fps 0", "--fps: 0 is not from 1 to 1000"},
+        BadArgs{"--headless --frames 5 --seconds 1", "excludes"},
+        BadArgs{"--headless --scene ''", "--scene: the value is empty"},
+        BadArgs{"--headless --replay ''", "--replay: the value is empty"},
+        BadArgs{"--headless --watch ''", "--watch: the value is empty"},
+        BadArgs{"--headless --data-dir ''", "--data-dir: the value is empty"},
+        BadArgs{"--headless --bogus", "bogus"}, BadArgs{"-headless", "unknown option \"-headless\""},
+        BadArgs{"--headless -x", "unknown option \"-x\""},
+        BadArgs{"--headless --scene Demo --ads fill=sometimes", "fill must be"}));
+
+TEST(Cli, NumbersAreDecimalAndVersionIsPrinted) {
+    // A leading zero is not octal: 010 frames are ten.
+    RunResult r =
+        runFistline("--headless --scene Demo --frames 010 --trace --data-dir /tmp/fistline-cli-dec");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("ended after 10 frames"), std::string::npos) << r.out;
+    std::filesystem::remove_all("/tmp/fistline-cli-dec");
+    r = runFistline("--version");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("fistline ", 0), 0u) << r.out;
 }
 
 TEST(Cli, HeadlessRunTracesAndSavesProgressPrivately) {
@@ -80,3 +120,72 @@ TEST(Cli, SameSeedSameRun) {
 }
 
 } // namespace
+
+// Failures reach standard error whatever --trace says; {dir} is a fresh folder for the case.
+struct Failure {
+    const char* name;
+    const char* args;
+    int status;
+    const char* error; // a fragment of standard error
+    int errLines;
+    void (*prepare)(const std::filesystem::path& dir);
+};
+
+class FailuresOnStandardError : public ::testing::TestWithParam<Failure> {};
+
+TEST_P(FailuresOnStandardError, AreReportedOnceWithWhatAndWhere) {
+    namespace fs = std::filesystem;
+    const Failure& f = GetParam();
+    fs::path dir = fs::temp_directory_path() / ("fistline-cli-fail-" + std::to_string(::getpid()) + f.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (f.prepare) f.prepare(dir);
+    std::string args = f.args;
+    for (size_t at; (at = args.find("{dir}")) != std::string::npos;)
+        args.replace(at, 5, dir.string());
+    for (size_t at; (at = args.find("{fixtures}")) != std::string::npos;)
+        args.replace(at, 10, FISTLINE_FIXTURES_DIR);
+    RunResult r = runFistline(args);
+    EXPECT_EQ(r.status, f.status) << args << "\n" << r.err;
+    EXPECT_EQ(lines(r.err), f.errLines) << r.err;
+    std::string error = f.error;
+    for (size_t at; (at = error.find("{dir}")) != std::string::npos;)
+        error.replace(at, 5, dir.string());
+    for (size_t at; (at = error.find("{fixtures}")) != std::string::npos;)
+        error.replace(at, 10, FISTLINE_FIXTURES_DIR);
+    EXPECT_NE(r.err.find(error), std::string::npos) << r.err;
+    fs::remove_all(dir);
+}
+
+void writeFile(const std::filesystem::path& p, const char* text) {
+    std::FILE* f = std::fopen(p.c_str(), "w");
+    std::fputs(text, f);
+    std::fclose(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, FailuresOnStandardError,
+    ::testing::Values(
+        Failure{
+            "SceneErrors",
+            "--headless --frames 1 --data-dir {dir}/data --content-dir {fixtures}/BrokenGame --scene ZeroBox",
+            2, "ZeroBox.json at /objects/0/components/0/size: a box collider's size must be above 0", 3,
+            nullptr},
+        Failure{
+            "BrokenSettings",
+            "--headless --frames 1 --data-dir {dir}/data --content-dir {fixtures}/BrokenGame --scene Empty",
+            0, "warning: content error in {fixtures}", 1, nullptr},
+        Failure{"DataDirIsAFile", "--headless --scene Demo --frames 1 --data-dir {dir}/file", 2,
+                "fistline: saved progress: the data directory", 1,
+                [](const std::filesystem::path& d) { writeFile(d / "file", "x"); }},
+        Failure{"DataDirCannotBeCreated", "--headless --scene Demo --frames 1 --data-dir {dir}/file/sub", 2,
+                "cannot create the data directory", 1,
+                [](const std::filesystem::path& d) { writeFile(d / "file", "x"); }},
+        Failure{
+            "ProgressSetAside", "--headless --scene Demo --frames 1 --data-dir {dir}", 0,
+            "progress.db is damaged or not an SQLite database: file is not a database (code 26); it was "
+            "moved "
+            "to {dir}/progress.db.damaged-",
+            1,
+            [](const std::filesystem::path& d) { writeFile(d / "progress.db", "not a database at all"); }}),
+    [](const ::testing::TestParamInfo<Failure>& i) { return std::string(i.param.name); });

@@ -1,4 +1,10 @@
 // Runs the built game headless with recorded input and reads what --watch prints.
+#include "app/event_log.h"
+#include "app/watch.h"
+
+#include "engine/scene/scene_object.h"
+#include "engine/scene/world.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -10,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +46,9 @@ protected:
     Outcome play(const std::string& replay, int frames, const std::string& tag = "Player") {
         fs::path file = dir / "input.replay";
         std::ofstream(file) << replay;
+        return playFile(file, frames, tag);
+    }
+    Outcome playFile(const fs::path& file, int frames, const std::string& tag = "Player") {
         fs::path out = dir / "out.txt", err = dir / "err.txt";
         std::string cmd = "'" + binary.string() + "' --headless --scene Sandbox --frames " +
                           std::to_string(frames) + " --data-dir '" + (dir / "data").string() +
@@ -218,6 +228,77 @@ TEST_F(Replay, WatchWithoutSuchObjectPrintsFrameAndTimeOnly) {
     ASSERT_EQ(r.frames.size(), 3u);
     EXPECT_EQ(r.frames[2].size(), 2u) << r.frames[2].dump();
     EXPECT_EQ(r.frames[2]["frame"], 2);
+}
+
+struct UnsafeReplay {
+    const char* name;
+    std::string text;  // the replay, unless file is given
+    const char* file;  // read instead of text
+    const char* error; // fragment of the one line on standard error
+};
+
+class UnsafeReplays : public Replay, public ::testing::WithParamInterface<UnsafeReplay> {};
+
+TEST_P(UnsafeReplays, StopTheRunWithAnErrorNamingFileAndLine) {
+    const UnsafeReplay& u = GetParam();
+    Outcome r = u.file ? playFile(u.file, 5) : play(u.text, 5);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.frames.empty()) << "no frame ran";
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(u.error), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, UnsafeReplays,
+    ::testing::Values(UnsafeReplay{"NoEndOfLine", "", "/dev/zero",
+                                   "/dev/zero:1: the line is longer than 4096 bytes"},
+                      UnsafeReplay{"LongLine", "0 stick 1 0\n0 press PUNCH " + std::string(5000, ' ') + "\n",
+                                   nullptr, "input.replay:2: the line is longer than 4096 bytes"},
+                      UnsafeReplay{"HugeFile", std::string((16u << 20) + 1, '\n'), nullptr,
+                                   "input.replay:16777217: the file is larger than 16777216 bytes"},
+                      UnsafeReplay{"FramesGoBack", "0 stick 1 0\n5 press PUNCH\n3 press KICK\n", nullptr,
+                                   "input.replay:3: frame 3 comes after frame 5"},
+                      UnsafeReplay{"OffsetBeyondAFloat", "0 stick 1e39 0\n", nullptr,
+                                   "input.replay:1: stick wants two numbers"}),
+    [](const ::testing::TestParamInfo<UnsafeReplay>& i) { return std::string(i.param.name); });
+
+TEST_F(Replay, AStickFarBeyondItsReachIsHeldAtTheRadius) {
+    Outcome huge = play("0 stick 1e30 0\n", 30), far = play("0 stick 1000 0\n", 30);
+    ASSERT_EQ(huge.status, 0) << huge.err;
+    ASSERT_EQ(huge.frames.size(), 30u);
+    ASSERT_EQ(far.frames.size(), 30u);
+    EXPECT_LT(huge.frames.back()["pos"][0].get<double>(), -0.5) << "it walks";
+    EXPECT_EQ(huge.frames.back()["pos"], far.frames.back()["pos"]);
+}
+
+TEST_F(Replay, LinesPastTheEndOfTheRunAreReportedOnce) {
+    Outcome r = play("0 stick 1 0\n8 stick release\n9 press PUNCH\n", 5);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.frames.size(), 5u);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("input.replay:2: 2 line(s) from here on are past the end of the run"),
+              std::string::npos)
+        << r.err;
+}
+
+// Watch lines are read by machines: a value JSON cannot hold prints as null.
+TEST(Watch, NonFiniteValuesPrintAsNullAndTheLineStaysValidJson) {
+    eng::World world;
+    auto* o = world.createObject("Runaway");
+    o->tag = "Player";
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    o->transform().setLocalPosition(eng::Vec3(inf, nan, -inf));
+    std::string line = app::Watch::line(world, 0, "Player");
+    json j = json::parse(line, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << line;
+    EXPECT_EQ(j["pos"], json::parse("[null, null, null]")) << line;
+    o->transform().setLocalPosition(eng::Vec3(1.5f, -0.00001f, 0));
+    EXPECT_EQ(json::parse(app::Watch::line(world, 0, "Player"))["pos"], json::parse("[1.5, 0, 0]"));
+    // The event log too.
+    line = app::EventLog::line(3, std::numeric_limits<double>::infinity(), "hit", json{{"damage", nan}});
+    j = json::parse(line, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << line;
+    EXPECT_TRUE(j["time"].is_null() && j["damage"].is_null()) << line;
 }
 
 } // namespace

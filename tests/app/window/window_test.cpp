@@ -123,11 +123,9 @@ protected:
             args.push_back("--replay");
             args.push_back((sourceRoot() / sc().replay).string());
         }
-        // Sanitizer builds: the system's GL driver and bus library keep a few allocations to the
-        // end of the process; memory errors are still caught.
-        return runs_[GetParam()] = fltest::runProgram(args, {{"DISPLAY", display_->display()},
-                                                             {"SDL_AUDIODRIVER", "dummy"},
-                                                             {"ASAN_OPTIONS", "detect_leaks=0"}});
+        // Sanitizer builds check for leaks too: the system libraries' own are suppressed in the build.
+        return runs_[GetParam()] =
+                   fltest::runProgram(args, {{"DISPLAY", display_->display()}, {"SDL_AUDIODRIVER", "dummy"}});
     }
 
     void SetUp() override {

@@ -1,0 +1,85 @@
+// Content the reader or a component cannot hold: each file is an error naming file, JSON pointer
+// and reason, and nothing is built. The same files make the validator fail (tests/CMakeLists.txt).
+#include "support/world_fixture.h"
+
+#include "engine/content/load_context.h"
+#include "engine/content/resources.h"
+#include "engine/content/scene_manager.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace {
+
+struct ImpossibleValue {
+    const char* file; // under fixtures/ImpossibleContent
+    const char* pointer;
+    const char* reason;
+};
+
+class ImpossibleContent : public fltest::WorldTest, public ::testing::WithParamInterface<ImpossibleValue> {
+protected:
+    std::string contentRoot() const override { return fltest::fixturesDir() + "/ImpossibleContent"; }
+};
+
+TEST_P(ImpossibleContent, AreContentErrorsWithFilePointerAndReason) {
+    const ImpossibleValue& b = GetParam();
+    std::string file = contentRoot() + "/" + b.file;
+    eng::LoadContext c(file);
+    std::shared_ptr<void> built;
+    if (auto doc = eng::Resources::readJson(file, c)) built = eng::Resources::loadDocument(*doc, c);
+    EXPECT_FALSE(built);
+    bool found = false;
+    for (auto& e : c.errors())
+        found |= e.file == file && e.pointer == b.pointer && e.text().find(b.reason) != std::string::npos;
+    std::string all;
+    for (auto& e : c.errors())
+        all += e.text() + "\n";
+    EXPECT_TRUE(found) << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImpossibleContent,
+    ::testing::Values(
+        ImpossibleValue{"Resources/Values/HugeNumber.json", "/components/0/mass",
+                        "the number 1e400 is out of range"},
+        ImpossibleValue{"Resources/Values/FloatOverflow.json", "/components/0/radius",
+                        "1e+39 is out of range"},
+        ImpossibleValue{"Resources/Values/HugeInteger.json", "/components/0/sortOrder",
+                        "integer 18446744073709551615 out of range"},
+        ImpossibleValue{
+            "Scenes/Deep.json",
+            "/objects/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"
+            "children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"
+            "children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"
+            "children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"
+            "children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"
+            "children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"
+            "children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"
+            "children/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0",
+            "nested deeper than 128 levels"},
+        ImpossibleValue{"Resources/Values/BoxSize.json", "/components/0/size", "size must be above 0"},
+        ImpossibleValue{"Resources/Values/CapsuleRadius.json", "/components/0/radius",
+                        "radius must be above 0"},
+        ImpossibleValue{"Resources/Values/SphereRadius.json", "/components/0/radius",
+                        "radius must be above 0"},
+        ImpossibleValue{"Resources/Values/NegativeMass.json", "/components/0/mass",
+                        "a mass cannot be negative"},
+        ImpossibleValue{"Resources/Values/FieldOfView.json", "/components/0/fieldOfView",
+                        "between 0 and 180"},
+        ImpossibleValue{"Resources/Values/ClipPlanes.json", "/components/0/nearClipPlane",
+                        "in front of the far one"},
+        ImpossibleValue{"Resources/Values/CanvasScale.json", "/components/0/scale", "scale must be above 0"},
+        ImpossibleValue{"Resources/Values/JoystickRadius.json", "/components/0/radius",
+                        "joystick radius must be above 0"},
+        ImpossibleValue{"Resources/Settings/Layers.json", "/layers/9", "\"Player\" is used twice"}));
+
+// A scene nested far deeper than the limit fails to load instead of overflowing the stack.
+TEST_F(ImpossibleContent, DeepSceneFailsToLoad) {
+    EXPECT_FALSE(eng::SceneManager::of(w()).loadSceneNow("Deep"));
+    EXPECT_TRUE(traces.contains("nested deeper than"));
+}
+
+} // namespace

@@ -25,22 +25,27 @@ namespace {
 constexpr const char* kDefaultScene = "Sandbox";
 constexpr double kDemoSeconds = 5;
 
-int fail(const std::string& message) {
+// Exit status of a run whose --check found a broken rule.
+constexpr int kCheckFailed = 4;
+
+int fail(const std::string& message, int status = 2) {
     std::fprintf(stderr, "fistline: %s\n", message.c_str());
-    return 2;
+    return status;
 }
 
 int runHeadless(const app::Options& o) {
     app::Session session;
     if (auto err = session.open(o); !err.empty()) return fail(err);
     eng::World& world = session.world();
-    if (o.frames) {
-        for (long i = 0; i < *o.frames; ++i)
-            session.frame();
-    } else {
-        double until = world.time().time + o.seconds.value_or(10.0) - 1e-9;
-        while (world.time().time < until)
-            session.frame();
+    double until = world.time().time + o.seconds.value_or(10.0) - 1e-9;
+    for (long i = 0; o.frames ? i < *o.frames : world.time().time < until; ++i) {
+        session.frame();
+        if (!session.broken().empty()) {
+            std::string why = session.broken();
+            long at = session.frameIndex() - 1;
+            session.close(); // a recording ends here, so it plays up to the failure
+            return fail(fmt::format("check failed at frame {}: {}", at, why), kCheckFailed);
+        }
     }
     eng::trace("headless run of \"{}\" ended after {} frames, {:.3f} s of game time", o.scene,
                world.time().frameCount, world.time().time);
@@ -83,6 +88,12 @@ int main(int argc, char** argv) {
     text("--record", o.record,
          "write the session's input and frame times as a replay that plays it again (see README)");
     text("--watch", o.watch, "print one JSON line per frame about every active object with this tag");
+    cli.add_flag("--autoplay", o.autoplay, "a bot plays, through the on-screen controls (see README)");
+    std::string noise;
+    auto* noiseOpt =
+        text("--autoplay-noise", noise, "share of frames (0 to 1) the bot gives random input instead");
+    cli.add_flag("--check", o.check,
+                 "check the game's invariants after every frame; exit status 4 when one breaks");
     cli.add_flag("--events", o.events, "print the game's event log, one JSON line per event (see README)");
     text("--screenshot", o.screenshot,
          "write frame --frames (default 1) as a PNG, with notes beside it, and exit");
@@ -119,6 +130,12 @@ int main(int argc, char** argv) {
         if (why = app::parseWholeNumber(fps, 1000, n); !why.empty() || n < 1)
             return fail("--fps: " + (why.empty() ? fps + " is not from 1 to 1000" : why));
         o.fps = static_cast<int>(n);
+    }
+    if (noiseOpt->count() > 0) {
+        double p = 0;
+        if (why = app::parseSeconds(noise, p); !why.empty() || p > 1)
+            return fail("--autoplay-noise: " + (why.empty() ? noise + " is not from 0 to 1" : why));
+        o.autoplayNoise = p;
     }
     if (o.trace) eng::Trace::printToStdout();
     if (!o.contentDir.empty()) {

@@ -19,6 +19,9 @@ struct Options {
     std::string record;
     std::string watch;
     bool events = false;
+    bool autoplay = false;
+    double autoplayNoise = 0; // share of frames given random input instead of the bot's
+    bool check = false;
     std::string screenshot;
     std::string ads;
 };

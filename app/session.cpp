@@ -26,6 +26,8 @@ std::string Session::open(const Options& o) {
         replaySource_ = o.replay;
     }
     if (!o.watch.empty()) watch_ = std::make_unique<Watch>(o.watch);
+    if (o.autoplay) autoplay_ = std::make_unique<Autoplay>(o.seed, o.autoplayNoise);
+    if (o.check) invariants_ = std::make_unique<Invariants>();
     if (replay_ && replay_->session().hasProgress) {
         // A recording plays from the progress it started with, in memory: watching a bug report
         // never changes the player's own progress.
@@ -86,11 +88,13 @@ void Session::frame(double realSeconds) {
         // A recorded frame keeps its recorded duration.
         if (auto recorded = replay_->apply(*world_, frameIndex_)) realSeconds = *recorded;
     }
+    if (autoplay_) autoplay_->apply(*world_, frameIndex_);
     if (events_) events_->setFrame(frameIndex_);
     double seconds = realSeconds < 0 ? 1.0 / std::max(1, world_->options().fps) : realSeconds;
     world_->step(seconds);
     if (recorder_) recorder_->frame(*world_, frameIndex_, seconds);
     if (watch_) watch_->write(*world_, frameIndex_);
+    if (invariants_ && broken_.empty()) broken_ = invariants_->check(*world_, store_);
     ++frameIndex_;
 }
 

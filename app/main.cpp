@@ -1,5 +1,6 @@
 // fistline: plays in a window, or runs a scene headless with the simulated clock.
 #include "app/options.h"
+#include "app/progress_command.h"
 #include "app/session.h"
 #include "app/window_app.h"
 
@@ -97,6 +98,13 @@ int main(int argc, char** argv) {
     cli.add_flag("--events", o.events, "print the game's event log, one JSON line per event (see README)");
     text("--screenshot", o.screenshot,
          "write frame --frames (default 1) as a PNG, with notes beside it, and exit");
+    bool progress = false;
+    std::vector<std::string> sets;
+    auto* progressFlag =
+        cli.add_flag("--progress", progress, "print the saved progress, one key=value per line, and exit");
+    cli.add_option("--set", sets, "with --progress: store KEY=VALUE first (repeatable)")
+        ->needs(progressFlag)
+        ->allow_extra_args(false);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -138,6 +146,7 @@ int main(int argc, char** argv) {
         o.autoplayNoise = p;
     }
     if (o.trace) eng::Trace::printToStdout();
+    if (progress) return app::runProgressCommand(o.dataDir, sets, stdout, stderr);
     if (!o.contentDir.empty()) {
         std::error_code ec;
         if (!std::filesystem::is_directory(o.contentDir, ec))

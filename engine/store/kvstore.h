@@ -60,6 +60,8 @@ public:
     bool save();
 
     bool isPersistent() const { return db_ != nullptr; }
+    // Writes that save() would make durable.
+    bool hasUnsavedChanges() const { return db_ != nullptr && !dirty_.empty(); }
     // Why the last open() left the store in memory; empty when it did not.
     const std::string& unavailableReason() const { return unavailable_; }
     // Where the last open() moved a file it could not read, and why; empty when it moved none.

@@ -87,6 +87,7 @@ void EnemyActions::Defend() {
     setTrigger("Defend");
     LevelServices::get().PlaySFX("DefendHit");
     copyDirectionToAnimator();
+    GameEvents::raise("block", {{"target", object().name}});
 }
 
 bool EnemyActions::stillFalling(Settle& s) {
@@ -99,6 +100,7 @@ bool EnemyActions::stillFalling(Settle& s) {
 
 eng::Routine EnemyActions::KnockDownSequence(eng::Ref<eng::SceneObject> inflictor) {
     enemyState = UNITSTATE::KNOCKDOWN;
+    GameEvents::raise("knockdown", {{"name", object().name}});
     co_await eng::nextPhysicsStep();
 
     eng::SceneObject* by = inflictor.get();

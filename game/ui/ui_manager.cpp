@@ -4,6 +4,8 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
+#include "game/enemies/enemy_manager.h"
+#include "game/ui/ui_fader.h"
 
 namespace Fistline {
 
@@ -53,11 +55,25 @@ void UIManager::DisableAllScreens() {
     }
 }
 
+void UIManager::restartGameplay() {
+    eng::trace("restarting gameplay");
+    DisableAllScreens();
+    for (auto& s : UIMenus) {
+        eng::SceneObject* o = s.UI_Gameobject.get();
+        if (!o || (s.UI_Name != "HUD" && s.UI_Name != "TouchScreenControls")) continue;
+        eng::trace("showing {}", s.UI_Name);
+        o->setActive(true);
+    }
+    EnemyManager::PlayerHasResurrect();
+}
+
 void UIManager::reflect(eng::Reflect<UIManager>& r) {
     r.field("UIMenus", &UIManager::UIMenus)
+        .field("UI_fader", &UIManager::UI_fader)
         .method("ShowMenu", static_cast<void (UIManager::*)(const std::string&)>(&UIManager::ShowMenu))
         .method("CloseMenu", &UIManager::CloseMenu)
-        .method("DisableAllScreens", &UIManager::DisableAllScreens);
+        .method("DisableAllScreens", &UIManager::DisableAllScreens)
+        .method("restartGameplay", &UIManager::restartGameplay);
 }
 
 static eng::Registration<UIManager> reg("UIManager");

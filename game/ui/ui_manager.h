@@ -9,6 +9,8 @@
 
 namespace Fistline {
 
+class UIFader;
+
 class UI_Screen {
 public:
     std::string UI_Name;
@@ -22,6 +24,7 @@ public:
     static eng::Ref<UIManager> instance;
 
     std::vector<UI_Screen> UIMenus;
+    eng::Ref<UIFader> UI_fader;
 
     void awake() override;
 
@@ -29,6 +32,9 @@ public:
     void ShowMenu(const std::string& name) { ShowMenu(name, true); }
     void CloseMenu(const std::string& name);
     void DisableAllScreens();
+    // Back into the fight after a continue: the in-fight screens, and the enemies after the
+    // new fighter.
+    void restartGameplay();
 
     static void reflect(eng::Reflect<UIManager>& r);
 };

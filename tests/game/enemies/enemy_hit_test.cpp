@@ -97,7 +97,8 @@ TEST_F(Reactions, WhatABlowDoesInEachState) {
         std::set<std::string> t = triggersSet(s.e);
         if (c.after == UNITSTATE::DEFEND) {
             EXPECT_EQ(t, std::set<std::string>{"Defend"});
-            EXPECT_EQ(events, std::vector<std::string>{"sfx {\"name\":\"DefendHit\"}"});
+            EXPECT_EQ(events, (std::vector<std::string>{"sfx {\"name\":\"DefendHit\"}",
+                                                        "block {\"target\":\"Enemy\"}"}));
         } else if (c.after == UNITSTATE::HIT) {
             EXPECT_EQ(t.size(), 1u);
             EXPECT_TRUE(t.count("Hit1") || t.count("Hit2"));

@@ -1,0 +1,31 @@
+#include "game/core/game_settings.h"
+
+#include "engine/content/reflect.h"
+#include "engine/content/resources.h"
+
+#include <nlohmann/json.hpp>
+
+namespace Fistline {
+
+void GameSettings::reflect(eng::Reflect<GameSettings>& r) {
+    r.field("timeScale", &GameSettings::timeScale)
+        .field("framerate", &GameSettings::framerate)
+        .field("showFPSCounter", &GameSettings::showFPSCounter)
+        .field("MusicVolume", &GameSettings::MusicVolume)
+        .field("SFXVolume", &GameSettings::SFXVolume);
+}
+
+std::shared_ptr<GameSettings> GameSettings::load() { return eng::Resources::load<GameSettings>(kPath); }
+std::shared_ptr<GameSettings> GameSettings::load(const eng::World&) { return load(); }
+
+namespace {
+// {"kind": "GameSettings", "timeScale": 1, ...}: fields left out keep a new record's values.
+const eng::AssetKind<GameSettings> settingsKind("GameSettings", [](const nlohmann::json& doc,
+                                                                   eng::LoadContext& c) {
+    auto s = std::make_shared<GameSettings>();
+    eng::readFields(eng::recordFields<GameSettings>(), s.get(), doc, c, {"kind"});
+    return c.ok() ? s : nullptr;
+});
+} // namespace
+
+} // namespace Fistline

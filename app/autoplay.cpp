@@ -130,12 +130,15 @@ void Autoplay::apply(eng::World& w, long frame) {
     eng::SceneObject* target = nullptr;
     float best = std::numeric_limits<float>::max();
     bool threatened = false;
+    eng::SceneObject* kept = target_.get();
     for (eng::SceneObject* e : w.findAllWithTag("Enemy")) {
         if (!e->activeInHierarchy() || !alive(*e)) continue;
         eng::Vec3 p = e->transform().position();
         float d = distance(at, p);
-        if (d < best) {
-            best = d;
+        // The one already fought stays the target unless another is much nearer.
+        float score = e == kept ? d * 0.6f : d;
+        if (score < best) {
+            best = score;
             target = e;
         }
         if (d < kGuardRange && windingUp(*e)) threatened = true;
@@ -159,6 +162,7 @@ void Autoplay::apply(eng::World& w, long frame) {
                 item = o;
             }
         }
+    target_ = target;
     if (item && (hurt || !target || itemBest < best * 0.5f)) target = item, best = itemBest;
 
     if (!target) {

@@ -11,6 +11,7 @@
 #include "app/replay.h"
 
 #include "engine/math/types.h"
+#include "engine/scene/handle.h"
 
 #include <cstdint>
 #include <random>
@@ -45,6 +46,7 @@ private:
     int comboStep_ = 0;
     long jumpKickAt_ = -1;
     long releaseAt_[4] = {-1, -1, -1, -1};
+    eng::Ref<eng::SceneObject> target_; // the enemy being fought
 };
 
 } // namespace app

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -101,6 +102,28 @@ TEST_F(Autoplay, PlaysTheSameForASeedAndOnlyThroughTheControls) {
 
     auto other = with({"--autoplay", "--seed", "6"});
     EXPECT_NE(jsonLines(other.output), lines) << "another seed plays otherwise";
+}
+
+TEST_F(Autoplay, ABrokenRuleStopsTheRunWithItsFrameAndARecordingThatBreaksItAgain) {
+    // Progress no game could have written: more levels open than there are.
+    fs::path bad = dir / "bad.replay", rec = dir / "failure.replay";
+    std::ofstream(bad) << "progress int newUnlock 29\nprogress int totalCoins 5\n0 stick 50 0\n";
+    auto r =
+        run({"--scene", "Sandbox", "--frames", "30", "--replay", bad.string(), "--record", rec.string()});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_NE(r.output.find("check failed at frame 0: saved progress \"newUnlock\" is 29, outside 1..28"),
+              std::string::npos)
+        << r.output;
+    std::stringstream text;
+    text << std::ifstream(rec).rdbuf();
+    EXPECT_NE(text.str().find("progress int newUnlock 29\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("\n1 end\n"), std::string::npos) << "ends where it failed: " << text.str();
+    auto again = run({"--replay", rec.string()});
+    EXPECT_EQ(again.status, 4) << again.output;
+
+    std::ofstream(bad) << "progress int newUnlock 28\nprogress int totalCoins 5\n";
+    EXPECT_EQ(run({"--scene", "Sandbox", "--frames", "30", "--replay", bad.string()}).status, 0)
+        << "the top of the range is allowed";
 }
 
 } // namespace

@@ -151,7 +151,6 @@ int main(int argc, char** argv) {
         std::error_code ec;
         if (!std::filesystem::is_directory(o.contentDir, ec))
             return fail("--content-dir: \"" + o.contentDir + "\" is not a folder");
-        eng::Resources::setContentRoot(o.contentDir);
     }
     if (!o.replay.empty()) {
         // A recording names the session it came from; the command line may override it.
@@ -165,9 +164,12 @@ int main(int argc, char** argv) {
         if (recorded.endFrame() && !o.frames && !o.seconds) o.frames = *recorded.endFrame();
     }
     if (o.scene.empty()) o.scene = kDefaultScene;
-    if (!eng::SceneManager::sceneExists(o.scene)) {
+    eng::Context content; // only to look the scene up; the run opens its own session
+    auto& lookup = eng::Resources::of(content);
+    if (!o.contentDir.empty()) lookup.setContentRoot(o.contentDir);
+    if (!eng::SceneManager::sceneExists(lookup, o.scene)) {
         std::string known;
-        for (auto& s : eng::SceneManager::sceneNames())
+        for (auto& s : eng::SceneManager::sceneNames(lookup))
             known += (known.empty() ? "" : ", ") + s;
         return fail(
             fmt::format("unknown scene \"{}\" (scenes: {})", o.scene, known.empty() ? "none" : known));

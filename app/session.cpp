@@ -28,33 +28,33 @@ std::string Session::open(const Options& o) {
     if (!o.watch.empty()) watch_ = std::make_unique<Watch>(o.watch);
     if (o.autoplay) autoplay_ = std::make_unique<Autoplay>(o.seed, o.autoplayNoise);
     if (o.check) invariants_ = std::make_unique<Invariants>();
+    if (!o.contentDir.empty()) eng::Resources::of(context_).setContentRoot(o.contentDir);
+    auto& store = context_.set<eng::KeyValueStore>(std::make_unique<eng::KeyValueStore>());
     if (replay_ && replay_->session().hasProgress) {
         // A recording plays from the progress it started with, in memory: watching a bug report
         // never changes the player's own progress.
         for (auto& [key, value] : replay_->session().progress) {
             if (const int* i = std::get_if<int>(&value))
-                store_.setInt(key, *i);
+                store.setInt(key, *i);
             else
-                store_.setString(key, std::get<std::string>(value));
+                store.setString(key, std::get<std::string>(value));
         }
     } else {
         std::filesystem::path dir =
             o.dataDir.empty() ? eng::KeyValueStore::defaultDataDir() : std::filesystem::path(o.dataDir);
         // Progress that cannot be saved is an error, not a run that quietly saves nothing.
-        if (!store_.open(dir)) return "saved progress: " + store_.unavailableReason();
-        if (!store_.setAsideAs().empty())
+        if (!store.open(dir)) return "saved progress: " + store.unavailableReason();
+        if (!store.setAsideAs().empty())
             warn(fmt::format("the saved progress {} {}; it was moved to {} and the game starts from defaults",
-                             store_.filePath().string(), store_.setAsideReason(),
-                             store_.setAsideAs().string()));
+                             store.filePath().string(), store.setAsideReason(), store.setAsideAs().string()));
     }
-    eng::KeyValueStore::setInstance(&store_);
     if (!o.record.empty()) {
         recorder_ = std::make_unique<ReplayRecorder>();
-        if (std::string err = recorder_->open(o.record, o.scene, o.seed, o.fps, o.ads, store_); !err.empty())
+        if (std::string err = recorder_->open(o.record, o.scene, o.seed, o.fps, o.ads, store); !err.empty())
             return err;
     }
 
-    auto adsFile = eng::Resources::resolve("Settings/Ads", ".json");
+    auto adsFile = eng::Resources::of(context_).resolve("Settings/Ads", ".json");
     std::string adsProblem;
     auto config = adsFile ? eng::loadAdsConfig(*adsFile, &adsProblem) : eng::AdsConfig{};
     if (!adsProblem.empty()) warn(fmt::format("{}; using the default advert settings", adsProblem));
@@ -62,10 +62,10 @@ std::string Session::open(const Options& o) {
         std::string err = eng::applyAdsOverrides(config.simulation, o.ads);
         if (!err.empty()) return "--ads: " + err;
     }
-    eng::SimulatedAdsSdk::shared().configure(config.simulation);
-    eng::SimulatedAdsSdk::shared().setSeed(o.seed);
+    auto& ads = context_.set<eng::AdsSdk>(std::make_unique<eng::SimulatedAdsSdk>(config.simulation));
+    ads.setSeed(o.seed);
 
-    world_ = std::make_unique<eng::World>(eng::WorldOptions{o.seed, o.fps});
+    world_ = std::make_unique<eng::World>(context_, eng::WorldOptions{o.seed, o.fps});
     world_->system<eng::AdsPump>();
     if (o.events) {
         events_ = std::make_unique<EventLog>();
@@ -94,7 +94,7 @@ void Session::frame(double realSeconds) {
     world_->step(seconds);
     if (recorder_) recorder_->frame(*world_, frameIndex_, seconds);
     if (watch_) watch_->write(*world_, frameIndex_);
-    if (invariants_ && broken_.empty()) broken_ = invariants_->check(*world_, store_);
+    if (invariants_ && broken_.empty()) broken_ = invariants_->check(*world_, store());
     ++frameIndex_;
 }
 
@@ -110,8 +110,7 @@ void Session::close() {
     if (recorder_) recorder_->close();
     if (watch_ || events_) std::fflush(stdout);
     world_.reset(); // components may write progress as they go
-    store_.close();
-    eng::KeyValueStore::setInstance(nullptr);
+    store().close();
 }
 
 Session::~Session() { close(); }

@@ -23,7 +23,9 @@ public:
     ~Session();
 
     eng::World& world() { return *world_; }
-    eng::KeyValueStore& store() { return store_; }
+    // Everything the session's world uses: resources, layers, store, adverts.
+    eng::Context& context() { return context_; }
+    eng::KeyValueStore& store() { return eng::KeyValueStore::of(context_); }
     // Steps one frame: simulated clock when realSeconds < 0.
     void frame(double realSeconds = -1);
     // An orderly quit: saves progress.
@@ -36,7 +38,7 @@ public:
     long frameIndex() const { return frameIndex_; }
 
 private:
-    eng::KeyValueStore store_;
+    eng::Context context_; // outlives the world
     std::unique_ptr<eng::World> world_;
     std::unique_ptr<Replay> replay_;
     std::unique_ptr<ReplayRecorder> recorder_;

@@ -149,11 +149,11 @@ int runWindowed(const Options& o) {
     std::string err;
     auto window = eng::Window::open(wo, &err);
     if (!window) return fail(err, kNoDisplayStatus);
-    window->installBackends();
 
     int status = 0;
     {
         Session session;
+        window->installBackends(session.context());
         if (err = session.open(o); !err.empty()) return fail(err);
         eng::World& world = session.world();
         window->attach(world);

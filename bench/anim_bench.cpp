@@ -61,10 +61,10 @@ struct Scene {
 };
 
 Scene build(int count) {
-    eng::Resources::setContentRoot(FISTLINE_CONTENT_DIR);
     Scene s;
     s.world = std::make_unique<eng::World>(eng::WorldOptions{1, 60});
-    auto rig = eng::Resources::load<eng::Template>("Rigs/Humanoid");
+    eng::Resources& resources = eng::Resources::of(*s.world);
+    auto rig = resources.load<eng::Template>("Rigs/Humanoid");
     if (!rig) throw std::runtime_error("no Rigs/Humanoid");
     auto bones = bonePaths(*rig->root);
     json doc = {
@@ -75,7 +75,7 @@ Scene build(int count) {
            {"transitions",
             {{{"to", "Walk"}, {"when", json::array({json::array({"Move", true})})}, {"fade", 1000}}}}},
           {{"name", "Walk"}, {"clip", clipFor(bones, 0.8f, 40)}}}}};
-    eng::LoadContext c("bench");
+    eng::LoadContext c = resources.loadContext("bench");
     auto ctl = eng::AnimController::read(doc, c);
     if (!ctl) throw std::runtime_error(c.errors().front().text());
     for (int i = 0; i < count; ++i) {

@@ -51,12 +51,12 @@ struct Masks {
     uint32_t ground = 0, hit = 0;
     int enemy = 0, env = 0;
     Masks() {
-        Resources::setContentRoot(FISTLINE_CONTENT_DIR);
-        Layers::reload();
-        enemy = Layers::byName("Enemy");
-        env = Layers::byName("Environment");
+        Context session;
+        Layers& layers = Layers::of(session);
+        enemy = layers.byName("Enemy");
+        env = layers.byName("Environment");
         ground = 1u << env;
-        hit = (1u << enemy) | (1u << Layers::byName("DestroyableObject"));
+        hit = (1u << enemy) | (1u << layers.byName("DestroyableObject"));
     }
 };
 

@@ -19,16 +19,14 @@
 namespace {
 
 std::unique_ptr<eng::World> stage(benchmark::State& state, int enemies) {
-    eng::Resources::setContentRoot(FISTLINE_CONTENT_DIR);
-    Fistline::EnemyManager::reset();
-    auto world = std::make_unique<eng::World>(eng::WorldOptions{1, 60});
+    auto world = std::make_unique<eng::World>(eng::WorldOptions{1, 60}); // a session of its own
     auto* floor = world->createObject("Floor");
-    floor->setLayer(eng::Layers::byName("Environment"));
+    floor->setLayer(eng::Layers::of(*world).byName("Environment"));
     floor->transform().setPosition({0, -0.5f, 0});
     floor->addComponent<eng::BoxCollider>()->setSize({2000, 1, 10});
     world->createObject("Waves")->addComponent<Fistline::EnemyWaveSystem>();
-    auto fighter = eng::Resources::load<eng::Template>("Fighters/Fighter1");
-    auto enemy = eng::Resources::load<eng::Template>("Enemies/Enemy1");
+    auto fighter = eng::Resources::of(*world).load<eng::Template>("Fighters/Fighter1");
+    auto enemy = eng::Resources::of(*world).load<eng::Template>("Enemies/Enemy1");
     if (!fighter || !enemy) {
         state.SkipWithError("cannot load the fighter or the enemy template");
         return nullptr;

@@ -27,28 +27,26 @@ namespace {
 
 std::string sceneName() {
     if (const char* s = std::getenv("FISTLINE_BENCH_SCENE")) return s;
-    return eng::SceneManager::sceneExists("Sandbox") ? "Sandbox" : "WindowCheck";
+    eng::Context content;
+    return eng::SceneManager::sceneExists(eng::Resources::of(content), "Sandbox") ? "Sandbox" : "WindowCheck";
 }
 
-// Saved progress in a scratch folder, as a run of the game has it.
+// A session with saved progress in a scratch folder, as a run of the game has it.
 struct Progress {
     std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("fistline-bench-" + std::to_string(getpid()));
-    eng::KeyValueStore store;
-    Progress() {
-        store.open(dir);
-        eng::KeyValueStore::setInstance(&store);
-    }
+    eng::Context session;
+    Progress() { session.set<eng::KeyValueStore>(std::make_unique<eng::KeyValueStore>(dir)); }
     ~Progress() {
-        eng::KeyValueStore::setInstance(nullptr);
-        store.close();
+        eng::KeyValueStore::of(session).close();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
 };
 
-std::unique_ptr<eng::World> openScene(benchmark::State& state, const std::string& scene) {
-    auto world = std::make_unique<eng::World>(eng::WorldOptions{1, 60});
+std::unique_ptr<eng::World> openScene(benchmark::State& state, eng::Context& session,
+                                      const std::string& scene) {
+    auto world = std::make_unique<eng::World>(session, eng::WorldOptions{1, 60});
     world->system<eng::AdsPump>();
     if (!eng::SceneManager::of(*world).loadSceneNow(scene)) {
         state.SkipWithError(("cannot load scene " + scene).c_str());
@@ -63,7 +61,7 @@ std::unique_ptr<eng::World> openScene(benchmark::State& state, const std::string
 void FrameHeadless(benchmark::State& state) {
     Progress progress;
     std::string scene = sceneName();
-    auto world = openScene(state, scene);
+    auto world = openScene(state, progress.session, scene);
     if (!world) return;
     for (auto _ : state)
         world->step();
@@ -110,10 +108,10 @@ void FrameInWindow(benchmark::State& state) {
         state.SkipWithError(err.c_str());
         return;
     }
-    window->installBackends();
+    window->installBackends(progress.session);
     std::string scene = sceneName();
     {
-        auto world = openScene(state, scene);
+        auto world = openScene(state, progress.session, scene);
         if (!world) return;
         window->attach(*world);
         for (auto _ : state) {

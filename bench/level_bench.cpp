@@ -5,6 +5,7 @@
 //   FISTLINE_BENCH_SCENE=Name picks the scene (default "SandboxEnemies").
 #include "engine/content/resources.h"
 #include "engine/content/scene_manager.h"
+#include "engine/scene/context.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
 #include "game/enemies/enemy_manager.h"
@@ -23,16 +24,17 @@ std::string sceneName() {
 }
 
 void LevelLoad(benchmark::State& state) {
-    eng::Resources::setContentRoot(FISTLINE_CONTENT_DIR);
     const std::string scene = sceneName();
-    if (!eng::SceneManager::sceneExists(scene)) {
+    eng::Trace::Capture quiet;
+    // One session: its resource cache stays warm between fights, as in the game.
+    eng::Context session;
+    if (!eng::SceneManager::sceneExists(eng::Resources::of(session), scene)) {
         state.SkipWithError(("no scene \"" + scene + "\"").c_str());
         return;
     }
-    eng::Trace::Capture quiet;
     for (auto _ : state) {
         Fistline::EnemyManager::reset();
-        auto world = std::make_unique<eng::World>(eng::WorldOptions{1, 60});
+        auto world = std::make_unique<eng::World>(session, eng::WorldOptions{1, 60});
         if (!eng::SceneManager::of(*world).loadSceneNow(scene)) {
             state.SkipWithError(("cannot load \"" + scene + "\"").c_str());
             return;

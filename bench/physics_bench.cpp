@@ -55,11 +55,11 @@ struct Stopwatch {
 struct LayerBits {
     int enemy, breakable, env;
     LayerBits() {
-        Resources::setContentRoot(FISTLINE_CONTENT_DIR);
-        Layers::reload();
-        enemy = Layers::byName("Enemy");
-        breakable = Layers::byName("DestroyableObject");
-        env = Layers::byName("Environment");
+        Context session;
+        Layers& layers = Layers::of(session);
+        enemy = layers.byName("Enemy");
+        breakable = layers.byName("DestroyableObject");
+        env = layers.byName("Environment");
     }
     uint32_t hitMask() const { return (1u << enemy) | (1u << breakable); }
     uint32_t groundMask() const { return 1u << env; }

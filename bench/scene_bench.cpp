@@ -93,10 +93,10 @@ std::filesystem::path writeScene(int64_t megabytes) {
 void LoadScene(benchmark::State& state) {
     const int64_t mb = state.range(0);
     auto root = writeScene(mb);
-    eng::Resources::setContentRoot(root);
     const std::string name = "Big" + std::to_string(mb);
     for (auto _ : state) {
         eng::World world;
+        eng::Resources::of(world).setContentRoot(root);
         if (!eng::SceneManager::of(world).loadSceneNow(name)) state.SkipWithError("the scene did not load");
     }
     state.SetBytesProcessed(state.iterations() * (mb << 20));

@@ -3,6 +3,7 @@
 #include "engine/content/load_context.h"
 #include "engine/content/resources.h"
 #include "engine/content/scene_manager.h"
+#include "engine/scene/context.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
 
@@ -32,7 +33,6 @@ void makeRoot() {
             fs::create_symlink(e.path(), fuzzRoot / top / e.path().filename(), ec);
         }
     }
-    eng::Resources::setContentRoot(fuzzRoot);
 }
 
 } // namespace
@@ -49,20 +49,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng::Trace::Capture quiet;
     std::string text(reinterpret_cast<const char*>(data), size);
+    // A session of its own for each input: nothing carries over from the one before.
+    eng::Context session;
+    eng::Resources& resources = eng::Resources::of(session);
+    resources.setContentRoot(fuzzRoot);
     {
         // As the resource loader reads a document.
         auto doc = nlohmann::json::parse(text, nullptr, false);
         if (!doc.is_discarded()) {
-            eng::LoadContext c("Fuzz.json");
+            eng::LoadContext c = resources.loadContext("Fuzz.json");
             eng::Resources::loadDocument(doc, c);
         }
     }
     // As a scene file: read from disk, built, activated and run for a frame.
     std::ofstream(fuzzRoot / "Scenes" / "Fuzz.json", std::ios::binary | std::ios::trunc) << text;
-    {
-        eng::World world;
-        if (eng::SceneManager::of(world).loadSceneNow("Fuzz")) world.step();
-    }
-    eng::Resources::clearCache();
+    eng::World world(session);
+    if (eng::SceneManager::of(world).loadSceneNow("Fuzz")) world.step();
     return 0;
 }

@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!replay.parse(in, "fuzz.replay").empty()) return 0;
     // Frames far apart are cheap to skip: play only the first few.
     eng::World world;
-    static bool sandbox = eng::SceneManager::sceneExists("Sandbox");
-    if (sandbox) eng::SceneManager::of(world).loadSceneNow("Sandbox");
+    eng::SceneManager::of(world).loadSceneNow("Sandbox");
     for (long frame = 0; frame < 8; ++frame) {
         auto seconds = replay.apply(world, frame);
         world.step(seconds ? *seconds : 1.0 / 60);

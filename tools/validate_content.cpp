@@ -38,7 +38,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "validate_content: %s is not a folder\n", root.c_str());
         return 2;
     }
-    eng::Resources::setContentRoot(root);
+    eng::Context session;
+    eng::Resources& resources = eng::Resources::of(session);
+    resources.setContentRoot(root);
     int files = 0, bad = 0;
     std::vector<fs::path> paths;
     for (auto& e : fs::recursive_directory_iterator(root))
@@ -53,25 +55,25 @@ int main(int argc, char** argv) {
         if (ext == ".json") {
             auto top = *rel.begin();
             if (top == "Scenes") {
-                eng::World w;
+                eng::World w(session);
                 auto& sm = eng::SceneManager::of(w);
                 // The scenes it refers to are loaded first and kept, as they would be in the game.
-                eng::LoadContext scan(p.string());
+                eng::LoadContext scan(p.string(), &resources);
                 std::set<std::string> others;
                 if (auto doc = eng::Resources::readJson(p, scan)) namedScenes(*doc, others);
                 for (auto& other : others)
-                    if (eng::SceneManager::sceneExists(other) && sm.loadSceneAdditiveNow(other))
+                    if (eng::SceneManager::sceneExists(resources, other) && sm.loadSceneAdditiveNow(other))
                         for (eng::SceneObject* r : w.roots())
                             w.dontDestroyOnLoad(r);
                 ok = sm.loadSceneNow(rel.lexically_relative("Scenes").replace_extension().string());
             } else if (top == "Resources") {
                 auto res = rel.lexically_relative("Resources").replace_extension().string();
-                eng::LoadContext c(p.string());
+                eng::LoadContext c(p.string(), &resources);
                 if (auto doc = eng::Resources::readJson(p, c)) {
                     const eng::Resources::Kind* kind = nullptr;
                     eng::Resources::loadDocument(*doc, c, &kind);
                     // Load it once more through its path, as the game would (references, caching).
-                    if (c.ok() && kind) ok = eng::Resources::loadErased(res, kind->type, nullptr) != nullptr;
+                    if (c.ok() && kind) ok = resources.loadErased(res, kind->type, nullptr) != nullptr;
                 }
                 c.traceErrors();
                 ok = ok && c.ok();

@@ -9,7 +9,7 @@ class AdsPump : public System {
 public:
     using System::System;
     int priority() const override { return -90; } // after scene loads, before input
-    void frameStart() override { AdsSdk::instance().pump(world().time().realtimeSinceStartup); }
+    void frameStart() override { AdsSdk::of(world()).pump(world().time().realtimeSinceStartup); }
 };
 
 } // namespace eng

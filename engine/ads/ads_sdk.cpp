@@ -1,12 +1,10 @@
 #include "engine/ads/ads_sdk.h"
 
 #include "engine/ads/simulated_ads.h"
+#include "engine/scene/context.h"
+#include "engine/scene/world.h"
 
 namespace eng {
-namespace {
-AdsSdk* chosen = nullptr;
-} // namespace
-
 std::string_view toString(AdUnit unit) {
     switch (unit) {
     case AdUnit::Banner:
@@ -43,8 +41,11 @@ std::string_view toString(BannerPosition position) {
     return "?";
 }
 
-AdsSdk& AdsSdk::instance() { return chosen ? *chosen : SimulatedAdsSdk::shared(); }
+AdsSdk& AdsSdk::of(Context& context) {
+    if (AdsSdk* sdk = context.find<AdsSdk>()) return *sdk;
+    return context.set<AdsSdk>(std::make_unique<SimulatedAdsSdk>());
+}
 
-void AdsSdk::setInstance(AdsSdk* sdk) { chosen = sdk; }
+AdsSdk& AdsSdk::of(const World& world) { return of(world.context()); }
 
 } // namespace eng

@@ -25,6 +25,8 @@ std::string_view toString(BannerSize size);
 std::string_view toString(BannerPosition position);
 
 class AdEvents;
+class Context;
+class World;
 
 // One SDK event. Handlers run in subscription order; dropping the Subscription unsubscribes.
 template <class... Args> class AdSignal {
@@ -133,10 +135,11 @@ public:
     virtual void clickCurrent() = 0;
     virtual void clickBanner() = 0;
 
-    // The SDK of the run: the shared simulated one unless a test or backend set another.
-    static AdsSdk& instance();
-    // nullptr restores the shared simulated SDK. The caller keeps ownership.
-    static void setInstance(AdsSdk* sdk);
+    // The session's SDK: AdsSdk::of(*world()).showRewardedVideo(...). A simulated one with the
+    // default settings unless the session installed another:
+    //   context.set<AdsSdk>(std::make_unique<SimulatedAdsSdk>(settings));
+    static AdsSdk& of(Context& context);
+    static AdsSdk& of(const World& world);
 
 protected:
     AdsSdk() = default;

@@ -20,11 +20,6 @@ SimulatedAdsSdk::SimulatedAdsSdk(const AdsSimulation& settings)
         [this](std::string_view name) { record(fmt::format("subscribe {}", name)); });
 }
 
-SimulatedAdsSdk& SimulatedAdsSdk::shared() {
-    static SimulatedAdsSdk sdk;
-    return sdk;
-}
-
 void SimulatedAdsSdk::configure(const AdsSimulation& settings) {
     settings_ = settings;
     random_.setSeed(settings.seed);

@@ -62,9 +62,6 @@ public:
     bool paused() const { return paused_; }
     size_t pendingCount() const { return queue_.size(); }
 
-    // The default SDK behind AdsSdk::instance().
-    static SimulatedAdsSdk& shared();
-
 private:
     enum class Showing { None, Interstitial, Rewarded };
     struct Pending {

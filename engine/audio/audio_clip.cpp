@@ -51,7 +51,7 @@ double noteFrequency(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0
 // ---- synthesizer ----
 
 namespace {
-std::shared_ptr<AudioClip> readWavFile(std::string_view path, std::string& why);
+std::shared_ptr<AudioClip> readWavFile(const Resources& res, std::string_view path, std::string& why);
 
 enum class Wave { Sine, Square, Saw, Triangle, Noise };
 
@@ -304,8 +304,12 @@ std::shared_ptr<AudioClip> AudioClip::fromDefinition(const json& def, LoadContex
             c.error("expected the resource path of a WAV file");
             return nullptr;
         }
+        if (!c.resources()) {
+            c.error("a WAV file needs a session's content");
+            return nullptr;
+        }
         std::string why;
-        auto clip = readWavFile(def["file"].get<std::string>(), why);
+        auto clip = readWavFile(*c.resources(), def["file"].get<std::string>(), why);
         if (!clip) {
             c.error(why);
             return nullptr;
@@ -432,12 +436,12 @@ std::shared_ptr<AudioClip> AudioClip::fromWav(std::span<const uint8_t> b, std::s
 }
 
 namespace {
-std::shared_ptr<AudioClip> readWavFile(std::string_view path, std::string& why) {
+std::shared_ptr<AudioClip> readWavFile(const Resources& res, std::string_view path, std::string& why) {
     auto fail = [&](std::string reason) -> std::shared_ptr<AudioClip> {
         why = std::move(reason);
         return nullptr;
     };
-    auto file = Resources::resolve(path, ".wav");
+    auto file = res.resolve(path, ".wav");
     if (!file) return fail("not a plain resource path");
     std::error_code ec;
     auto size = std::filesystem::file_size(*file, ec);
@@ -451,9 +455,10 @@ std::shared_ptr<AudioClip> readWavFile(std::string_view path, std::string& why) 
 }
 } // namespace
 
-std::shared_ptr<AudioClip> AudioClip::readWav(std::string_view path, std::string* error) {
+std::shared_ptr<AudioClip> AudioClip::readWav(const Resources& resources, std::string_view path,
+                                              std::string* error) {
     std::string why;
-    auto clip = readWavFile(path, why);
+    auto clip = readWavFile(resources, path, why);
     if (!clip) {
         traceWarning("sound \"{}\": {}", std::string(path), why);
         if (error) *error = why;

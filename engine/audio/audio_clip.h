@@ -32,6 +32,7 @@
 namespace eng {
 
 class LoadContext;
+class Resources;
 
 class AudioClip {
 public:
@@ -61,7 +62,8 @@ public:
     static std::shared_ptr<AudioClip> fromWav(std::span<const uint8_t> bytes, std::string name,
                                               std::string* error = nullptr);
     // Resources/<path>.wav, confined to the content folder like every resource path.
-    static std::shared_ptr<AudioClip> readWav(std::string_view path, std::string* error = nullptr);
+    static std::shared_ptr<AudioClip> readWav(const Resources& resources, std::string_view path,
+                                              std::string* error = nullptr);
 
 private:
     int sampleRate_ = 22050;

@@ -10,10 +10,9 @@
 namespace eng {
 
 namespace {
-AudioBackendFactory& defaultFactory() {
-    static AudioBackendFactory f;
-    return f;
-}
+struct DefaultAudioBackend {
+    AudioBackendFactory make;
+};
 
 AudioEvent eventOf(AudioEvent::Kind kind, const VoiceStart& v, float gain, float pan) {
     AudioEvent e;
@@ -75,11 +74,13 @@ const NullAudioBackend::Voice* NullAudioBackend::playingClip(const std::string& 
 // ---- system ----
 
 AudioSystem::AudioSystem(World& w) : System(w) {
-    if (defaultFactory()) backend_ = defaultFactory()();
+    if (auto* d = w.context().find<DefaultAudioBackend>(); d && d->make) backend_ = d->make();
     if (!backend_) backend_ = std::make_shared<NullAudioBackend>();
 }
 
-void AudioSystem::setDefaultBackend(AudioBackendFactory factory) { defaultFactory() = std::move(factory); }
+void AudioSystem::setDefaultBackend(Context& session, AudioBackendFactory factory) {
+    session.get<DefaultAudioBackend>().make = std::move(factory);
+}
 
 void AudioSystem::setBackend(std::shared_ptr<AudioBackend> backend) {
     // Voices the old backend knew of are told again to the new one at the next frame.

@@ -26,7 +26,8 @@ public:
     static AudioSystem& of(World& w) { return w.system<AudioSystem>(); }
     int priority() const override { return 110; } // after the camera has moved
 
-    static void setDefaultBackend(AudioBackendFactory factory);
+    // The session's new worlds get a backend from this factory; the null backend when none is set.
+    static void setDefaultBackend(Context& session, AudioBackendFactory factory);
     void setBackend(std::shared_ptr<AudioBackend> backend);
     AudioBackend& backend() { return *backend_; }
     NullAudioBackend* nullBackend() { return dynamic_cast<NullAudioBackend*>(backend_.get()); }

@@ -2,7 +2,9 @@
 
 #include "engine/content/reflect.h"
 #include "engine/content/resources.h"
+#include "engine/scene/context.h"
 #include "engine/scene/trace.h"
+#include "engine/scene/world.h"
 
 #include <algorithm>
 #include <array>
@@ -10,9 +12,7 @@
 
 namespace eng {
 namespace {
-struct LayerTable {
-    std::array<std::string, 32> names;
-};
+using LayerTable = Layers::Table;
 
 AssetKind<LayerTable> layerKind("Layers", [](const nlohmann::json& j, LoadContext& c) {
     auto t = std::make_shared<LayerTable>();
@@ -52,21 +52,29 @@ AssetKind<LayerTable> layerKind("Layers", [](const nlohmann::json& j, LoadContex
     return t;
 });
 
-std::shared_ptr<LayerTable> t;
-std::filesystem::path loadedFor;
+} // namespace
 
-const LayerTable& table() {
-    if (!t || loadedFor != Resources::contentRoot()) {
-        loadedFor = Resources::contentRoot();
-        t = Resources::load<LayerTable>("Settings/Layers");
-        if (!t) {
-            t = std::make_shared<LayerTable>();
-            t->names[0] = "Default";
+Layers& Layers::of(Context& context) { return context.get<Layers>(); }
+Layers& Layers::of(const World& world) { return of(world.context()); }
+
+Layers* Layers::of(LoadContext& c) {
+    if (c.resources()) return &of(c.resources()->context());
+    c.error("layer names need a session's content");
+    return nullptr;
+}
+
+const Layers::Table& Layers::table() {
+    Resources& res = Resources::of(context_);
+    if (!table_ || loadedFor_ != res.contentRoot()) {
+        loadedFor_ = res.contentRoot();
+        table_ = res.load<LayerTable>("Settings/Layers");
+        if (!table_) {
+            table_ = std::make_shared<LayerTable>();
+            table_->names[0] = "Default";
         }
     }
-    return *t;
+    return *table_;
 }
-} // namespace
 
 int Layers::byName(std::string_view name) {
     if (name.empty()) return -1;
@@ -91,7 +99,5 @@ unsigned Layers::mask(std::initializer_list<std::string_view> names) {
     }
     return m;
 }
-
-void Layers::reload() { t.reset(); }
 
 } // namespace eng

@@ -196,14 +196,4 @@ void LoadContext::resolve(SceneObject* root, const std::vector<SceneObject*>& sc
     }
 }
 
-namespace {
-std::set<std::string>& loading() {
-    static std::set<std::string> s;
-    return s;
-}
-} // namespace
-
-bool LoadContext::enter(const std::string& file) { return loading().insert(file).second; }
-void LoadContext::leave(const std::string& file) { loading().erase(file); }
-
 } // namespace eng

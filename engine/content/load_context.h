@@ -10,6 +10,7 @@ namespace eng {
 class Object;
 class SceneObject;
 class Component;
+class Resources;
 
 struct LoadError {
     std::string file;
@@ -20,9 +21,12 @@ struct LoadError {
 
 class LoadContext {
 public:
-    explicit LoadContext(std::string file) : file_(std::move(file)) {}
+    // resources: the session's, through which nested assets load (none: they cannot).
+    explicit LoadContext(std::string file, Resources* resources = nullptr)
+        : file_(std::move(file)), resources_(resources) {}
 
     const std::string& file() const { return file_; }
+    Resources* resources() const { return resources_; }
     std::string pointer() const;
     // A JSON pointer from its reference tokens, escaped.
     static std::string pointerOf(const std::vector<std::string>& tokens);
@@ -93,12 +97,9 @@ public:
         std::vector<std::string> path_;
     };
 
-    // Guard against a template that reaches itself through its own assets.
-    static bool enter(const std::string& file);
-    static void leave(const std::string& file);
-
 private:
     std::string file_;
+    Resources* resources_;
     std::vector<std::string> path_;
     std::vector<LoadError> errors_;
     std::vector<PendingRef> refs_;

@@ -84,11 +84,13 @@ std::unique_ptr<SceneObject> buildObject(const json& j, LoadContext& c,
         auto s = c.at("layer");
         auto& l = j["layer"];
         if (l.is_string()) {
-            int n = Layers::byName(l.get<std::string>());
-            if (n < 0)
-                c.error(fmt::format("unknown layer \"{}\"", l.get<std::string>()));
-            else
-                o->setLayer(n);
+            if (Layers* layers = Layers::of(c)) {
+                int n = layers->byName(l.get<std::string>());
+                if (n < 0)
+                    c.error(fmt::format("unknown layer \"{}\"", l.get<std::string>()));
+                else
+                    o->setLayer(n);
+            }
         } else if (l.is_number_integer() && l.get<int64_t>() >= 0 && l.get<int64_t>() < 32) {
             // Compared whole: a narrowing read would take 2^32 + 8 for slot 8.
             o->setLayer(static_cast<int>(l.get<int64_t>()));

@@ -1,8 +1,9 @@
 #include "engine/content/resources.h"
 
 #include "engine/content/json_reader.h"
-
+#include "engine/scene/context.h"
 #include "engine/scene/trace.h"
+#include "engine/scene/world.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,19 +17,9 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 namespace {
-struct State {
-    fs::path root =
-#ifdef FISTLINE_CONTENT_DIR
-        FISTLINE_CONTENT_DIR;
-#else
-        "content";
-#endif
-    std::vector<Resources::Kind> kinds;
-    std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> cache;
-};
-State& state() {
-    static State s;
-    return s;
+std::vector<Resources::Kind>& kinds() {
+    static std::vector<Resources::Kind> k;
+    return k;
 }
 
 // A resource path is plain: relative, no "..", no empty or dot segments, no backslashes.
@@ -49,20 +40,31 @@ bool plainPath(std::string_view p) {
 }
 } // namespace
 
-void Resources::setContentRoot(fs::path root) {
-    state().root = std::move(root);
-    state().cache.clear();
+Resources::Resources(Context& context)
+    : context_(context), root_(
+#ifdef FISTLINE_CONTENT_DIR
+                             FISTLINE_CONTENT_DIR
+#else
+                             "content"
+#endif
+                         ) {
 }
 
-const fs::path& Resources::contentRoot() { return state().root; }
+Resources& Resources::of(Context& context) { return context.get<Resources>(); }
+Resources& Resources::of(const World& world) { return of(world.context()); }
+
+void Resources::setContentRoot(fs::path root) {
+    root_ = std::move(root);
+    cache_.clear();
+}
 
 std::optional<fs::path> Resources::resolve(std::string_view path, std::string_view extension,
-                                           std::string_view folder) {
+                                           std::string_view folder) const {
     if (!plainPath(path)) {
         traceWarning("resource path rejected: \"{}\" is not a plain relative path", std::string(path));
         return std::nullopt;
     }
-    fs::path base = state().root / folder;
+    fs::path base = root_ / folder;
     fs::path file = base / (std::string(path) + std::string(extension));
     // Symbolic links must not lead outside the content folder either.
     std::error_code ec;
@@ -76,7 +78,7 @@ std::optional<fs::path> Resources::resolve(std::string_view path, std::string_vi
     return file;
 }
 
-std::optional<std::string> Resources::loadText(std::string_view path) {
+std::optional<std::string> Resources::loadText(std::string_view path) const {
     auto file = resolve(path, ".txt");
     if (!file) return std::nullopt;
     std::ifstream in(*file, std::ios::binary);
@@ -89,32 +91,30 @@ std::optional<std::string> Resources::loadText(std::string_view path) {
     return ss.str();
 }
 
-void Resources::clearCache() { state().cache.clear(); }
-
 void Resources::addKind(Kind kind) {
-    for (auto& k : state().kinds)
+    for (auto& k : kinds())
         if (k.name == kind.name) {
             traceError("content kind {} registered twice", kind.name);
             return;
         }
-    state().kinds.push_back(std::move(kind));
+    kinds().push_back(std::move(kind));
 }
 
 const Resources::Kind* Resources::kindByName(std::string_view name) {
-    for (auto& k : state().kinds)
+    for (auto& k : kinds())
         if (k.name == name) return &k;
     return nullptr;
 }
 
 const Resources::Kind* Resources::kindByType(std::type_index type) {
-    for (auto& k : state().kinds)
+    for (auto& k : kinds())
         if (k.type == type) return &k;
     return nullptr;
 }
 
 std::vector<std::string> Resources::kindNames() {
     std::vector<std::string> out;
-    for (auto& k : state().kinds)
+    for (auto& k : kinds())
         out.push_back(k.name);
     return out;
 }
@@ -149,8 +149,7 @@ std::shared_ptr<void> Resources::loadDocument(const json& doc, LoadContext& c, c
 
 std::shared_ptr<void> Resources::loadErased(std::string_view path, std::type_index type, LoadContext* outer) {
     auto key = std::make_pair(std::string(path), type);
-    auto& cache = state().cache;
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
 
     const Kind* want = kindByType(type);
     auto file = resolve(path, ".json");
@@ -159,14 +158,14 @@ std::shared_ptr<void> Resources::loadErased(std::string_view path, std::type_ind
         return nullptr;
     }
     std::string fileName = file->string();
-    LoadContext c(fileName);
+    LoadContext c(fileName, this);
     std::shared_ptr<void> result;
     if (!fs::exists(*file)) {
         trace("resource \"{}\" not found", std::string(path));
         if (outer) outer->error(fmt::format("missing resource \"{}\"", std::string(path)));
         return nullptr;
     }
-    if (!LoadContext::enter(fileName)) {
+    if (!loading_.insert(fileName).second) {
         c.error("the resource refers to itself");
     } else {
         if (auto doc = readJson(*file, c)) {
@@ -177,14 +176,14 @@ std::shared_ptr<void> Resources::loadErased(std::string_view path, std::type_ind
                 result = nullptr;
             }
         }
-        LoadContext::leave(fileName);
+        loading_.erase(fileName);
     }
     if (!c.ok()) {
         c.traceErrors();
         if (outer) outer->error(fmt::format("cannot load \"{}\"", std::string(path)));
         return nullptr;
     }
-    cache[key] = result;
+    cache_[key] = result;
     return result;
 }
 

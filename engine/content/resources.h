@@ -8,14 +8,21 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
 
 namespace eng {
 
+class Context;
+class World;
+
+// One session's content: its root folder and its cache. Reached through the session's context:
+//   auto tmpl = eng::Resources::of(*world()).load<eng::Template>("Effects/HitEffect");
 class Resources {
 public:
     struct Kind {
@@ -24,34 +31,51 @@ public:
         std::function<std::shared_ptr<void>(const nlohmann::json& doc, LoadContext& c)> load;
     };
 
-    static void setContentRoot(std::filesystem::path root);
-    static const std::filesystem::path& contentRoot();
+    explicit Resources(Context& context);
+    Resources(const Resources&) = delete;
+    Resources& operator=(const Resources&) = delete;
+    static Resources& of(Context& context);
+    static Resources& of(const World& world);
+    Context& context() const { return context_; }
+
+    // Also empties the cache.
+    void setContentRoot(std::filesystem::path root);
+    const std::filesystem::path& contentRoot() const { return root_; }
 
     // The file for a resource path with the given extension, or nothing (traced) when the path
     // is not a plain relative path inside the folder.
-    static std::optional<std::filesystem::path> resolve(std::string_view path, std::string_view extension,
-                                                        std::string_view folder = "Resources");
+    std::optional<std::filesystem::path> resolve(std::string_view path, std::string_view extension,
+                                                 std::string_view folder = "Resources") const;
 
     // Typed asset from "<path>.json"; cached. Nothing (traced) when missing or broken.
-    template <class T> static std::shared_ptr<T> load(std::string_view path) {
+    template <class T> std::shared_ptr<T> load(std::string_view path) {
         return std::static_pointer_cast<T>(loadErased(path, typeid(T), nullptr));
     }
     // A text file "<path>.txt".
-    static std::optional<std::string> loadText(std::string_view path);
-    static void clearCache();
+    std::optional<std::string> loadText(std::string_view path) const;
+    void clearCache() { cache_.clear(); }
 
+    // Kinds of asset are code, registered once for every session.
     static void addKind(Kind kind);
     static const Kind* kindByName(std::string_view name);
     static const Kind* kindByType(std::type_index type);
     static std::vector<std::string> kindNames();
 
     // outer receives the errors when loading on behalf of another file.
-    static std::shared_ptr<void> loadErased(std::string_view path, std::type_index type, LoadContext* outer);
+    std::shared_ptr<void> loadErased(std::string_view path, std::type_index type, LoadContext* outer);
+    // A load context for a file of this session: nested assets load through it.
+    LoadContext loadContext(std::string file) { return LoadContext(std::move(file), this); }
     // Parses a whole file; errors go to c.
     static std::optional<nlohmann::json> readJson(const std::filesystem::path& file, LoadContext& c);
     // Loads one JSON document as whatever kind it declares (the validator uses this).
     static std::shared_ptr<void> loadDocument(const nlohmann::json& doc, LoadContext& c,
                                               const Kind** kindOut = nullptr);
+
+private:
+    Context& context_;
+    std::filesystem::path root_;
+    std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> cache_;
+    std::set<std::string> loading_; // files being loaded, so a file that reaches itself is caught
 };
 
 // Registers a kind of asset: the loader reads the whole document (its "kind" already checked).
@@ -70,8 +94,11 @@ template <class T> std::shared_ptr<T> loadAssetFor(const std::string& path, Load
         c.error(fmt::format("no loader for the asset type of \"{}\"", path));
         return nullptr;
     }
-    auto p = std::static_pointer_cast<T>(Resources::loadErased(path, typeid(T), &c));
-    return p;
+    if (!c.resources()) {
+        c.error(fmt::format("cannot load \"{}\" outside a session", path));
+        return nullptr;
+    }
+    return std::static_pointer_cast<T>(c.resources()->loadErased(path, typeid(T), &c));
 }
 
 // A settings record asset: {"kind": "<Name>", "<field>": value, ...}.

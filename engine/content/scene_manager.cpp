@@ -40,16 +40,16 @@ void SceneManager::addProperty(const std::string& key, ScenePropertyReader reade
     properties()[key] = std::move(reader);
 }
 
-bool SceneManager::sceneExists(const std::string& name) {
-    auto file = Resources::resolve(name, ".json", "Scenes");
+bool SceneManager::sceneExists(const Resources& resources, const std::string& name) {
+    auto file = resources.resolve(name, ".json", "Scenes");
     return file && std::filesystem::exists(*file);
 }
 
-std::vector<std::string> SceneManager::sceneNames() {
+std::vector<std::string> SceneManager::sceneNames(const Resources& resources) {
     namespace fs = std::filesystem;
     std::vector<std::string> out;
     std::error_code ec;
-    fs::path dir = Resources::contentRoot() / "Scenes";
+    fs::path dir = resources.contentRoot() / "Scenes";
     for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec))
         if (it->path().extension() == ".json" && it->is_regular_file(ec))
@@ -59,7 +59,8 @@ std::vector<std::string> SceneManager::sceneNames() {
 }
 
 std::unique_ptr<SceneManager::Staged> SceneManager::stage(const std::string& name) {
-    auto file = Resources::resolve(name, ".json", "Scenes");
+    Resources& resources = Resources::of(world());
+    auto file = resources.resolve(name, ".json", "Scenes");
     if (!file || !std::filesystem::exists(*file)) {
         traceError("scene \"{}\" not found", name);
         return nullptr;
@@ -67,7 +68,7 @@ std::unique_ptr<SceneManager::Staged> SceneManager::stage(const std::string& nam
     auto s = std::make_unique<Staged>();
     s->name = name;
     s->file = file->string();
-    s->ctx = std::make_unique<LoadContext>(s->file);
+    s->ctx = std::make_unique<LoadContext>(s->file, &resources);
     auto doc = Resources::readJson(*file, *s->ctx);
     if (!doc) {
         s->failed = true;

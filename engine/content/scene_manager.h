@@ -15,6 +15,7 @@
 namespace eng {
 
 class LoadContext;
+class Resources;
 
 class SceneLoad {
 public:
@@ -58,9 +59,9 @@ public:
     const std::string& activeSceneName() const { return active_; }
     // Counts scene activations (a reload of the same scene counts too).
     uint64_t activations() const { return activations_; }
-    static bool sceneExists(const std::string& name);
+    static bool sceneExists(const Resources& resources, const std::string& name);
     // Names of the scenes under the content folder, sorted.
-    static std::vector<std::string> sceneNames();
+    static std::vector<std::string> sceneNames(const Resources& resources);
     // Frames an asynchronous load spends building objects per top-level object batch.
     int objectsPerFrame = 4;
 

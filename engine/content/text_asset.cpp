@@ -4,8 +4,8 @@
 
 namespace eng {
 
-std::shared_ptr<TextAsset> TextAsset::load(const std::string& path) {
-    auto text = Resources::loadText(path);
+std::shared_ptr<TextAsset> TextAsset::load(const Resources& resources, const std::string& path) {
+    auto text = resources.loadText(path);
     if (!text) return nullptr;
     auto t = std::make_shared<TextAsset>();
     t->path = path;
@@ -21,7 +21,11 @@ void Codec<std::shared_ptr<TextAsset>>::read(const json& j, std::shared_ptr<Text
         return;
     }
     auto path = j["text"].get<std::string>();
-    v = TextAsset::load(path);
+    if (!c.resources()) {
+        c.error(fmt::format("cannot load \"{}\" outside a session", path));
+        return;
+    }
+    v = TextAsset::load(*c.resources(), path);
     if (!v) c.error(fmt::format("no text resource \"{}\"", path));
 }
 

@@ -8,12 +8,14 @@
 
 namespace eng {
 
+class Resources;
+
 struct TextAsset {
     std::string path;
     std::string text;
 
     // Read afresh on each call; null (traced) when missing.
-    static std::shared_ptr<TextAsset> load(const std::string& path);
+    static std::shared_ptr<TextAsset> load(const Resources& resources, const std::string& path);
 };
 
 template <> struct Codec<std::shared_ptr<TextAsset>> {

@@ -3,8 +3,10 @@
 namespace eng {
 
 void Codec<LayerMask>::read(const json& j, LayerMask& v, LoadContext& c) {
+    Layers* layers = nullptr;
     auto byName = [&](const json& n, uint32_t& bits) {
-        int l = Layers::byName(n.get<std::string>());
+        if (!layers && !(layers = Layers::of(c))) return false;
+        int l = layers->byName(n.get<std::string>());
         if (l < 0) {
             c.error(fmt::format("no layer named \"{}\"", n.get<std::string>()));
             return false;

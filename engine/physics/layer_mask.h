@@ -20,9 +20,9 @@ struct LayerMask {
     static constexpr LayerMask of(int layer) {
         return layer >= 0 && layer < 32 ? LayerMask(1u << layer) : LayerMask();
     }
-    // Layers by name; unknown names are traced and left out.
-    static LayerMask named(std::initializer_list<std::string_view> names) {
-        return LayerMask(Layers::mask(names));
+    // Layers by name in a session's table; unknown names are traced and left out.
+    static LayerMask named(Layers& layers, std::initializer_list<std::string_view> names) {
+        return LayerMask(layers.mask(names));
     }
     bool operator==(const LayerMask&) const = default;
 };

@@ -22,6 +22,7 @@
 
 namespace eng {
 
+class Context;
 class World;
 class GlRenderBackend;
 class MixerAudioBackend;
@@ -47,10 +48,11 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Worlds created from now on draw here and play through the sound device (or silently).
-    void installBackends();
-    // Puts the default backends back (null drawing and sound).
-    static void uninstallBackends();
+    // The session's worlds created from now on draw here and play through the sound device (or
+    // silently). Once the window is gone they draw nothing.
+    void installBackends(Context& session);
+    // Puts the session's default backends back (null drawing and sound).
+    static void uninstallBackends(Context& session);
 
     // Routes events to this world from now on: its Screen gets the size and density, its
     // AppServices the address opener, its render system this window's drawing.

@@ -1,6 +1,7 @@
 #include "engine/platform/window.h"
 
 #include "engine/ads/ads_sdk.h"
+#include "engine/ads/simulated_ads.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer.h"
 #include "engine/input/input.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <thread>
 
 namespace eng {
@@ -161,7 +163,6 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string* error)
 
 Window::~Window() {
     detach();
-    uninstallBackends();
     if (sdl_ && sdl_->context) {
         SDL_GL_MakeCurrent(sdl_->window, sdl_->context);
         // Anything still holding the drawing backend gets one that draws nothing.
@@ -175,15 +176,15 @@ Window::~Window() {
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
-void Window::installBackends() {
+void Window::installBackends(Context& session) {
     std::weak_ptr<GlRenderBackend> r = renderer_;
-    RenderSystem::setDefaultBackend([r]() -> std::shared_ptr<RenderBackend> { return r.lock(); });
-    if (options_.sound) AudioSystem::setDefaultBackend(MixerAudioBackend::factory());
+    RenderSystem::setDefaultBackend(session, [r]() -> std::shared_ptr<RenderBackend> { return r.lock(); });
+    if (options_.sound) AudioSystem::setDefaultBackend(session, MixerAudioBackend::factory());
 }
 
-void Window::uninstallBackends() {
-    RenderSystem::setDefaultBackend({});
-    AudioSystem::setDefaultBackend({});
+void Window::uninstallBackends(Context& session) {
+    RenderSystem::setDefaultBackend(session, {});
+    AudioSystem::setDefaultBackend(session, {});
 }
 
 void Window::attach(World& world) {
@@ -237,14 +238,15 @@ void Window::setPaused(bool paused) {
     else
         trace("window regained focus: resumed");
     if (world_) world_->setApplicationPaused(paused);
-    AdsSdk::instance().onApplicationPause(paused);
+    if (world_) AdsSdk::of(*world_).onApplicationPause(paused);
     MixerAudioBackend::setAllPaused(paused);
 }
 
 bool Window::pollEvents() {
     SDL_Event e;
     Input* in = world_ ? &world_->system<Input>() : nullptr;
-    AdsSdk& ads = AdsSdk::instance();
+    std::optional<SimulatedAdsSdk> noSession; // nothing attached: no advert is showing
+    AdsSdk& ads = world_ ? AdsSdk::of(*world_) : noSession.emplace();
     const Vec2 screen(static_cast<float>(drawW_), static_cast<float>(drawH_));
     auto mousePoint = [&](int x, int y) {
         return Vec2(static_cast<float>(x) * pixelsPerPoint_,
@@ -370,7 +372,7 @@ void Window::waitEvents(int milliseconds) {
 }
 
 void Window::drawOverlay() {
-    if (world_) renderer_->drawOverlay(*world_, AdsSdk::instance().screen());
+    if (world_) renderer_->drawOverlay(*world_, AdsSdk::of(*world_).screen());
 }
 
 void Window::swap() { SDL_GL_SwapWindow(sdl_->window); }

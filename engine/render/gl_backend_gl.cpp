@@ -870,10 +870,10 @@ struct GlRenderBackend::Impl {
         ++stats->texts;
     }
 
-    std::shared_ptr<Texture> spriteTexture(const std::string& path) {
+    std::shared_ptr<Texture> spriteTexture(World& w, const std::string& path) {
         auto it = spriteTextures.find(path);
         if (it != spriteTextures.end()) return it->second;
-        auto t = Resources::load<Texture>(path); // traced when missing
+        auto t = Resources::of(w).load<Texture>(path); // traced when missing
         spriteTextures[path] = t;
         return t;
     }
@@ -890,7 +890,7 @@ struct GlRenderBackend::Impl {
                 if (auto* img = dynamic_cast<Image*>(c.get())) {
                     GLuint tex = white;
                     if (const Sprite* s = img->shownSprite(); s && !s->texture.empty())
-                        tex = texture(spriteTexture(s->texture));
+                        tex = texture(spriteTexture(w, s->texture));
                     quad(r, GlRenderBackend::imageColor(w, *img), tex);
                 } else if (auto* t = dynamic_cast<Text*>(c.get())) {
                     float px = static_cast<float>(t->fontSize) * std::abs(rt->frame().scale.y);

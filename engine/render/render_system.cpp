@@ -14,10 +14,9 @@
 namespace eng {
 
 namespace {
-RenderBackendFactory& defaultFactory() {
-    static RenderBackendFactory f;
-    return f;
-}
+struct DefaultRenderBackend {
+    RenderBackendFactory make;
+};
 template <class T> void eraseOne(std::vector<T*>& v, T* p) {
     auto it = std::find(v.begin(), v.end(), p);
     if (it != v.end()) v.erase(it);
@@ -46,11 +45,13 @@ void NullRenderBackend::draw(const DrawList& list) {
 RenderSystem::RenderSystem(World& w) : System(w) {
     // Made now rather than in render(): a system added mid-phase ahead of us would run us twice.
     w.system<RenderSettings>();
-    if (defaultFactory()) backend_ = defaultFactory()();
+    if (auto* d = w.context().find<DefaultRenderBackend>(); d && d->make) backend_ = d->make();
     if (!backend_) backend_ = std::make_shared<NullRenderBackend>();
 }
 
-void RenderSystem::setDefaultBackend(RenderBackendFactory factory) { defaultFactory() = std::move(factory); }
+void RenderSystem::setDefaultBackend(Context& session, RenderBackendFactory factory) {
+    session.get<DefaultRenderBackend>().make = std::move(factory);
+}
 
 void RenderSystem::setBackend(std::shared_ptr<RenderBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_shared<NullRenderBackend>();

@@ -21,8 +21,8 @@ public:
     static RenderSystem& of(World& w) { return w.system<RenderSystem>(); }
     int priority() const override { return 100; } // after everything else has moved
 
-    // New worlds get a backend from this factory; the null backend when none is set.
-    static void setDefaultBackend(RenderBackendFactory factory);
+    // The session's new worlds get a backend from this factory; the null backend when none is set.
+    static void setDefaultBackend(Context& session, RenderBackendFactory factory);
     void setBackend(std::shared_ptr<RenderBackend> backend);
     RenderBackend& backend() { return *backend_; }
     // The backend as the null one (tests), or null.

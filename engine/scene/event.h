@@ -55,6 +55,13 @@ public:
         prune();
     }
 
+    // Drops every subscriber (a new session starts); their subscriptions read as inactive.
+    void clear() {
+        for (auto& e : entries_)
+            e.slot->alive = false;
+        entries_.clear();
+    }
+
     size_t subscriberCount() const {
         size_t n = 0;
         for (auto& e : entries_)

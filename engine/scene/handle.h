@@ -1,38 +1,52 @@
 #pragma once
-// Weak references: a slot index plus a generation, checked on every use.
+// Weak references. Every object owns a small anchor that outlives it for as long as a reference
+// holds it; the object clears it when it goes, so a reference reads as missing from then on and
+// never dangles. No table is shared between sessions: an anchor belongs to its object alone.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <type_traits>
 
 namespace eng {
 
-struct Handle {
-    uint32_t index = 0; // 0 is never a live slot
-    uint32_t generation = 0;
-    bool operator==(const Handle&) const = default;
-};
-
 class Object;
 
-class Handles {
-public:
-    static Handle acquire(Object* target);
-    static void release(Handle h);
-    static Object* resolve(Handle h);
+namespace detail {
+struct Anchor {
+    Object* target;
+    uint32_t holders; // the object itself plus every reference
 };
+inline Anchor* hold(Anchor* a) {
+    if (a) ++a->holders;
+    return a;
+}
+// g++ 12 cannot follow the count across two inlined drops of one anchor and warns of a use after
+// free that cannot happen; AddressSanitizer checks the real thing.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
+inline void drop(Anchor* a) {
+    if (a && --a->holders == 0) delete a;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+} // namespace detail
 
 // Base of everything a weak reference can point at: scene objects and components.
 class Object {
 public:
-    Object() : handle_(Handles::acquire(this)) {}
-    // A copy is a new object with its own handle.
-    Object(const Object&) : handle_(Handles::acquire(this)) {}
+    Object() : anchor_(new detail::Anchor{this, 1}) {}
+    // A copy is a new object with its own anchor.
+    Object(const Object&) : Object() {}
     Object& operator=(const Object&) { return *this; }
-    virtual ~Object() { Handles::release(handle_); }
-    Handle handle() const { return handle_; }
+    // Out of line: inlined into a deleting destructor, g++ -O2 has dropped the store that marks
+    // the anchor as gone.
+    virtual ~Object();
 
 private:
-    Handle handle_;
+    template <class T> friend class Ref;
+    detail::Anchor* anchor_;
 };
 
 template <class T> class Ref {
@@ -40,27 +54,43 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) {
-        if (target) handle_ = static_cast<const Object*>(target)->handle();
+        if (target) anchor_ = detail::hold(static_cast<const Object*>(target)->anchor_);
     }
     template <class U>
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
-
-    T* get() const {
-        Object* o = Handles::resolve(handle_);
-        return o ? static_cast<T*>(o) : nullptr;
+    Ref(const Ref& o) : anchor_(detail::hold(o.anchor_)) {}
+    Ref(Ref&& o) noexcept : anchor_(o.anchor_) { o.anchor_ = nullptr; }
+    Ref& operator=(const Ref& o) {
+        detail::Anchor* a = detail::hold(o.anchor_);
+        detail::drop(anchor_);
+        anchor_ = a;
+        return *this;
     }
+    Ref& operator=(Ref&& o) noexcept {
+        if (this != &o) {
+            detail::drop(anchor_);
+            anchor_ = o.anchor_;
+            o.anchor_ = nullptr;
+        }
+        return *this;
+    }
+    ~Ref() { detail::drop(anchor_); }
+
+    T* get() const { return anchor_ && anchor_->target ? static_cast<T*>(anchor_->target) : nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
     // True when this once pointed at something that is now gone.
-    bool expired() const { return handle_.index != 0 && get() == nullptr; }
-    Handle handle() const { return handle_; }
-    void reset() { handle_ = {}; }
+    bool expired() const { return anchor_ && !anchor_->target; }
+    void reset() {
+        detail::drop(anchor_);
+        anchor_ = nullptr;
+    }
 
 private:
-    Handle handle_;
+    detail::Anchor* anchor_ = nullptr;
 };
 
 } // namespace eng

@@ -9,10 +9,6 @@
 namespace eng {
 
 namespace {
-World*& currentWorld() {
-    static World* w = nullptr;
-    return w;
-}
 constexpr double kTimeEpsilon = 1e-6;
 
 int bit(Wait::Kind k) { return 1 << static_cast<int>(k); }
@@ -49,10 +45,14 @@ struct World::PendingDestroy {
     double due = 0; // game time; end of frame when already due
 };
 
-World::World(WorldOptions options) : options_(options), random_(options.seed) {
+World::World(WorldOptions options) : World(std::make_unique<Context>(), nullptr, options) {}
+
+World::World(Context& context, WorldOptions options) : World(nullptr, &context, options) {}
+
+World::World(std::unique_ptr<Context> own, Context* borrowed, WorldOptions options)
+    : ownContext_(std::move(own)), context_(borrowed ? borrowed : ownContext_.get()), options_(options),
+      random_(options.seed) {
     time_.targetFrameRate = options.fps;
-    previous_ = currentWorld();
-    currentWorld() = this;
 }
 
 World::~World() {
@@ -63,10 +63,7 @@ World::~World() {
         if (r->handle) r->handle.destroy();
     routines_.clear();
     systems_.clear();
-    if (currentWorld() == this) currentWorld() = previous_;
 }
-
-World* World::current() { return currentWorld(); }
 
 // ---- frame loop ----
 

@@ -1,6 +1,7 @@
 #pragma once
 // The world: every live scene object, the frame loop, time, random numbers, routines, delayed
 // calls, destruction and the engine's systems.
+#include "engine/scene/context.h"
 #include "engine/scene/random.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
@@ -40,13 +41,16 @@ struct WorldOptions {
 
 class World {
 public:
+    // A world of its own session: it owns a fresh context.
     explicit World(WorldOptions options = {});
+    // A world of the session that owns context; the context must outlive the world.
+    explicit World(Context& context, WorldOptions options = {});
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world game code talks to: the most recent one alive.
-    static World* current();
+    // The session's services (resources, layers, store, adverts) hang off it.
+    Context& context() const { return *context_; }
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
@@ -142,6 +146,7 @@ private:
     struct Invocation;
     struct PendingDestroy;
 
+    World(std::unique_ptr<Context> own, Context* borrowed, WorldOptions options);
     void addSystem(std::unique_ptr<System> s, std::type_index type);
     void enterWorld(SceneObject& root);
     void lifeCycleOnAdopt(SceneObject& root);
@@ -157,10 +162,11 @@ private:
     void compact();
     template <class F> void eachLive(F&& f);
 
+    std::unique_ptr<Context> ownContext_; // declared first: it goes after everything else
+    Context* context_;
     WorldOptions options_;
     Time time_;
     Random random_;
-    World* previous_ = nullptr;
     bool paused_ = false;
     double fixedAccumulator_ = 0;
 

@@ -1,5 +1,8 @@
 #include "engine/store/kvstore.h"
 
+#include "engine/scene/context.h"
+#include "engine/scene/world.h"
+
 #include "engine/scene/trace.h"
 
 #include <sqlite3.h>
@@ -38,8 +41,6 @@ constexpr const char* kUpsert =
 constexpr mode_t kFileMode = 0600;
 constexpr mode_t kDirMode = 0700;
 constexpr const char* kCompanions[] = {"-wal", "-journal"};
-
-KeyValueStore* g_current = nullptr;
 
 struct DbCloser {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -281,10 +282,7 @@ KeyValueStore::KeyValueStore() = default;
 
 KeyValueStore::KeyValueStore(const std::filesystem::path& dataDir) { open(dataDir); }
 
-KeyValueStore::~KeyValueStore() {
-    close();
-    if (g_current == this) g_current = nullptr;
-}
+KeyValueStore::~KeyValueStore() { close(); }
 
 std::filesystem::path KeyValueStore::defaultDataDir() {
     // Relative values are invalid for the XDG variables and are ignored.
@@ -516,21 +514,7 @@ bool KeyValueStore::save() {
     return true;
 }
 
-KeyValueStore& KeyValueStore::instance() {
-    if (g_current) return *g_current;
-    static KeyValueStore fallback;
-    static bool warned = false;
-    if (!warned) {
-        warned = true;
-        traceWarning("KeyValueStore: no store is set up; progress is kept in memory only");
-    }
-    return fallback;
-}
-
-KeyValueStore* KeyValueStore::setInstance(KeyValueStore* store) {
-    KeyValueStore* previous = g_current;
-    g_current = store;
-    return previous;
-}
+KeyValueStore& KeyValueStore::of(Context& context) { return context.get<KeyValueStore>(); }
+KeyValueStore& KeyValueStore::of(const World& world) { return of(world.context()); }
 
 } // namespace eng

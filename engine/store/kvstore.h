@@ -27,6 +27,9 @@
 
 namespace eng {
 
+class Context;
+class World;
+
 class KeyValueStore {
 public:
     static constexpr std::string_view kFileName = "progress.db";
@@ -70,12 +73,11 @@ public:
     // dataDir/progress.db of the last open(), empty for a memory store.
     const std::filesystem::path& filePath() const { return file_; }
 
-    // The store that game code uses. The application sets it once at start-up; until then (or
-    // after setInstance(nullptr)) game code gets a process-wide memory store, with one warning.
-    // A store that is destroyed while current stops being current.
-    static KeyValueStore& instance();
-    // Returns the previous current store (nullptr when there was none).
-    static KeyValueStore* setInstance(KeyValueStore* store);
+    // The session's store, as game code reaches it: KeyValueStore::of(*world()).getInt(...).
+    // The application installs one opened on its data folder; until then a session gets a
+    // memory store of its own.
+    static KeyValueStore& of(Context& context);
+    static KeyValueStore& of(const World& world);
 
     using Value = std::variant<int, std::string>;
     // Every value held, by key (a recording starts from them).

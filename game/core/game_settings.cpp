@@ -15,8 +15,9 @@ void GameSettings::reflect(eng::Reflect<GameSettings>& r) {
         .field("SFXVolume", &GameSettings::SFXVolume);
 }
 
-std::shared_ptr<GameSettings> GameSettings::load() { return eng::Resources::load<GameSettings>(kPath); }
-std::shared_ptr<GameSettings> GameSettings::load(const eng::World&) { return load(); }
+std::shared_ptr<GameSettings> GameSettings::load(const eng::World& world) {
+    return eng::Resources::of(world).load<GameSettings>(kPath);
+}
 
 namespace {
 // {"kind": "GameSettings", "timeScale": 1, ...}: fields left out keep a new record's values.

@@ -25,7 +25,6 @@ public:
     // The asset "GameSettings", or null (traced) when it is missing or broken: each user then
     // keeps its own fallback. The world names the session whose content it comes from.
     static std::shared_ptr<GameSettings> load(const eng::World& world);
-    static std::shared_ptr<GameSettings> load();
 
     static void reflect(eng::Reflect<GameSettings>& r);
 };

@@ -1,5 +1,6 @@
 #include "game/core/global_game_data.h"
 
+#include "engine/scene/context.h"
 #include "engine/scene/template.h"
 #include "engine/ui/graphic.h"
 
@@ -19,6 +20,9 @@ int32_t GlobalGameData::enemiesKilledBonus = 0;
 int32_t GlobalGameData::strikeBonus = 0;
 int32_t GlobalGameData::totalCoins = 0;
 std::string GlobalGameData::gameLink = FISTLINE_GAME_LINK;
+
+// A new session starts from the initial values.
+static eng::SessionReset resetGameData([] { GlobalGameData::reset(); });
 
 const char* GlobalGameData::defaultGameLink() { return FISTLINE_GAME_LINK; }
 

@@ -3,6 +3,7 @@
 #include "game/core/unit_types.h"
 
 #include "engine/content/reflect.h"
+#include "engine/scene/context.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/trace.h"
 
@@ -11,6 +12,7 @@
 namespace Fistline {
 
 HealthSystem::OnHealthChange HealthSystem::onHealthChange;
+static eng::SessionReset resetHealthChange([] { HealthSystem::onHealthChange.clear(); });
 
 namespace {
 int clampHp(int hp, int maxHp) { return std::max(0, std::min(hp, maxHp)); }

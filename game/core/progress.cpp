@@ -45,7 +45,7 @@ class ProgressSaver final : public eng::System {
 public:
     using System::System;
     void frameEnd() override {
-        eng::KeyValueStore& s = eng::KeyValueStore::instance();
+        eng::KeyValueStore& s = eng::KeyValueStore::of(world());
         if (s.hasUnsavedChanges()) s.save();
     }
 };
@@ -62,7 +62,7 @@ const Key* Progress::find(std::string_view name) {
 
 eng::KeyValueStore& Progress::store(eng::World& world) {
     world.system<ProgressSaver>();
-    return eng::KeyValueStore::instance();
+    return eng::KeyValueStore::of(world);
 }
 
 int Progress::getInt(eng::World& world, std::string_view key, int defaultValue) {

@@ -133,9 +133,13 @@ void EnemyActions::OnStart() {
     EnemyManager::getActiveEnemies();
     if (canDefendDuringAttack && !inList(defendableStates, UNITSTATE::ATTACK))
         defendableStates.push_back(UNITSTATE::ATTACK);
-    HitLayerMask = eng::LayerMask::named({"Player"});
-    if (canHitEnemies) HitLayerMask = HitLayerMask | eng::LayerMask::named({"Enemy"});
-    if (canHitDestroyableObjects) HitLayerMask = HitLayerMask | eng::LayerMask::named({"DestroyableObject"});
+    if (w) {
+        eng::Layers& layers = eng::Layers::of(*w);
+        HitLayerMask = eng::LayerMask::named(layers, {"Player"});
+        if (canHitEnemies) HitLayerMask = HitLayerMask | eng::LayerMask::named(layers, {"Enemy"});
+        if (canHitDestroyableObjects)
+            HitLayerMask = HitLayerMask | eng::LayerMask::named(layers, {"DestroyableObject"});
+    }
     attackIntervalNormal = attackInterval;
 }
 
@@ -308,7 +312,7 @@ void EnemyActions::CheckForHit() {
 void EnemyActions::ShowHitEffectAtPosition(eng::Vec3 pos) {
     eng::World* w = world();
     if (!w) return;
-    auto effect = eng::Resources::load<eng::Template>("HitEffect");
+    auto effect = eng::Resources::of(*w).load<eng::Template>("HitEffect");
     if (!effect || !effect->root) return;
     w->instantiate(*effect, pos, eng::Quat(1, 0, 0, 0));
 }

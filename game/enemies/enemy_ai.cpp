@@ -107,7 +107,7 @@ void EnemyAI::Death() {
     if (UnitAnimator* a = animator.get()) a->SetAnimatorBool("isDead", true);
     Move({0, 0, 0}, 0);
     EnemyManager::RemoveEnemyFromList(&object());
-    object().setLayer(eng::Layers::byName("Default"));
+    if (eng::World* w = world()) object().setLayer(eng::Layers::of(*w).byName("Default"));
     if (enemyState == UNITSTATE::KNOCKDOWNGROUNDED)
         startRoutine(GroundHit());
     else

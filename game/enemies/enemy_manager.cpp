@@ -1,6 +1,7 @@
 #include "game/enemies/enemy_manager.h"
 
 #include "engine/content/scene_manager.h"
+#include "engine/scene/context.h"
 #include "engine/scene/world.h"
 #include "game/enemies/enemy_ai.h"
 #include "game/enemies/enemy_wave_system.h"
@@ -11,6 +12,7 @@ namespace Fistline {
 
 std::vector<eng::Ref<eng::SceneObject>> EnemyManager::enemyList;
 std::vector<eng::Ref<eng::SceneObject>> EnemyManager::activeEnemies;
+static eng::SessionReset resetEnemyLists([] { EnemyManager::reset(); });
 
 namespace {
 

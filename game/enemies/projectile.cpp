@@ -26,9 +26,9 @@ namespace {
 void debugTrace(std::string text) { eng::Trace::log(eng::TraceLevel::Debug, std::move(text)); }
 
 // The template at a resource path, or null (the loader traces why).
-std::shared_ptr<eng::Template> loadTemplate(const std::string& path) {
+std::shared_ptr<eng::Template> loadTemplate(eng::World& w, const std::string& path) {
     if (path.empty()) return nullptr;
-    auto t = eng::Resources::load<eng::Template>(path);
+    auto t = eng::Resources::of(w).load<eng::Template>(path);
     return t && t->root ? t : nullptr;
 }
 
@@ -43,7 +43,7 @@ eng::SceneObject* copyAtHand(UnitAnimator& bridge, const std::string& path, Comb
         debugTrace("no weapon bone on " + bridge.unitRoot().name + "; " + skipped);
         return nullptr;
     }
-    auto tmpl = loadTemplate(path);
+    auto tmpl = loadTemplate(*w, path);
     if (!tmpl) return nullptr;
     return w->instantiate(*tmpl, bone->transform().position(), eng::Quat(1, 0, 0, 0));
 }
@@ -53,7 +53,7 @@ class ProjectileLaunchers final : public Launchers {
 public:
     void SpawnProjectile(UnitAnimator& bridge, const std::string& path, CombatUnit* thrower) override {
         eng::World* w = bridge.world();
-        auto tmpl = loadTemplate(path);
+        auto tmpl = w ? loadTemplate(*w, path) : nullptr;
         if (!w || !tmpl) return;
         eng::SceneObject* copy = w->instantiate(*tmpl);
         if (!copy || !thrower) return;

@@ -2,6 +2,7 @@
 
 #include "engine/content/reflect.h"
 #include "engine/input/input.h"
+#include "engine/scene/context.h"
 #include "engine/scene/world.h"
 #include "game/ui/ui_manager.h"
 
@@ -12,6 +13,11 @@ namespace Fistline {
 eng::Event<eng::Vec2> InputManager::onInputEvent;
 eng::Event<INPUTACTION> InputManager::onCombatInputEvent;
 bool InputManager::defendKeyDown = false;
+static eng::SessionReset resetInput([] {
+    InputManager::onInputEvent.clear();
+    InputManager::onCombatInputEvent.clear();
+    InputManager::defendKeyDown = false;
+});
 
 namespace {
 constexpr const char* kTouchScreen = "TouchScreenControls";

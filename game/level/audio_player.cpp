@@ -1,6 +1,7 @@
 #include "game/level/audio_player.h"
 
 #include "engine/content/reflect.h"
+#include "engine/scene/context.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/trace.h"
 #include "game/core/game_events.h"
@@ -8,6 +9,7 @@
 namespace Fistline {
 
 eng::Ref<AudioPlayer> GlobalAudioPlayer::audioPlayer;
+static eng::SessionReset resetAudioPlayer([] { GlobalAudioPlayer::audioPlayer.reset(); });
 
 namespace {
 void missing(const std::string& name) {

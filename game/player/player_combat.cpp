@@ -115,9 +115,12 @@ void PlayerCombat::start() {
     if (eng::World* w = world()) inputManager = w->findObjectOfType<InputManager>();
     motor.bind(root, rb.get(), root.getComponent<eng::CapsuleCollider>());
 
-    EnemyLayer = eng::Layers::byName("Enemy");
-    DestroyableObjectLayer = eng::Layers::byName("DestroyableObject");
-    EnvironmentLayer = eng::Layers::byName("Environment");
+    if (eng::World* w = world()) {
+        eng::Layers& layers = eng::Layers::of(*w);
+        EnemyLayer = layers.byName("Enemy");
+        DestroyableObjectLayer = layers.byName("DestroyableObject");
+        EnvironmentLayer = layers.byName("Environment");
+    }
     HitLayerMask =
         eng::LayerMask(eng::LayerMask::of(EnemyLayer).bits | eng::LayerMask::of(DestroyableObjectLayer).bits);
 
@@ -622,7 +625,7 @@ eng::Routine PlayerCombat::ReStartLevel() {
     if (!ui) co_return;
     ui->DisableAllScreens();
 
-    AdsLink* ads = AdsLink::current();
+    AdsLink* ads = AdsLink::current(*w);
     if (ads && ads->isRewardedVideoAvailable()) {
         ui->ShowMenu("GameOver");
         co_return;

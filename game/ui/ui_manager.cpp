@@ -1,6 +1,7 @@
 #include "game/ui/ui_manager.h"
 
 #include "engine/content/reflect.h"
+#include "engine/scene/context.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
@@ -10,6 +11,7 @@
 namespace Fistline {
 
 eng::Ref<UIManager> UIManager::instance;
+static eng::SessionReset resetUIManager([] { UIManager::instance.reset(); });
 
 void UI_Screen::reflect(eng::Reflect<UI_Screen>& r) {
     r.field("UI_Name", &UI_Screen::UI_Name).field("UI_Gameobject", &UI_Screen::UI_Gameobject);

@@ -1,5 +1,6 @@
 #pragma once
 // A world with the simulated clock, content from tests/fixtures or the real content folder.
+#include "engine/content/layers.h"
 #include "engine/content/resources.h"
 #include "engine/content/scene_manager.h"
 #include "engine/scene/trace.h"
@@ -15,14 +16,21 @@ inline std::string fixturesDir() { return FISTLINE_FIXTURES_DIR; }
 
 class WorldTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        eng::Resources::setContentRoot(contentRoot());
-        world = std::make_unique<eng::World>(eng::WorldOptions{seed(), 60});
+    void SetUp() override { newSession(); }
+    // Ends the world and its session and starts afresh (for the next case of a table).
+    void newSession(int fps = 60) {
+        world.reset();
+        world = std::make_unique<eng::World>(eng::WorldOptions{seed(), fps});
+        resources().setContentRoot(contentRoot());
     }
     void TearDown() override { world.reset(); }
     virtual std::string contentRoot() const { return fixturesDir(); }
     virtual uint64_t seed() const { return 1; }
     eng::World& w() { return *world; }
+    // The test session's content and layer table.
+    eng::Resources& resources() { return eng::Resources::of(*world); }
+    eng::Layers& layers() { return eng::Layers::of(*world); }
+    eng::LoadContext loadContext(std::string file) { return resources().loadContext(std::move(file)); }
 
     std::unique_ptr<eng::World> world;
     eng::Trace::Capture traces;

@@ -1,4 +1,5 @@
 #include "engine/ads/simulated_ads.h"
+#include "engine/scene/context.h"
 #include "engine/scene/trace.h"
 
 #include <gtest/gtest.h>
@@ -344,13 +345,21 @@ TEST_F(SimulatedAds, NothingLoadsWithoutInitialise) {
     EXPECT_FALSE(sdk->isRewardedVideoAvailable());
 }
 
-TEST(AdsSdkInstance, DefaultsToTheSharedSimulationAndCanBeReplaced) {
-    EXPECT_EQ(&AdsSdk::instance(), &SimulatedAdsSdk::shared());
-    SimulatedAdsSdk mine;
-    AdsSdk::setInstance(&mine);
-    EXPECT_EQ(&AdsSdk::instance(), &mine);
-    AdsSdk::setInstance(nullptr);
-    EXPECT_EQ(&AdsSdk::instance(), &SimulatedAdsSdk::shared());
+TEST(AdsSdkOfSession, EachSessionHasItsOwnSimulationUnlessOneIsInstalled) {
+    Context one, two;
+    AdsSdk& first = AdsSdk::of(one);
+    EXPECT_NE(dynamic_cast<SimulatedAdsSdk*>(&first), nullptr);
+    EXPECT_EQ(&AdsSdk::of(one), &first);
+    EXPECT_NE(&AdsSdk::of(two), &first);
+    auto& mine = two.set<AdsSdk>(std::make_unique<SimulatedAdsSdk>());
+    EXPECT_EQ(&AdsSdk::of(two), &mine);
+    // An advert shown in one session is not showing in the other.
+    first.initialise("0a1b2c3d", kAllUnits);
+    first.pump(0);
+    first.loadBanner(BannerSize::Smart, BannerPosition::Bottom);
+    first.pump(10);
+    EXPECT_TRUE(first.screen().bannerVisible);
+    EXPECT_FALSE(mine.screen().bannerVisible);
 }
 
 } // namespace

@@ -19,8 +19,8 @@ inline std::vector<std::string>& timeline() {
     return t;
 }
 
-inline void note(const std::string& what) {
-    eng::World* w = eng::World::current();
+// w: the world of whoever notes it, for the frame number.
+inline void note(const eng::World* w, const std::string& what) {
     timeline().push_back(fmt::format("{}:{}", w ? w->time().frameCount : -1, what));
 }
 

@@ -25,7 +25,7 @@ protected:
 
     // The small fixture rig (Hips/Spine/Arm) with an animator and an event receiver.
     Animator* model(std::shared_ptr<eng::AnimController> ctl, const std::string& name = "Model") {
-        auto rig = eng::Resources::load<eng::Template>("Anim/Rig");
+        auto rig = resources().load<eng::Template>("Anim/Rig");
         EXPECT_TRUE(rig);
         SceneObject* o = w().instantiate(*rig);
         o->name = name;
@@ -35,7 +35,7 @@ protected:
         return a;
     }
     Animator* fighter(const std::string& name = "Model") {
-        auto ctl = eng::Resources::load<eng::AnimController>("Anim/Fighter");
+        auto ctl = resources().load<eng::AnimController>("Anim/Fighter");
         EXPECT_TRUE(ctl) << traces.dump();
         return model(ctl, name);
     }
@@ -375,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AnimatorTest, EachAnimatorHasItsOwnBehavioursAndParameters) {
-    auto tmpl = eng::Resources::load<eng::Template>("Anim/FighterModel");
+    auto tmpl = resources().load<eng::Template>("Anim/FighterModel");
     ASSERT_TRUE(tmpl) << traces.dump();
     SceneObject* one = w().instantiate(*tmpl);
     SceneObject* two = w().instantiate(*tmpl);
@@ -473,7 +473,7 @@ TEST_F(AnimatorTest, MissingBoneIsTracedOnceAndTheOthersStillMove) {
 }
 
 TEST_F(AnimatorTest, FighterTemplateSharesTheRigAndPlaysItsClips) {
-    auto tmpl = eng::Resources::load<eng::Template>("Anim/FighterModel");
+    auto tmpl = resources().load<eng::Template>("Anim/FighterModel");
     ASSERT_TRUE(tmpl) << traces.dump();
     SceneObject* o = w().instantiate(*tmpl);
     Animator* a = o->getComponent<Animator>();
@@ -490,8 +490,8 @@ TEST_F(AnimatorTest, FighterTemplateSharesTheRigAndPlaysItsClips) {
 }
 
 TEST_F(AnimatorTest, SharedHumanoidRigHasTwentyBones) {
-    eng::Resources::setContentRoot(FISTLINE_CONTENT_DIR);
-    auto rig = eng::Resources::load<eng::Template>("Rigs/Humanoid");
+    resources().setContentRoot(FISTLINE_CONTENT_DIR);
+    auto rig = resources().load<eng::Template>("Rigs/Humanoid");
     ASSERT_TRUE(rig) << traces.dump();
     int bones = 0;
     rig->root->visit([&](SceneObject&) { ++bones; });

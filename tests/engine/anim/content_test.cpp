@@ -20,7 +20,9 @@ class ControllerErrors : public ::testing::TestWithParam<BadController> {};
 
 TEST_P(ControllerErrors, YieldNothingAndSayWhere) {
     const BadController& k = GetParam();
-    eng::LoadContext c("Fighter.json");
+    eng::Context session;
+    eng::Resources::of(session).setContentRoot(fltest::fixturesDir());
+    eng::LoadContext c = eng::Resources::of(session).loadContext("Fighter.json");
     auto ctl = eng::AnimController::read(json::parse(k.text), c);
     EXPECT_FALSE(ctl);
     ASSERT_FALSE(c.ok());
@@ -84,13 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
 class ControllerAssets : public fltest::WorldTest {};
 
 TEST_F(ControllerAssets, LoadByPathAndAsAComponentField) {
-    auto ctl = eng::Resources::load<eng::AnimController>("Anim/Fighter");
+    auto ctl = resources().load<eng::AnimController>("Anim/Fighter");
     ASSERT_TRUE(ctl) << traces.dump();
     EXPECT_EQ(ctl->states[ctl->entry].name, "Idle");
     EXPECT_EQ(ctl->params.size(), 5u);
     // Every animated bone once, shared by the states' tracks.
     EXPECT_EQ(ctl->bones, (std::vector<std::string>{"Hips", "Hips/Spine", "Hips/Spine/Arm"}));
-    auto clip = eng::Resources::load<eng::AnimClip>("Anim/Clips/Punch");
+    auto clip = resources().load<eng::AnimClip>("Anim/Clips/Punch");
     ASSERT_TRUE(clip);
     EXPECT_EQ(ctl->states[ctl->findState("Punch")].clip, clip); // one shared asset
     ASSERT_EQ(clip->events.size(), 2u);
@@ -100,10 +102,10 @@ TEST_F(ControllerAssets, LoadByPathAndAsAComponentField) {
 }
 
 TEST_F(ControllerAssets, BrokenFileIsTracedWithFileAndPlace) {
-    EXPECT_FALSE(eng::Resources::load<eng::AnimController>("Anim/Broken"));
+    EXPECT_FALSE(resources().load<eng::AnimController>("Anim/Broken"));
     EXPECT_EQ(traces.count("Broken.json at /states/0/transitions/0/to: no state \"B\""), 1) << traces.dump();
     // A clip is not a controller.
-    EXPECT_FALSE(eng::Resources::load<eng::AnimController>("Anim/Clips/Idle"));
+    EXPECT_FALSE(resources().load<eng::AnimController>("Anim/Clips/Idle"));
     EXPECT_TRUE(traces.contains("is a clip, not a controller"));
 }
 

@@ -4,14 +4,14 @@ namespace animtest {
 
 class AnimProbe : public eng::Component {
 public:
-    void Ping() { note("Ping"); }
-    void Say(std::string s) { note("Say:" + s); }
-    void Amount(float f) { note(fmt::format("Amount:{}", f)); }
-    void Count(int i) { note(fmt::format("Count:{}", i)); }
-    void Ready() { note("Ready"); }
+    void Ping() { note(world(), "Ping"); }
+    void Say(std::string s) { note(world(), "Say:" + s); }
+    void Amount(float f) { note(world(), fmt::format("Amount:{}", f)); }
+    void Count(int i) { note(world(), fmt::format("Count:{}", i)); }
+    void Ready() { note(world(), "Ready"); }
     // Takes the whole model away in the middle of its own animation events.
     void Vanish() {
-        note("Vanish");
+        note(world(), "Vanish");
         world()->destroyImmediate(&object());
     }
     static void reflect(eng::Reflect<AnimProbe>& r) {
@@ -33,11 +33,11 @@ public:
     int exits = 0; // per animator: each has its own copy
 
     void onStateEnter(eng::Animator&, eng::SceneObject& owner) override {
-        note("enter:" + label + "@" + owner.name);
+        note(owner.world(), "enter:" + label + "@" + owner.name);
     }
     void onStateExit(eng::Animator&, eng::SceneObject& owner) override {
         ++exits;
-        note(fmt::format("exit:{}@{}#{}", label, owner.name, exits));
+        note(owner.world(), fmt::format("exit:{}@{}#{}", label, owner.name, exits));
         if (sendReady) owner.sendMessage(eng::Message<>{"Ready"});
     }
     static void reflect(eng::Reflect<AnimExitProbe>& r) {

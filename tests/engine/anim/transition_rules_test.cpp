@@ -21,7 +21,7 @@ protected:
         timeline().clear();
     }
     Animator* model(std::shared_ptr<eng::AnimController> ctl) {
-        auto rig = eng::Resources::load<eng::Template>("Anim/Rig");
+        auto rig = resources().load<eng::Template>("Anim/Rig");
         EXPECT_TRUE(rig);
         SceneObject* o = w().instantiate(*rig);
         o->addComponent(eng::Registry::byName("AnimProbe")->create());

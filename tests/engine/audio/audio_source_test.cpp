@@ -198,7 +198,7 @@ TEST_F(AudioSourceTest, TheStartRecordsWhereTheSoundPlayed) {
 }
 
 TEST_F(AudioSourceTest, GroupAndMasterVolumesApplyWhilePlaying) {
-    auto tmpl = Resources::load<Template>("Audio/Jukebox");
+    auto tmpl = resources().load<Template>("Audio/Jukebox");
     ASSERT_TRUE(tmpl) << traces.dump();
     auto* box = w().instantiate(*tmpl);
     auto* s = box->getComponent<AudioSource>();

@@ -54,13 +54,13 @@ TEST_F(SynthTest, LengthsComeFromLayersAndNotes) {
 }
 
 TEST_F(SynthTest, TheSameDefinitionGivesTheSameSamples) {
-    auto hit = Resources::load<AudioClip>("Audio/Hit");
+    auto hit = resources().load<AudioClip>("Audio/Hit");
     ASSERT_TRUE(hit) << traces.dump();
     EXPECT_EQ(hit->name, "Hit");
     EXPECT_NEAR(hit->length(), 0.2f, 1e-3);
     std::vector<float> first = hit->samples();
-    Resources::clearCache();
-    auto again = Resources::load<AudioClip>("Audio/Hit");
+    resources().clearCache();
+    auto again = resources().load<AudioClip>("Audio/Hit");
     ASSERT_NE(again, hit);
     EXPECT_EQ(again->samples(), first);
 
@@ -73,7 +73,7 @@ TEST_F(SynthTest, TheSameDefinitionGivesTheSameSamples) {
 }
 
 TEST_F(SynthTest, MusicLoopsFromContent) {
-    auto loop = Resources::load<AudioClip>("Audio/Loop");
+    auto loop = resources().load<AudioClip>("Audio/Loop");
     ASSERT_TRUE(loop) << traces.dump();
     EXPECT_NEAR(loop->length(), 2.0f, 1e-3);
     EXPECT_GT(peak(*loop, 0, 0.4f), 0.1f);
@@ -157,7 +157,7 @@ TEST_F(SynthTest, BrokenDefinitionsDoNotLoad) {
     };
     for (auto& k : cases) {
         traces.clear();
-        EXPECT_FALSE(Resources::load<AudioClip>(k.path)) << k.path;
+        EXPECT_FALSE(resources().load<AudioClip>(k.path)) << k.path;
         EXPECT_TRUE(traces.contains(k.reason)) << k.path << "\n" << traces.dump();
     }
     LoadContext c("t");

@@ -61,7 +61,7 @@ struct WavBytes {
 };
 
 TEST_F(WavTest, SixteenBitPcmFilesRead) {
-    auto tone = AudioClip::readWav("Audio/Wav/Tone");
+    auto tone = AudioClip::readWav(resources(), "Audio/Wav/Tone");
     ASSERT_TRUE(tone) << traces.dump();
     EXPECT_EQ(tone->name, "Tone");
     EXPECT_EQ(tone->sampleRate(), 8000);
@@ -69,14 +69,14 @@ TEST_F(WavTest, SixteenBitPcmFilesRead) {
     EXPECT_NEAR(tone->length(), 0.1f, 1e-6);
 
     // Two channels are mixed down to one.
-    auto stereo = AudioClip::readWav("Audio/Wav/Stereo");
+    auto stereo = AudioClip::readWav(resources(), "Audio/Wav/Stereo");
     ASSERT_TRUE(stereo);
     ASSERT_EQ(stereo->sampleCount(), 4u);
     EXPECT_NEAR(stereo->samples()[0], (1000 - 500) / 2.f / 32768.f, 1e-6);
     EXPECT_NEAR(stereo->samples()[3], (32767 - 16384) / 2.f / 32768.f, 1e-6);
 
     // And through a sound definition, which can scale it.
-    auto viaDef = Resources::load<AudioClip>("Audio/FromWav");
+    auto viaDef = resources().load<AudioClip>("Audio/FromWav");
     ASSERT_TRUE(viaDef) << traces.dump();
     EXPECT_EQ(viaDef->name, "FromWav");
     EXPECT_EQ(viaDef->sampleCount(), 800u);
@@ -165,7 +165,7 @@ TEST_F(WavTest, FilesOutsideTheContentOrBrokenOnDiskDoNotLoad) {
     for (auto& k : cases) {
         traces.clear();
         std::string why;
-        EXPECT_FALSE(AudioClip::readWav(k.path, &why)) << k.path;
+        EXPECT_FALSE(AudioClip::readWav(resources(), k.path, &why)) << k.path;
         EXPECT_NE(why.find(k.reason), std::string::npos) << k.path << ": " << why;
         EXPECT_TRUE(traces.contains(k.reason)) << traces.dump();
     }

@@ -52,7 +52,7 @@ class ContentRules : public fltest::WorldTest {
 protected:
     // Builds a tree from JSON text; errors stay in ctx.
     std::unique_ptr<eng::SceneObject> build(const std::string& text) {
-        ctx = std::make_unique<eng::LoadContext>("T.json");
+        ctx = std::make_unique<eng::LoadContext>("T.json", &resources());
         auto root = eng::buildObject(nlohmann::json::parse(text), *ctx);
         if (root) ctx->resolve(root.get());
         return root;
@@ -287,21 +287,21 @@ TEST_F(ContentRules, TheLayerTableNamesSlotsFrom0To31Only) {
 // ---- the resource cache ----
 
 TEST_F(ContentRules, ACachedResourceAskedForAsAnotherKindIsRefused) {
-    auto t = eng::Resources::load<eng::Template>("Content/Small");
+    auto t = resources().load<eng::Template>("Content/Small");
     ASSERT_TRUE(t) << traces.dump();
-    EXPECT_FALSE(eng::Resources::load<eng::SceneObject>("Content/Small")); // no such kind at all
+    EXPECT_FALSE(resources().load<eng::SceneObject>("Content/Small")); // no such kind at all
     traces.clear();
     // A kind that exists but is not this file's.
     auto layers = eng::Resources::kindByName("Layers");
     ASSERT_NE(layers, nullptr);
-    EXPECT_FALSE(eng::Resources::loadErased("Content/Small", layers->type, nullptr));
+    EXPECT_FALSE(resources().loadErased("Content/Small", layers->type, nullptr));
     EXPECT_TRUE(traces.contains("is a template, not a Layers")) << traces.dump();
     // The template stays cached as what it is.
-    EXPECT_EQ(eng::Resources::load<eng::Template>("Content/Small"), t);
+    EXPECT_EQ(resources().load<eng::Template>("Content/Small"), t);
     // Asked the wrong way first, the right way still loads.
-    eng::Resources::clearCache();
-    EXPECT_FALSE(eng::Resources::loadErased("Content/Small", layers->type, nullptr));
-    EXPECT_TRUE(eng::Resources::load<eng::Template>("Content/Small"));
+    resources().clearCache();
+    EXPECT_FALSE(resources().loadErased("Content/Small", layers->type, nullptr));
+    EXPECT_TRUE(resources().load<eng::Template>("Content/Small"));
 }
 
 } // namespace

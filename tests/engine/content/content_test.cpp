@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -53,7 +56,7 @@ namespace {
 using Content = fltest::WorldTest;
 
 TEST_F(Content, TemplateLoadsFieldsReferencesAndAssets) {
-    auto t = eng::Resources::load<eng::Template>("Content/Good");
+    auto t = resources().load<eng::Template>("Content/Good");
     ASSERT_TRUE(t) << traces.dump();
     auto* root = t->root.get();
     EXPECT_EQ(root->name, "Fighter");
@@ -72,7 +75,7 @@ TEST_F(Content, TemplateLoadsFieldsReferencesAndAssets) {
     EXPECT_EQ(p->hits[0].who.get(), root->find("Model/Hand"));
     EXPECT_FALSE(p->hits[1].who);
     ASSERT_TRUE(p->shared);
-    EXPECT_EQ(p->shared, eng::Resources::load<eng::Template>("Content/Small")); // cached, shared
+    EXPECT_EQ(p->shared, resources().load<eng::Template>("Content/Small")); // cached, shared
     EXPECT_FALSE(root->find("Model")->getComponent<ContentProbe>()->enabled());
     EXPECT_FALSE(root->find("Model/Hand")->activeSelf());
 
@@ -83,7 +86,7 @@ TEST_F(Content, TemplateLoadsFieldsReferencesAndAssets) {
 }
 
 TEST_F(Content, CopyOfBuildsOnAnotherTemplate) {
-    auto t = eng::Resources::load<eng::Template>("Content/Derived");
+    auto t = resources().load<eng::Template>("Content/Derived");
     ASSERT_TRUE(t) << traces.dump();
     EXPECT_EQ(t->root->name, "Derived");
     ASSERT_NE(t->root->getComponent<ContentProbe>(), nullptr);
@@ -101,7 +104,7 @@ class BadContent : public fltest::WorldTest, public ::testing::WithParamInterfac
 
 TEST_P(BadContent, YieldsNothingAndTracesFilePointerAndReason) {
     const BadCase& c = GetParam();
-    auto t = eng::Resources::load<eng::Template>(c.path);
+    auto t = resources().load<eng::Template>(c.path);
     EXPECT_FALSE(t);
     std::string file = std::string(c.path).substr(std::string(c.path).rfind('/') + 1) + ".json";
     bool found = false;
@@ -129,9 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"Content/bad/BadRecordField", "/components/0/hits/1/dmg", "unknown field"}));
 
 TEST_F(Content, MissingFileAndWrongKindYieldNothing) {
-    EXPECT_FALSE(eng::Resources::load<eng::Template>("Content/NotThere"));
+    EXPECT_FALSE(resources().load<eng::Template>("Content/NotThere"));
     EXPECT_TRUE(traces.contains("resource \"Content/NotThere\" not found"));
-    auto text = eng::Resources::loadText("Content/Names");
+    auto text = resources().loadText("Content/Names");
     ASSERT_TRUE(text);
     EXPECT_EQ(*text, "first\nsecond\n");
 }
@@ -140,8 +143,8 @@ TEST_F(Content, PathsOutsideTheContentFolderLoadNothing) {
     for (const char* p : {"../Scenes/Arena", "/etc/passwd", "Content/../../Scenes/Arena", "Content//Good",
                           "./Content/Good", "Content\\Good", "C:/x"}) {
         traces.clear();
-        EXPECT_FALSE(eng::Resources::load<eng::Template>(p)) << p;
-        EXPECT_FALSE(eng::Resources::loadText(p)) << p;
+        EXPECT_FALSE(resources().load<eng::Template>(p)) << p;
+        EXPECT_FALSE(resources().loadText(p)) << p;
         EXPECT_TRUE(traces.contains("resource path rejected")) << p;
     }
     // A symbolic link that leads out is refused too.
@@ -150,7 +153,7 @@ TEST_F(Content, PathsOutsideTheContentFolderLoadNothing) {
     fs::remove(link);
     fs::create_symlink("/etc/hostname", link);
     traces.clear();
-    EXPECT_FALSE(eng::Resources::loadText("Content/escape"));
+    EXPECT_FALSE(resources().loadText("Content/escape"));
     EXPECT_TRUE(traces.contains("leads outside the content folder"));
     fs::remove(link);
 }
@@ -233,7 +236,7 @@ TEST_P(NameErrors, LoadYieldsNothingAndNamesFilePointerAndReason) {
     if (f.rfind("Scenes/", 0) == 0)
         loaded = eng::SceneManager::of(w()).loadSceneNow(f.substr(7, f.size() - 12));
     else
-        loaded = eng::Resources::load<eng::Template>(f.substr(10, f.size() - 15)) != nullptr;
+        loaded = resources().load<eng::Template>(f.substr(10, f.size() - 15)) != nullptr;
     EXPECT_FALSE(loaded);
     std::string where =
         fmt::format("content error in {}/BadContent/{} at {}: ", fltest::fixturesDir(), c.file, c.pointer);
@@ -323,6 +326,37 @@ TEST_F(Content, SceneReachesAnotherLoadedSceneAndFailsWhenItIsGone) {
         traces.contains("Fight.json at /objects/0/components/0/other: nothing outside this file is loaded"))
         << traces.dump();
     EXPECT_EQ(w().findByName("Hint"), nullptr);
+}
+
+TEST(ContentSessions, TwoSessionsKeepTheirOwnFolderCacheAndLayers) {
+    namespace fs = std::filesystem;
+    // A content folder of our own whose layer table differs from the fixtures'.
+    fs::path own = fs::temp_directory_path() / ("fistline-sessions-" + std::to_string(::getpid()));
+    fs::create_directories(own / "Resources/Settings");
+    std::ofstream(own / "Resources/Settings/Layers.json")
+        << R"({"kind": "Layers", "layers": {"0": "Default", "3": "Lava"}})";
+
+    eng::Context fixtures, other, again;
+    eng::Resources::of(fixtures).setContentRoot(fltest::fixturesDir());
+    eng::Resources::of(other).setContentRoot(own);
+    eng::Resources::of(again).setContentRoot(fltest::fixturesDir());
+    eng::World a(fixtures), b(other);
+
+    auto small = eng::Resources::of(a).load<eng::Template>("Content/Small");
+    ASSERT_TRUE(small);
+    EXPECT_FALSE(eng::Resources::of(b).load<eng::Template>("Content/Small"));
+    // Same folder, separate sessions: separate caches, and emptying one leaves the other.
+    auto theirs = eng::Resources::of(again).load<eng::Template>("Content/Small");
+    ASSERT_TRUE(theirs);
+    EXPECT_NE(small, theirs);
+    eng::Resources::of(again).clearCache();
+    EXPECT_EQ(eng::Resources::of(a).load<eng::Template>("Content/Small"), small);
+
+    EXPECT_EQ(eng::Layers::of(a).byName("Environment"), 11);
+    EXPECT_EQ(eng::Layers::of(b).byName("Environment"), -1);
+    EXPECT_EQ(eng::Layers::of(b).byName("Lava"), 3);
+    EXPECT_EQ(eng::Layers::of(a).byName("Lava"), -1);
+    fs::remove_all(own);
 }
 
 } // namespace

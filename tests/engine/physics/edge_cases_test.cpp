@@ -47,7 +47,7 @@ class TriggerEats : public PhysicsTest, public ::testing::WithParamInterface<Eat
 
 TEST_P(TriggerEats, AHandlerThatDestroysTheOtherColliderStopsItsSideOfTheReport) {
     const EatCase& c = GetParam();
-    SceneObject* zone = box("Zone", {0, 0, 0}, {2, 2, 2}, Layers::byName("Default"), true);
+    SceneObject* zone = box("Zone", {0, 0, 0}, {2, 2, 2}, layers().byName("Default"), true);
     auto* zoneRec = zone->addComponent<Recorder>(); // told before the eater acts
     auto* eater = zone->addComponent<Eater>();
     eater->immediate = c.immediate;
@@ -88,7 +88,7 @@ struct GapCase {
 class TriggerGap : public PhysicsTest, public ::testing::WithParamInterface<GapCase> {};
 
 TEST_P(TriggerGap, ATriggerReportsOnlyARealOverlap) {
-    SceneObject* zone = box("Zone", {0, 0, 0}, {1, 1, 1}, Layers::byName("Default"), true);
+    SceneObject* zone = box("Zone", {0, 0, 0}, {1, 1, 1}, layers().byName("Default"), true);
     auto* rec = zone->addComponent<Recorder>();
     // The ball's near side sits `gap` beyond the zone's face at x = 0.5.
     SceneObject* ball = w().createObject("Ball");

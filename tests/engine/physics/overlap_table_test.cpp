@@ -245,7 +245,7 @@ protected:
 TEST_F(OverlapTable, SameCollidersAsBulletsContactTest) {
     int queries = 0, found = 0, nearTouches = 0, roundedEdges = 0, gapsBulletReports = 0;
     for (int scene = 0; scene < 150; ++scene) {
-        world = std::make_unique<World>(WorldOptions{1, 60});
+        newSession();
         Reference ref;
         std::vector<Collider*> all = randomScene(ref);
         for (int i = 0; i < 60; ++i) {
@@ -315,7 +315,7 @@ TEST_F(OverlapTable, TouchingCountsAHairApartDoesNot) {
     for (const Case& c : cases)
         for (float angle : {0.f, 0.6f})
             for (float gap : {0.f, 1e-3f}) {
-                world = std::make_unique<World>(WorldOptions{1, 60});
+                newSession();
                 Reference ref;
                 SceneObject* o = w().createObject(c.name);
                 o->transform().setPosition({0.5f, 0.25f, -0.75f});

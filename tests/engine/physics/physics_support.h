@@ -36,15 +36,10 @@ class PhysicsTest : public fltest::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        Layers::reload();
-        env = Layers::byName("Environment");
-        player = Layers::byName("Player");
-        enemy = Layers::byName("Enemy");
-        breakable = Layers::byName("DestroyableObject");
-    }
-    void TearDown() override {
-        WorldTest::TearDown();
-        Layers::reload();
+        env = layers().byName("Environment");
+        player = layers().byName("Player");
+        enemy = layers().byName("Enemy");
+        breakable = layers().byName("DestroyableObject");
     }
 
     PhysicsWorld& physics() { return PhysicsWorld::of(w()); }

@@ -77,9 +77,9 @@ TEST_F(QueryTable, MasksTriggersDisabledInactiveAndLayerChanges) {
     target("Crate", 50, breakable);
     step();
     // An enemy dies: its layer changes this frame, before the next step.
-    w().findByName("Dying")->setLayer(Layers::byName("Default"));
+    w().findByName("Dying")->setLayer(layers().byName("Default"));
 
-    uint32_t E = LayerMask::of(enemy), D = LayerMask::of(Layers::byName("Default")),
+    uint32_t E = LayerMask::of(enemy), D = LayerMask::of(layers().byName("Default")),
              hit = LayerMask::of(enemy) | LayerMask::of(breakable);
     struct Case {
         const char* what;
@@ -260,8 +260,10 @@ TEST_F(QueryTable, RaycastReportsTheClosestHit) {
 }
 
 TEST(LayerMaskCodec, ReadsNumbersNamesAndLists) {
-    eng::Resources::setContentRoot(fltest::fixturesDir());
-    eng::Layers::reload();
+    eng::Context session;
+    eng::Resources& resources = eng::Resources::of(session);
+    resources.setContentRoot(fltest::fixturesDir());
+    eng::Layers& layers = eng::Layers::of(session);
     struct Case {
         const char* json;
         uint32_t bits;
@@ -278,11 +280,17 @@ TEST(LayerMaskCodec, ReadsNumbersNamesAndLists) {
     };
     for (auto& c : cases) {
         eng::LayerMask m(7);
-        eng::LoadContext ctx("test");
+        eng::LoadContext ctx = resources.loadContext("test");
         eng::Codec<eng::LayerMask>::read(nlohmann::json::parse(c.json), m, ctx);
         EXPECT_EQ(ctx.ok(), c.ok) << c.json;
         EXPECT_EQ(m.bits, c.bits) << c.json;
     }
-    EXPECT_EQ(eng::Layers::byName("Environment"), 11);
-    EXPECT_EQ(eng::LayerMask::named({"Player", "Enemy"}).bits, (1u << 8) | (1u << 9));
+    EXPECT_EQ(layers.byName("Environment"), 11);
+    EXPECT_EQ(eng::LayerMask::named(layers, {"Player", "Enemy"}).bits, (1u << 8) | (1u << 9));
+    // A load outside any session cannot know the names.
+    eng::LoadContext alone("test");
+    eng::LayerMask m(7);
+    eng::Codec<eng::LayerMask>::read(nlohmann::json::parse("\"Player\""), m, alone);
+    EXPECT_FALSE(alone.ok());
+    EXPECT_EQ(m.bits, 7u);
 }

@@ -35,7 +35,7 @@ public:
 
 TEST_F(PhysicsTest, TriggerReportsOncePerEntryToBothSides) {
     floor();
-    SceneObject* zone = box("Zone", {3, 1, 0}, {1, 2, 4}, Layers::byName("Default"), true);
+    SceneObject* zone = box("Zone", {3, 1, 0}, {1, 2, 4}, layers().byName("Default"), true);
     auto* zoneRec = zone->addComponent<Recorder>();
     SceneObject* u = unit("Player", {0, 0, 0}, player);
     auto* unitRec = u->addComponent<Recorder>();
@@ -73,10 +73,10 @@ TEST_F(PhysicsTest, TriggerReportsOncePerEntryToBothSides) {
 TEST_F(PhysicsTest, TriggersAreNotQueriedByGroundChecksButTheirEntriesAreReported) {
     // A pit: a kill volume below the floor's edge. Ground checks over it find nothing.
     floor();
-    SceneObject* pit = box("Pit", {25, -1, 0}, {8, 2, 8}, Layers::byName("Default"), true);
+    SceneObject* pit = box("Pit", {25, -1, 0}, {8, 2, 8}, layers().byName("Default"), true);
     pit->addComponent<Destroyer>();
     SceneObject* u = unit("Player", {25, 1, 0}, player);
-    uint32_t ground = LayerMask::of(env) | LayerMask::of(Layers::byName("Default"));
+    uint32_t ground = LayerMask::of(env) | LayerMask::of(layers().byName("Default"));
     EXPECT_FALSE(grounded(u, ground));
     Ref<SceneObject> ref(u);
     for (int i = 0; i < 60 && ref; ++i)
@@ -107,7 +107,7 @@ TEST_F(PhysicsTest, TriggerCarriedByAMovingBodyPassesThroughAndReports) {
 
 TEST_F(PhysicsTest, ReportsSurviveReceiversThatDestroyOrDisable) {
     floor();
-    SceneObject* zone = box("Zone", {0, 1, 0}, {4, 2, 4}, Layers::byName("Default"), true);
+    SceneObject* zone = box("Zone", {0, 1, 0}, {4, 2, 4}, layers().byName("Default"), true);
     auto* once = zone->addComponent<OneShot>();
     // Two units enter in the same step; the zone switches itself off on the first.
     unit("A", {0, 0, 0}, player);
@@ -115,7 +115,7 @@ TEST_F(PhysicsTest, ReportsSurviveReceiversThatDestroyOrDisable) {
     step(3);
     EXPECT_EQ(once->entries, 1);
     // A kill volume destroying what enters, with two entering at once.
-    SceneObject* kill = box("Kill", {20, 1, 0}, {4, 2, 4}, Layers::byName("Default"), true);
+    SceneObject* kill = box("Kill", {20, 1, 0}, {4, 2, 4}, layers().byName("Default"), true);
     auto* d = kill->addComponent<Destroyer>();
     unit("C", {20, 0, 0}, player);
     unit("D", {20.5f, 0, 1.2f}, player);

@@ -12,7 +12,7 @@ namespace {
 using MaterialTest = fltest::WorldTest;
 
 TEST_F(MaterialTest, TextureOffsetsAndScalesByName) {
-    auto water = Resources::load<Material>("Render/Materials/Water");
+    auto water = resources().load<Material>("Render/Materials/Water");
     ASSERT_TRUE(water) << traces.dump();
     EXPECT_EQ(water->name, "Water");
     EXPECT_EQ(water->shading, MaterialShading::Transparent);
@@ -42,13 +42,13 @@ TEST_F(MaterialTest, TextureOffsetsAndScalesByName) {
 }
 
 TEST_F(MaterialTest, InstanceMaterialsKeepChangesToOneRenderer) {
-    auto tmpl = Resources::load<Template>("Render/Fighter");
+    auto tmpl = resources().load<Template>("Render/Fighter");
     ASSERT_TRUE(tmpl) << traces.dump();
     auto* a = w().instantiate(*tmpl)->getComponent<MeshRenderer>();
     auto* b = w().instantiate(*tmpl)->getComponent<MeshRenderer>();
     ASSERT_TRUE(a && b);
     ASSERT_EQ(a->materialCount(), 3u);
-    auto asset = Resources::load<Material>("Render/Materials/Water");
+    auto asset = resources().load<Material>("Render/Materials/Water");
     // Before anything changes, both share the asset and the template's inline material.
     EXPECT_EQ(a->sharedMaterial(1), asset.get());
     EXPECT_EQ(a->sharedMaterial(2), b->sharedMaterial(2));
@@ -111,8 +111,8 @@ TEST_F(MaterialTest, BrokenMaterialsAndTexturesDoNotLoad) {
     };
     for (auto& k : cases) {
         traces.clear();
-        bool loaded = k.texture ? Resources::load<Texture>(k.path) != nullptr
-                                : Resources::load<Material>(k.path) != nullptr;
+        bool loaded = k.texture ? resources().load<Texture>(k.path) != nullptr
+                                : resources().load<Material>(k.path) != nullptr;
         EXPECT_FALSE(loaded) << k.path;
         EXPECT_TRUE(traces.contains(k.reason)) << k.path << "\n" << traces.dump();
     }

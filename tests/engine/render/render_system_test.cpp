@@ -111,7 +111,7 @@ TEST_F(RenderSystemTest, NoMainCameraDrawsNothing) {
 }
 
 TEST_F(RenderSystemTest, RenderersAndMaterialsComeFromContent) {
-    auto tmpl = Resources::load<Template>("Render/Fighter");
+    auto tmpl = resources().load<Template>("Render/Fighter");
     ASSERT_TRUE(tmpl) << traces.dump();
     auto* r = w().instantiate(*tmpl, Vec3(0, 0, 0), kIdentity)->getComponent<MeshRenderer>();
     EXPECT_EQ(r->mesh.shape, MeshShape::Capsule);
@@ -122,7 +122,7 @@ TEST_F(RenderSystemTest, RenderersAndMaterialsComeFromContent) {
 }
 
 TEST_F(RenderSystemTest, BurstsFlyFadeAndEnd) {
-    auto tmpl = Resources::load<Template>("Render/Spark");
+    auto tmpl = resources().load<Template>("Render/Spark");
     ASSERT_TRUE(tmpl) << traces.dump();
     // Spread 0 throws every particle straight along the emitter's up, here turned to +x.
     Ref<SceneObject> spark = w().instantiate(*tmpl, Vec3(0, 1, 0), Quat(glm::radians(Vec3(0, 0, -90))));

@@ -12,7 +12,9 @@ namespace {
 // A level's start-up choosing its own sky, as the level loader does.
 struct SkyAtStart : Component {
     std::string sky;
-    void start() override { RenderSettings::of(*world()).setSky(Resources::load<Material>(sky)); }
+    void start() override {
+        RenderSettings::of(*world()).setSky(Resources::of(*world()).load<Material>(sky));
+    }
     static void reflect(Reflect<SkyAtStart>& r) { r.field("sky", &SkyAtStart::sky); }
 };
 Registration<SkyAtStart> skyAtStartReg("TestSkyAtStart");
@@ -26,7 +28,7 @@ protected:
 
 TEST_F(SkyTest, TheSceneNamesItsSkyAmbientAndFog) {
     ASSERT_TRUE(scenes().loadSceneNow("Render/DaySky")) << traces.dump();
-    auto day = Resources::load<Material>("Render/Skies/Day");
+    auto day = resources().load<Material>("Render/Skies/Day");
     EXPECT_EQ(settings().sky(), day);
     EXPECT_EQ(settings().ambientLight(), Color::rgba(0x20 / 255.f, 0x40 / 255.f, 0x60 / 255.f));
     EXPECT_TRUE(settings().fog().enabled);
@@ -40,7 +42,7 @@ TEST_F(SkyTest, TheSceneNamesItsSkyAmbientAndFog) {
 TEST_F(SkyTest, ALevelSwapsTheSkyAtRunTime) {
     ASSERT_TRUE(scenes().loadSceneNow("Render/DaySky"));
     w().step();
-    auto night = Resources::load<Material>("Render/Skies/Night");
+    auto night = resources().load<Material>("Render/Skies/Night");
     ASSERT_TRUE(night);
     settings().setSky(night);
     w().runFrames(2);
@@ -51,13 +53,13 @@ TEST_F(SkyTest, ALevelSwapsTheSkyAtRunTime) {
 }
 
 TEST_F(SkyTest, EveryLoadStartsFromTheScenesOwnSettings) {
-    auto night = Resources::load<Material>("Render/Skies/Night");
+    auto night = resources().load<Material>("Render/Skies/Night");
     ASSERT_TRUE(scenes().loadSceneNow("Render/DaySky"));
     settings().setSky(night);
     // Reloading the same scene brings its own sky back.
     ASSERT_TRUE(scenes().loadScene("Render/DaySky"));
     w().step();
-    EXPECT_EQ(settings().sky(), Resources::load<Material>("Render/Skies/Day"));
+    EXPECT_EQ(settings().sky(), resources().load<Material>("Render/Skies/Day"));
 
     // A scene that names no sky has none, and the defaults for the rest.
     ASSERT_TRUE(scenes().loadScene("Render/PlainSky"));
@@ -69,7 +71,7 @@ TEST_F(SkyTest, EveryLoadStartsFromTheScenesOwnSettings) {
 }
 
 TEST_F(SkyTest, ASkyChosenAtStartUpHolds) {
-    auto night = Resources::load<Material>("Render/Skies/Night");
+    auto night = resources().load<Material>("Render/Skies/Night");
     for (bool now : {true, false}) {
         ASSERT_TRUE(now ? scenes().loadSceneNow("Render/StartSky") : scenes().loadScene("Render/StartSky"));
         w().runFrames(3);

@@ -96,7 +96,7 @@ TEST_F(TextureTest, NoiseIsDeterministicSmoothAndSeeded) {
 }
 
 TEST_F(TextureTest, TextureAssetsLoadWithTheirSettings) {
-    auto t = Resources::load<Texture>("Render/Textures/Checker");
+    auto t = resources().load<Texture>("Render/Textures/Checker");
     ASSERT_TRUE(t) << traces.dump();
     EXPECT_EQ(t->name, "Checker");
     EXPECT_EQ(t->desc().filter, TextureFilter::Nearest);

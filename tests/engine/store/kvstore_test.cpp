@@ -1,3 +1,4 @@
+#include "engine/scene/world.h"
 #include "engine/store/kvstore.h"
 
 #include "engine/scene/trace.h"
@@ -16,7 +17,9 @@
 #include <random>
 
 namespace fs = std::filesystem;
+using eng::Context;
 using eng::KeyValueStore;
+using eng::World;
 using store_test::TempDir;
 
 namespace {
@@ -368,20 +371,19 @@ TEST(KeyValueStore, DefaultDataDirFollowsXdgDataHome) {
     }
 }
 
-TEST(KeyValueStore, InstanceIsTheStoreSetUpAndNeverADestroyedOne) {
+TEST(KeyValueStore, EachSessionReachesItsOwnStore) {
     TempDir dir;
-    KeyValueStore* const before = KeyValueStore::setInstance(nullptr);
-    {
-        KeyValueStore store(dir.path());
-        EXPECT_EQ(KeyValueStore::setInstance(&store), nullptr);
-        EXPECT_EQ(&KeyValueStore::instance(), &store);
-        KeyValueStore::instance().setInt("totalCoins", 9);
-    }
-    // The store is gone: game code now reaches a memory store instead of a dangling one.
-    KeyValueStore& fallback = KeyValueStore::instance();
-    fallback.setInt("totalCoins", 2);
-    EXPECT_EQ(fallback.getInt("totalCoins", 0), 2);
-    EXPECT_TRUE(fallback.save());
+    Context saved, fresh;
+    saved.set<KeyValueStore>(std::make_unique<KeyValueStore>(dir.path()));
+    World a(saved), b(fresh);
+    KeyValueStore::of(a).setInt("totalCoins", 9);
+    KeyValueStore::of(b).setInt("totalCoins", 2);
+    EXPECT_EQ(&KeyValueStore::of(a), &KeyValueStore::of(saved));
+    EXPECT_EQ(KeyValueStore::of(a).getInt("totalCoins", 0), 9);
+    EXPECT_EQ(KeyValueStore::of(b).getInt("totalCoins", 0), 2);
+    // The session without a data folder keeps its progress in memory, by choice.
+    EXPECT_FALSE(KeyValueStore::of(fresh).isPersistent());
+    EXPECT_TRUE(KeyValueStore::of(fresh).save());
+    EXPECT_TRUE(KeyValueStore::of(saved).save());
     EXPECT_EQ(KeyValueStore(dir.path()).getInt("totalCoins", 0), 9);
-    KeyValueStore::setInstance(before);
 }

@@ -33,7 +33,7 @@ protected:
         calls.clear();
     }
     eng::SceneObject* menu() {
-        auto t = eng::Resources::load<eng::Template>("UI/Menu");
+        auto t = resources().load<eng::Template>("UI/Menu");
         EXPECT_TRUE(t) << traces.dump();
         return t ? w().instantiate(*t) : nullptr;
     }
@@ -98,9 +98,9 @@ TEST_F(Widgets, ContentFieldsOfImagesTextsAndSliders) {
 }
 
 TEST_F(Widgets, BadWiringIsALoadError) {
-    EXPECT_FALSE(eng::Resources::load<eng::Template>("UI/bad/BadArgument"));
+    EXPECT_FALSE(resources().load<eng::Template>("UI/bad/BadArgument"));
     EXPECT_TRUE(traces.contains("argument")) << traces.dump();
-    EXPECT_FALSE(eng::Resources::load<eng::Template>("UI/bad/BadEnum"));
+    EXPECT_FALSE(resources().load<eng::Template>("UI/bad/BadEnum"));
     EXPECT_TRUE(traces.contains("unknown value \"colour\"")) << traces.dump();
 }
 

@@ -155,7 +155,7 @@ TEST_F(Health, NoMaxHpCountsAsOneHitPoint) {
 }
 
 TEST_F(Health, NoMaxHpInContentIsReportedAndStillLoads) {
-    auto tmpl = eng::Resources::load<eng::Template>("Game/Core/NoMaxHp");
+    auto tmpl = resources().load<eng::Template>("Game/Core/NoMaxHp");
     ASSERT_TRUE(tmpl) << "a content error the unit copes with: the template still loads";
     EXPECT_EQ(traces.count("content error in"), 1) << traces.dump();
     EXPECT_TRUE(traces.contains("NoMaxHp.json at /components/0/MaxHp: MaxHp must be above 0"))
@@ -267,7 +267,7 @@ protected:
 };
 
 TEST_F(HudContent, PlayerBarShowsThePlayersHealth) {
-    auto t = eng::Resources::load<eng::Template>("UI/HUD");
+    auto t = resources().load<eng::Template>("UI/HUD");
     ASSERT_TRUE(t) << traces.dump();
     auto* hud = w().instantiate(*t);
     auto* playerBar = hud->find("PlayerHealthBar")->getComponent<HealthBar>();

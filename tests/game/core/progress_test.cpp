@@ -3,6 +3,7 @@
 // the outside view of a save.
 #include "support/world_fixture.h"
 
+#include "engine/scene/context.h"
 #include "engine/scene/template.h"
 #include "engine/store/kvstore.h"
 #include "engine/ui/graphic.h"
@@ -61,17 +62,13 @@ class ProgressTest : public fltest::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        previous = eng::KeyValueStore::setInstance(&store);
+        store = &eng::KeyValueStore::of(w()); // in memory
         events = GameEvents::log().subscribe([this](const std::string& kind, const GameEvents::Fields& f) {
             if (kind == "progress") seen.push_back(f.dump());
         });
     }
-    void TearDown() override {
-        WorldTest::TearDown();
-        eng::KeyValueStore::setInstance(previous);
-    }
-    eng::KeyValueStore store; // in memory
-    eng::KeyValueStore* previous = nullptr;
+    void TearDown() override { WorldTest::TearDown(); }
+    eng::KeyValueStore* store = nullptr;
     eng::Subscription events;
     std::vector<std::string> seen;
 };
@@ -87,7 +84,7 @@ TEST_F(ProgressTest, EveryKeyInTableOrderWithTheDefaultAFreshInstallationSees) {
     EXPECT_EQ(names, expected);
 
     EXPECT_EQ(
-        Progress::describe(store),
+        Progress::describe(*store),
         (std::vector<std::string>{
             "totalCoins=0",    "newUnlock=1", "newTorniUnlock=1", "TotalFightPlayed=0", "issuspended=0",
             "isRatingGiven=0", "Wolve2=not",  "Wolve3=not",       "Wolve4=not",         "Wolve5=not",
@@ -159,7 +156,8 @@ TEST_F(ProgressTest, SettingsComeFromTheAssetAndANewRecordHasTheDefaults) {
     EXPECT_FLOAT_EQ(fresh.MusicVolume, 0.7f);
     EXPECT_FLOAT_EQ(fresh.SFXVolume, 0.9f);
 
-    auto s = GameSettings::load();
+    resources().setContentRoot(fltest::fixturesDir() + "/GameSettings");
+    auto s = GameSettings::load(w());
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->timeScale, 0.5f);
     EXPECT_EQ(s->framerate, 30);
@@ -167,10 +165,10 @@ TEST_F(ProgressTest, SettingsComeFromTheAssetAndANewRecordHasTheDefaults) {
     EXPECT_FLOAT_EQ(s->MusicVolume, 0.25f);
     EXPECT_FLOAT_EQ(s->SFXVolume, 0.9f) << "a field left out keeps a new record's value";
 
-    eng::Resources::setContentRoot(fltest::fixturesDir() + "/Validate");
-    EXPECT_EQ(GameSettings::load(), nullptr) << "no asset, no record";
-    eng::Resources::setContentRoot(FISTLINE_CONTENT_DIR);
-    EXPECT_NE(GameSettings::load(), nullptr) << "the shipped asset";
+    resources().setContentRoot(fltest::fixturesDir());
+    EXPECT_EQ(GameSettings::load(w()), nullptr) << "no asset, no record";
+    resources().setContentRoot(FISTLINE_CONTENT_DIR);
+    EXPECT_NE(GameSettings::load(w()), nullptr) << "the shipped asset";
 }
 
 TEST_F(ProgressTest, AssignmentsFromOutsideAreCheckedAgainstTheTable) {
@@ -215,15 +213,14 @@ TEST_F(ProgressTest, AssignmentsFromOutsideAreCheckedAgainstTheTable) {
 
 TEST_F(ProgressTest, ATextIsShownOnOneLine) {
     Progress::setString(w(), "Wolve7", "two\nlines\r\x7f");
-    auto lines = Progress::describe(store);
+    auto lines = Progress::describe(*store);
     EXPECT_EQ(lines[11], "Wolve7=two\\x0alines\\x0d\\x7f");
 }
 
 TEST_F(ProgressTest, AWriteIsOnDiskByTheEndOfItsFrame) {
     ScratchDir dir;
-    eng::KeyValueStore disk(dir.path());
+    auto& disk = w().context().set<eng::KeyValueStore>(std::make_unique<eng::KeyValueStore>(dir.path()));
     ASSERT_TRUE(disk.isPersistent());
-    eng::KeyValueStore::setInstance(&disk);
     auto* writer = w().createObject("Writer")->addComponent<WriteInFrame>();
     writer->frame = 3;
     writer->write = [](eng::World& w) {
@@ -239,13 +236,11 @@ TEST_F(ProgressTest, AWriteIsOnDiskByTheEndOfItsFrame) {
     EXPECT_FALSE(onDisk());
     w().step(); // the frame that writes
     EXPECT_TRUE(onDisk());
-    eng::KeyValueStore::setInstance(&store);
 }
 
 TEST_F(ProgressTest, AWriteStraightToTheStoreIsSavedByTheEndOfItsFrameToo) {
     ScratchDir dir;
-    eng::KeyValueStore disk(dir.path());
-    eng::KeyValueStore::setInstance(&disk);
+    auto& disk = w().context().set<eng::KeyValueStore>(std::make_unique<eng::KeyValueStore>(dir.path()));
     auto* writer = w().createObject("Writer")->addComponent<WriteInFrame>();
     writer->frame = 2;
     writer->write = [](eng::World& w) { Progress::store(w).setInt("TotalFightPlayed", 4); };
@@ -255,7 +250,6 @@ TEST_F(ProgressTest, AWriteStraightToTheStoreIsSavedByTheEndOfItsFrameToo) {
     eng::KeyValueStore reader(dir.path());
     EXPECT_EQ(reader.getInt("TotalFightPlayed", 0), 4);
     EXPECT_TRUE(seen.empty()) << "only the setters log";
-    eng::KeyValueStore::setInstance(&store);
 }
 
 // The child plays a frame that writes coins and an unlock, one more frame, and is killed.
@@ -264,10 +258,11 @@ TEST_F(ProgressTest, AKillOneFrameAfterAWriteLosesNothing) {
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        auto* disk = new eng::KeyValueStore(dir.path());
-        if (!disk->isPersistent()) ::_exit(3);
-        eng::KeyValueStore::setInstance(disk);
+        // No orderly end: nothing here is ever destroyed.
         auto* world = new eng::World(eng::WorldOptions{1, 60});
+        auto& disk =
+            world->context().set<eng::KeyValueStore>(std::make_unique<eng::KeyValueStore>(dir.path()));
+        if (!disk.isPersistent()) ::_exit(3);
         auto* writer = world->createObject("Writer")->addComponent<WriteInFrame>();
         writer->frame = 2;
         writer->write = [](eng::World& w) {

@@ -162,8 +162,7 @@ TEST_F(Push, DirectionDurationAndZeroedVerticalVelocity) {
     // The x velocities the push set, frame by frame: nothing else zeroes the vertical and depth
     // velocity of a floating body.
     auto run = [this](DIRECTION facing, bool turnMidway, int* lastPush) {
-        world.reset();
-        world = std::make_unique<eng::World>(eng::WorldOptions{1, 60});
+        newSession();
         Unit u = floating(facing);
         auto* rb = u.root->getComponent<eng::Rigidbody>();
         rb->setVelocity({0, 2, 1});
@@ -319,7 +318,7 @@ TEST_F(Bridge, StateExitSendsReadyWhenAsked) {
     Unit hero = unit("Player");
     auto* combat = hero.root->addComponent<CombatLog>();
     auto* animator = hero.model->addComponent<eng::Animator>();
-    animator->setController(eng::Resources::load<eng::AnimController>("Bridge/Ready"));
+    animator->setController(resources().load<eng::AnimController>("Bridge/Ready"));
     hero.bridge->animator = animator;
     step();
     hero.bridge->SetAnimatorTrigger("Go");
@@ -341,8 +340,7 @@ TEST_F(Bridge, PlayerProjectileTakesFacingWeaponAndSpawnPoint) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        world.reset();
-        world = std::make_unique<eng::World>(eng::WorldOptions{1, 60});
+        newSession();
         Unit hero = unit("Player");
         auto* combat = hero.root->addComponent<CombatLog>();
         combat->currentDirection = DIRECTION::Left;
@@ -465,8 +463,7 @@ TEST_F(Bridge, WithoutAWeaponBoneHandLaunchesOnlyTrace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        world.reset();
-        world = std::make_unique<eng::World>(eng::WorldOptions{1, 60});
+        newSession();
         traces.clear();
         Unit u = unit(c.tag);
         if (std::string(c.tag) == "Player")
@@ -509,7 +506,7 @@ TEST_F(Bridge, ParametersGoToTheAnimator) {
     Unit hero = unit("Player");
     hero.bridge->SetAnimatorBool("isGrounded", true); // no animator: nothing, and no crash
     auto* animator = hero.model->addComponent<eng::Animator>();
-    animator->setController(eng::Resources::load<eng::AnimController>("Player/Params"));
+    animator->setController(resources().load<eng::AnimController>("Player/Params"));
     hero.bridge->animator = animator;
     hero.bridge->SetAnimatorBool("isGrounded", true);
     hero.bridge->SetAnimatorFloat("MovementSpeed", 2.5f);

@@ -17,17 +17,12 @@ class Motor : public fltest::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        eng::Layers::reload();
-        env = eng::LayerMask::of(eng::Layers::byName("Environment"));
-    }
-    void TearDown() override {
-        WorldTest::TearDown();
-        eng::Layers::reload();
+        env = eng::LayerMask::of(layers().byName("Environment"));
     }
     // A 10 x 10 floor with its top at y = 0 and its +x edge at x = 5.
     void floor() {
         auto* o = w().createObject("Floor");
-        o->setLayer(eng::Layers::byName("Environment"));
+        o->setLayer(layers().byName("Environment"));
         o->transform().setPosition({0, -0.5f, 0});
         o->addComponent<eng::BoxCollider>()->setSize({10, 1, 10});
     }
@@ -52,7 +47,7 @@ protected:
 TEST_F(Motor, ChecksAnswerForTheMomentTheyAreAsked) {
     floor();
     auto* wall = w().createObject("Wall"); // face at x = -3
-    wall->setLayer(eng::Layers::byName("Environment"));
+    wall->setLayer(layers().byName("Environment"));
     wall->transform().setPosition({-3.5f, 1, 0});
     wall->addComponent<eng::BoxCollider>()->setSize({1, 2, 10});
     auto* root = unit({0, 0, 0});

@@ -102,7 +102,7 @@ TEST_F(UnitVocabulary, DamageObjectConstructorDefaults) {
 }
 
 TEST_F(UnitVocabulary, RecordsAndStatesLoadFromContentAndFollowCopies) {
-    auto t = eng::Resources::load<eng::Template>("Game/Core/Fighter");
+    auto t = resources().load<eng::Template>("Game/Core/Fighter");
     ASSERT_TRUE(t) << traces.dump();
     auto* copy = w().instantiate(*t);
     auto* probe = copy->getComponent<AttackListProbe>();

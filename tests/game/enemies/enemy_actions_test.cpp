@@ -76,7 +76,7 @@ TEST_F(Actions, RandomFactorsCoverTheirWholeRanges) {
 TEST_F(Actions, RandomNamesSkipEmptyLinesAndGiveUpAfterAHundredDraws) {
     Enemy e = enemy({0, 0, 0});
     step();
-    e->enemyNamesList = eng::TextAsset::load("Enemies/Names");
+    e->enemyNamesList = eng::TextAsset::load(resources(), "Enemies/Names");
     ASSERT_TRUE(e->enemyNamesList);
     std::map<std::string, int> seen;
     for (int i = 0; i < 400; ++i)
@@ -90,7 +90,7 @@ TEST_F(Actions, RandomNamesSkipEmptyLinesAndGiveUpAfterAHundredDraws) {
 
     for (const char* path : {"Enemies/Blank", "Enemies/Empty"}) {
         SCOPED_TRACE(path);
-        e->enemyNamesList = eng::TextAsset::load(path);
+        e->enemyNamesList = eng::TextAsset::load(resources(), path);
         ASSERT_TRUE(e->enemyNamesList);
         eng::Random& r = w().random();
         eng::Random copy = r;
@@ -108,9 +108,9 @@ TEST_F(Actions, RandomNamesSkipEmptyLinesAndGiveUpAfterAHundredDraws) {
 }
 
 TEST_F(Actions, ANamesListThatIsNotThereIsAContentError) {
-    EXPECT_FALSE(eng::TextAsset::load("Enemies/NoSuchList"));
+    EXPECT_FALSE(eng::TextAsset::load(resources(), "Enemies/NoSuchList"));
     traces.clear();
-    EXPECT_FALSE(eng::Resources::load<eng::Template>("Enemies/bad/MissingNames"));
+    EXPECT_FALSE(resources().load<eng::Template>("Enemies/bad/MissingNames"));
     EXPECT_TRUE(traces.contains("/components/0/enemyNamesList")) << traces.dump();
     EXPECT_TRUE(traces.contains("no text resource \"Enemies/NoSuchList\"")) << traces.dump();
 }
@@ -120,7 +120,7 @@ TEST_F(Actions, StartUpPicksANameFindsThePlayerAndBuildsTheHitMask) {
     Enemy plain = enemy({0, 0, 0}, "Plain");
     Enemy named = enemy({2, 0, 0}, "Named");
     named->pickARandomName = true;
-    named->enemyNamesList = eng::TextAsset::load("Enemies/Names");
+    named->enemyNamesList = eng::TextAsset::load(resources(), "Enemies/Names");
     named->canHitEnemies = true;
     named->canHitDestroyableObjects = true;
     named->canDefendDuringAttack = true;
@@ -131,8 +131,8 @@ TEST_F(Actions, StartUpPicksANameFindsThePlayerAndBuildsTheHitMask) {
     EXPECT_NE(named->enemyName, "");
     EXPECT_EQ(nameless->enemyName, "") << "no list: an empty name";
     EXPECT_EQ(plain->target.get(), w().findWithTag("Player"));
-    EXPECT_EQ(plain->HitLayerMask, eng::LayerMask::named({"Player"}));
-    EXPECT_EQ(named->HitLayerMask, eng::LayerMask::named({"Player", "Enemy", "DestroyableObject"}));
+    EXPECT_EQ(plain->HitLayerMask, eng::LayerMask::named(layers(), {"Player"}));
+    EXPECT_EQ(named->HitLayerMask, eng::LayerMask::named(layers(), {"Player", "Enemy", "DestroyableObject"}));
     EXPECT_EQ(plain->defendableStates.size(), 3u);
     EXPECT_EQ(named->defendableStates.back(), UNITSTATE::ATTACK);
 }

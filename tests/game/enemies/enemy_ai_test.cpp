@@ -236,7 +236,7 @@ TEST_F(Death, OrderOfEffectsAndTheDestroyedEvent) {
     EXPECT_FALSE(e->isInvoking(&Fistline::EnemyActions::Ready)) << "pending calls cancelled";
     EXPECT_EQ(e->enemyState, UNITSTATE::DEATH);
     EXPECT_EQ(seen.destroyed, 1);
-    EXPECT_EQ(seen.layer, eng::Layers::byName("Default"));
+    EXPECT_EQ(seen.layer, layers().byName("Default"));
     EXPECT_EQ(seen.state, UNITSTATE::DEATH);
     EXPECT_EQ(seen.listed, 1u) << "out of the registry first";
     EXPECT_EQ(seen.events, (std::vector<std::string>{"death {\"name\":\"Enemy\"}"}));

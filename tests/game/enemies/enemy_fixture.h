@@ -32,20 +32,14 @@ class EnemyTest : public fltest::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        eng::Layers::reload();
-        env = eng::Layers::byName("Environment");
+        env = layers().byName("Environment");
         EnemyManager::reset();
     }
     void TearDown() override {
         WorldTest::TearDown();
         EnemyManager::reset();
-        eng::Layers::reload();
     }
-    void fresh() {
-        world.reset();
-        EnemyManager::reset();
-        world = std::make_unique<eng::World>(eng::WorldOptions{1, 60});
-    }
+    void fresh() { newSession(); }
     // Frames of exactly one physics step each.
     void step(int n = 1) {
         for (int i = 0; i < n; ++i)
@@ -71,7 +65,7 @@ protected:
         Target t;
         t.root = w().createObject("Fighter");
         t.root->tag = "Player";
-        t.root->setLayer(eng::Layers::byName("Player"));
+        t.root->setLayer(layers().byName("Player"));
         t.root->transform().setPosition(pos);
         auto* c = t.root->addComponent<eng::CapsuleCollider>();
         c->setRadius(0.3f);
@@ -96,7 +90,7 @@ protected:
         Enemy e;
         e.root = w().createObject(name);
         e.root->tag = "Enemy";
-        e.root->setLayer(eng::Layers::byName("Enemy"));
+        e.root->setLayer(layers().byName("Enemy"));
         e.root->transform().setPosition(pos);
         e.rb = e.root->addComponent<eng::Rigidbody>();
         e.rb->setFreezeRotation(true);
@@ -108,7 +102,7 @@ protected:
         e.health = e.root->addComponent<HealthSystem>();
         auto* model = w().createObject("Model", e.root);
         e.animator = model->addComponent<eng::Animator>();
-        e.animator->setController(eng::Resources::load<eng::AnimController>("Enemies/Params"));
+        e.animator->setController(resources().load<eng::AnimController>("Enemies/Params"));
         e.bridge = model->addComponent<UnitAnimator>();
         e.ai = e.root->addComponent<EnemyAI>();
         e.ai->animator = e.bridge;

@@ -291,7 +291,7 @@ TEST_F(Knockdown, UpAwayDownSlideLieAndStandUp) {
 TEST_F(Knockdown, LandingOnSomethingTheGroundTestIgnoresStillEnds) {
     // The floor is not on the enemy's ground layers: to the ground test it is never there.
     Scene s = ready();
-    s.e->CollisionLayer = eng::LayerMask::named({"DestroyableObject"});
+    s.e->CollisionLayer = eng::LayerMask::named(layers(), {"DestroyableObject"});
     DamageObject d = blow(s.attacker.root);
     d.knockDown = true;
     s.e->Hit(d);

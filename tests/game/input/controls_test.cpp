@@ -112,8 +112,7 @@ TEST_F(Joystick, ALongFrameLandsTheKnobHomeWithoutPassingIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "frame of " << c.frame << " s");
-        world.reset();
-        world = std::make_unique<eng::World>(eng::WorldOptions{1, 60});
+        newSession();
         build();
         in().pointerDown(1, at({0, 90}));
         frame();
@@ -261,8 +260,8 @@ protected:
 };
 
 TEST_F(ShippedControls, TouchesOnTheScreenReachTheManager) {
-    auto imt = eng::Resources::load<eng::Template>("InputManager");
-    auto t = eng::Resources::load<eng::Template>("UI/TouchScreenControls");
+    auto imt = resources().load<eng::Template>("InputManager");
+    auto t = resources().load<eng::Template>("UI/TouchScreenControls");
     ASSERT_TRUE(imt && t) << traces.dump();
     auto* im = w().instantiate(*imt)->getComponent<InputManager>();
     auto* screen = w().instantiate(*t);

@@ -13,8 +13,8 @@ protected:
     std::string contentRoot() const override { return FISTLINE_CONTENT_DIR; }
     void SetUp() override {
         InputTest::SetUp();
-        auto imt = eng::Resources::load<eng::Template>("InputManager");
-        auto t = eng::Resources::load<eng::Template>("UI/TouchScreenControls");
+        auto imt = resources().load<eng::Template>("InputManager");
+        auto t = resources().load<eng::Template>("UI/TouchScreenControls");
         ASSERT_TRUE(imt && t) << traces.dump();
         w().instantiate(*imt);
         w().instantiate(*t);

@@ -42,8 +42,8 @@ TEST_F(Manager, StartForcesTouchOnAndTheOthersOff) {
 }
 
 TEST_F(Manager, TheShippedTemplateStartsTouchOnly) {
-    eng::Resources::setContentRoot(FISTLINE_CONTENT_DIR);
-    auto t = eng::Resources::load<eng::Template>("InputManager");
+    resources().setContentRoot(FISTLINE_CONTENT_DIR);
+    auto t = resources().load<eng::Template>("InputManager");
     ASSERT_TRUE(t) << traces.dump();
     auto* im = w().instantiate(*t)->getComponent<InputManager>();
     ASSERT_NE(im, nullptr);

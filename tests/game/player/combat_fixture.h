@@ -55,7 +55,7 @@ protected:
         if (withFloor) floor();
         Armed a;
         static_cast<Fighter&>(a) = fighter(pos);
-        a.animator->setController(eng::Resources::load<eng::AnimController>("Player/Combat"));
+        a.animator->setController(resources().load<eng::AnimController>("Player/Combat"));
         a.health = a.root->addComponent<HealthSystem>();
         a.combat = a.root->addComponent<PlayerCombat>();
         a.combat->PunchCombo = {record("P1", 2), record("P2", 3), record("P3", 5)};
@@ -72,7 +72,7 @@ protected:
 
     // A box on the "Enemy" layer in front of a fighter at the origin facing Right.
     BlowProbe* target(eng::Vec3 pos = {-0.8f, 1, 0}, eng::Vec3 size = {0.6f, 1.8f, 0.6f}) {
-        auto* o = box("Target", pos, size, eng::Layers::byName("Enemy"));
+        auto* o = box("Target", pos, size, layers().byName("Enemy"));
         return o->addComponent<BlowProbe>();
     }
 
@@ -80,7 +80,7 @@ protected:
     EnemyAI* listedEnemy(eng::Vec3 pos) {
         auto* o = w().createObject("Enemy");
         o->tag = "Enemy";
-        o->setLayer(eng::Layers::byName("Enemy"));
+        o->setLayer(layers().byName("Enemy"));
         o->transform().setPosition(pos);
         auto* ai = o->addComponent<EnemyAI>();
         ai->randomizeValues = false;

@@ -16,7 +16,7 @@ protected:
 
 TEST_F(FighterTemplate, WalksJumpsAndLandsThroughItsAnimationStates) {
     floor();
-    auto tmpl = eng::Resources::load<eng::Template>("Fighters/Fighter1");
+    auto tmpl = resources().load<eng::Template>("Fighters/Fighter1");
     ASSERT_TRUE(tmpl);
     eng::SceneObject* root = w().instantiate(*tmpl, eng::Vec3(0, 0, 0), eng::Quat(1, 0, 0, 0));
     ASSERT_EQ(root->tag, "Player");

@@ -190,7 +190,7 @@ TEST_F(Attacks, TheHitCheckStrikesEveryDamageableColliderInTheBoxAimedAtTheStart
 
     // Colliders that cannot be hit leave the flag; an empty box clears it.
     front->object().setLayer(0);
-    box("Scenery", {-0.8f, 1, 0}, {0.2f, 0.2f, 0.2f}, eng::Layers::byName("Enemy"));
+    box("Scenery", {-0.8f, 1, 0}, {0.2f, 0.2f, 0.2f}, layers().byName("Enemy"));
     f->CheckForHit();
     EXPECT_TRUE(f->lastCheckHit());
     w().destroyImmediate(w().findByName("Scenery"));

@@ -21,15 +21,12 @@ class Defence : public CombatTest {
 protected:
     void SetUp() override {
         CombatTest::SetUp();
-        previousStore = eng::KeyValueStore::setInstance(&store);
         log = GameEvents::log().subscribe([this](const std::string& kind, const GameEvents::Fields& f) {
             if (kind != "sfx") events.push_back(kind + " " + f.dump());
         });
     }
     void TearDown() override {
         CombatTest::TearDown();
-        eng::KeyValueStore::setInstance(previousStore);
-        AdsLink::install(nullptr);
         GlobalGameData::reset();
     }
     // An attacker standing at x.
@@ -47,8 +44,6 @@ protected:
     }
     int hp(const Armed& f) const { return f.health->CurrentHp; }
 
-    eng::KeyValueStore store;
-    eng::KeyValueStore* previousStore = nullptr;
     eng::Subscription log;
     std::vector<std::string> events;
 };
@@ -331,7 +326,7 @@ TEST_F(Restart, WithARewardedVideoTheGameOverScreenOpensAfterTheFade) {
     Ui u = ui();
     FakeAds ads;
     ads.rewarded = true;
-    AdsLink::install(&ads);
+    AdsLink::install(w().context(), &ads);
     f->Death();
     float died = now();
     until(died + 1.98f);
@@ -356,7 +351,7 @@ TEST_F(Restart, WithoutOneATournamentIsResetAndTheMenusLoad) {
         Ui u = ui();
         FakeAds ads;
         ads.interstitial = true;
-        AdsLink::install(&ads);
+        AdsLink::install(w().context(), &ads);
         GlobalGameData::Tournament = tournament;
         Progress::setInt(w(), Progress::kNewTorniUnlock, 6);
         traces.clear();
@@ -387,7 +382,7 @@ TEST_F(Restart, AContinueReplacesTheFighterWhereItFellAndPlayResumes) {
     Ui u = ui();
     EnemyAI* e = listedEnemy({-3, 0, 0});
     e->enableAI = true;
-    GlobalGameData::Player1Prefab = eng::Resources::load<eng::Template>("Player/Continued");
+    GlobalGameData::Player1Prefab = resources().load<eng::Template>("Player/Continued");
     ASSERT_NE(GlobalGameData::Player1Prefab, nullptr);
     f->Death();
     until(now() + 3.4f);

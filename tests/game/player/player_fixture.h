@@ -21,19 +21,11 @@ class PlayerTest : public fltest::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        eng::Layers::reload();
-        env = eng::Layers::byName("Environment");
-    }
-    void TearDown() override {
-        WorldTest::TearDown();
-        eng::Layers::reload();
+        env = layers().byName("Environment");
     }
 
     // A new world for the next case of a table.
-    void fresh() {
-        world.reset();
-        world = std::make_unique<eng::World>(eng::WorldOptions{1, 60});
-    }
+    void fresh() { newSession(); }
     // Frames of exactly one physics step each.
     void step(int n = 1) {
         for (int i = 0; i < n; ++i)
@@ -65,7 +57,7 @@ protected:
         Fighter f;
         f.root = w().createObject("Fighter");
         f.root->tag = "Player";
-        f.root->setLayer(eng::Layers::byName("Player"));
+        f.root->setLayer(layers().byName("Player"));
         f.root->transform().setPosition(pos);
         f.rb = f.root->addComponent<eng::Rigidbody>();
         f.rb->setFreezeRotation(true);
@@ -77,7 +69,7 @@ protected:
         f.state = f.root->addComponent<UnitState>();
         f.model = w().createObject("Model", f.root);
         f.animator = f.model->addComponent<eng::Animator>();
-        f.animator->setController(eng::Resources::load<eng::AnimController>("Player/Params"));
+        f.animator->setController(resources().load<eng::AnimController>("Player/Params"));
         f.bridge = f.model->addComponent<UnitAnimator>();
         f.move = f.root->addComponent<PlayerMovement>();
         f.move->CollisionLayer = eng::LayerMask::of(env);

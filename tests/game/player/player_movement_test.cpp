@@ -518,8 +518,7 @@ TEST_F(Movement, TurningFollowsTheFramesOwnDuration) {
     std::vector<float> turned;
     for (int fps : {30, 60}) {
         SCOPED_TRACE(testing::Message() << fps << " frames per second");
-        world.reset();
-        world = std::make_unique<eng::World>(eng::WorldOptions{1, fps});
+        newSession(fps);
         Fighter f = grounded();
         f.move->SetDirection(DIRECTION::Left);
         for (int i = 0; i < 40; ++i)

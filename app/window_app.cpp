@@ -6,7 +6,6 @@
 #include "engine/platform/png.h"
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
-#include "engine/render/gl_backend.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
@@ -98,28 +97,29 @@ std::string writeFrameNotes(const std::filesystem::path& file, eng::World& w, in
                                     {"albedo", rgb(albedo(m))}});
         }
     }
+    // The UI as the frame drew it: one entry per element, its image's colour and its text.
     j["ui"] = nlohmann::json::array();
     if (auto* ui = w.findSystem<eng::UISystem>()) {
-        for (eng::UIRect* rt : ui->drawOrder()) {
-            auto* img = rt->object().getComponent<eng::Image>();
-            auto* text = rt->object().getComponent<eng::Text>();
-            bool showsImage = img && img->enabled(),
-                 showsText = text && text->enabled() && !text->text.empty();
-            if (!showsImage && !showsText) continue;
-            eng::Rect r = rt->screenRect();
-            nlohmann::json types = nlohmann::json::array();
-            for (auto& comp : rt->object().components())
-                types.push_back(comp->typeName());
-            nlohmann::json e = {{"name", rt->object().name},
-                                {"path", pathOf(rt->object())},
-                                {"rect", {r.min.x, height - r.max().y, r.size.x, r.size.y}},
-                                {"components", types}};
-            if (showsImage) {
-                eng::Color c = eng::GlRenderBackend::imageColor(w, *img);
-                e["color"] = {c.r, c.g, c.b, c.a};
+        const eng::SceneObject* last = nullptr;
+        for (const eng::UiDraw& d : ui->lastDrawList().items) {
+            const eng::SceneObject* o = d.source.get();
+            if (!o) continue;
+            if (o != last) {
+                eng::Rect r = d.rect;
+                nlohmann::json types = nlohmann::json::array();
+                for (auto& comp : o->components())
+                    types.push_back(comp->typeName());
+                j["ui"].push_back({{"name", d.name},
+                                   {"path", pathOf(*o)},
+                                   {"rect", {r.min.x, height - r.max().y, r.size.x, r.size.y}},
+                                   {"components", types},
+                                   {"tint", eng::tintName(d.tint)}});
+                last = o;
             }
-            if (showsText) e["text"] = text->text;
-            j["ui"].push_back(std::move(e));
+            auto& e = j["ui"].back();
+            if (d.kind == eng::UiDraw::Kind::Image && !e.contains("color"))
+                e["color"] = {d.color.r, d.color.g, d.color.b, d.color.a};
+            if (d.kind == eng::UiDraw::Kind::Text && !e.contains("text")) e["text"] = d.text;
         }
     }
     std::ofstream out(file, std::ios::trunc);

@@ -1,5 +1,7 @@
 #include "engine/anim/curve.h"
 
+#include "engine/content/codec.h"
+
 #include <algorithm>
 
 namespace eng {

@@ -5,7 +5,7 @@
 //   [[t, v], [t, v, inTangent, outTangent], ...]   keys in increasing time
 // A key written without tangents gets the slope towards its neighbours (one-sided at the ends), so
 // two plain keys make a straight ramp.
-#include "engine/content/codec.h"
+#include "engine/content/codec_fwd.h"
 
 #include <vector>
 

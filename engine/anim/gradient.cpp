@@ -1,5 +1,7 @@
 #include "engine/anim/gradient.h"
 
+#include "engine/content/codec.h"
+
 #include <algorithm>
 
 namespace eng {

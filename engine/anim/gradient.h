@@ -4,7 +4,7 @@
 //   [[t, colour], ...]                     colour keys; a colour's alpha makes an alpha key at t
 //   {"colors": [[t, colour], ...], "alphas": [[t, a], ...]}
 // where a colour is "#rrggbb", "#rrggbbaa" or [r, g, b(, a)]. Times lie in 0..1, increasing.
-#include "engine/content/codec.h"
+#include "engine/content/codec_fwd.h"
 
 #include <vector>
 

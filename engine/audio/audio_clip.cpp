@@ -5,6 +5,7 @@
 #include "engine/scene/trace.h"
 
 #include <nlohmann/json.hpp>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -365,14 +366,37 @@ std::shared_ptr<AudioClip> AudioClip::fromDefinition(const json& def, LoadContex
 }
 
 // ---- WAV ----
+// Decoded by libsndfile from memory: any PCM or float WAV it reads, mixed down to mono.
 
 namespace {
-uint32_t le32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 constexpr size_t kMaxWavBytes = 64u << 20;
 constexpr double kMaxWavSeconds = 600;
+constexpr int kMaxWavChannels = 8;
+
+struct MemoryFile {
+    std::span<const uint8_t> bytes;
+    sf_count_t pos = 0;
+};
+
+sf_count_t memLength(void* user) {
+    return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size());
+}
+sf_count_t memSeek(sf_count_t offset, int whence, void* user) {
+    auto& m = *static_cast<MemoryFile*>(user);
+    sf_count_t size = static_cast<sf_count_t>(m.bytes.size());
+    sf_count_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? m.pos + offset : size + offset;
+    m.pos = std::clamp<sf_count_t>(to, 0, size);
+    return m.pos;
+}
+sf_count_t memRead(void* out, sf_count_t count, void* user) {
+    auto& m = *static_cast<MemoryFile*>(user);
+    sf_count_t n = std::clamp<sf_count_t>(static_cast<sf_count_t>(m.bytes.size()) - m.pos, 0, count);
+    std::memcpy(out, m.bytes.data() + m.pos, static_cast<size_t>(n));
+    m.pos += n;
+    return n;
+}
+sf_count_t memWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t memTell(void* user) { return static_cast<MemoryFile*>(user)->pos; }
 } // namespace
 
 std::shared_ptr<AudioClip> AudioClip::fromWav(std::span<const uint8_t> b, std::string name,
@@ -384,55 +408,39 @@ std::shared_ptr<AudioClip> AudioClip::fromWav(std::span<const uint8_t> b, std::s
     if (b.size() > kMaxWavBytes) return fail("the WAV file is too large");
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
         return fail("not a RIFF/WAVE file");
-    size_t pos = 12;
-    bool haveFmt = false;
-    uint16_t format = 0, channels = 0, bits = 0, blockAlign = 0;
-    uint32_t rate = 0;
-    const uint8_t* data = nullptr;
-    size_t dataSize = 0;
-    while (pos + 8 <= b.size()) {
-        const uint8_t* h = b.data() + pos;
-        uint32_t size = le32(h + 4);
-        pos += 8;
-        if (size > b.size() - pos)
+    // libsndfile plays what there is of a cut file; a cut asset is broken, so it is refused here.
+    for (size_t pos = 12; pos + 8 <= b.size();) {
+        uint32_t size =
+            b[pos + 4] | (b[pos + 5] << 8) | (b[pos + 6] << 16) | (static_cast<uint32_t>(b[pos + 7]) << 24);
+        if (size > b.size() - pos - 8)
             return fail(fmt::format("chunk \"{}\" runs past the end of the file",
-                                    std::string(reinterpret_cast<const char*>(h), 4)));
-        const uint8_t* body = b.data() + pos;
-        if (std::memcmp(h, "fmt ", 4) == 0) {
-            if (size < 16) return fail("the format chunk is too short");
-            format = le16(body);
-            channels = le16(body + 2);
-            rate = le32(body + 4);
-            blockAlign = le16(body + 12);
-            bits = le16(body + 14);
-            // WAVE_FORMAT_EXTENSIBLE carries the real format in its sub-format's first two bytes.
-            if (format == 0xFFFE && size >= 26) format = le16(body + 24);
-            haveFmt = true;
-        } else if (std::memcmp(h, "data", 4) == 0) {
-            data = body;
-            dataSize = size;
-        }
-        pos += size + (size & 1);
-        if (haveFmt && data) break;
+                                    std::string(reinterpret_cast<const char*>(b.data() + pos), 4)));
+        pos += 8 + size + (size & 1);
     }
-    if (!haveFmt) return fail("no format chunk");
-    if (!data) return fail("no data chunk");
-    if (format != 1) return fail(fmt::format("format {} is not PCM", format));
-    if (bits != 16) return fail(fmt::format("{}-bit samples are not supported (16-bit only)", bits));
-    if (channels < 1 || channels > 2) return fail(fmt::format("{} channels are not supported", channels));
-    if (rate < 1000 || rate > 192000) return fail(fmt::format("sample rate {} is out of range", rate));
-    if (blockAlign != channels * 2) return fail("the block alignment does not match the channels");
-    size_t frames = dataSize / blockAlign;
-    if (static_cast<double>(frames) / rate > kMaxWavSeconds) return fail("the WAV file is too long");
-    std::vector<float> samples(frames);
-    for (size_t i = 0; i < frames; ++i) {
-        const uint8_t* f = data + i * blockAlign;
+    MemoryFile mem{b};
+    SF_VIRTUAL_IO io{memLength, memSeek, memRead, memWrite, memTell};
+    SF_INFO info{};
+    SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &mem);
+    if (!sf) return fail(fmt::format("not a readable WAV file ({})", sf_strerror(nullptr)));
+    std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> closer(sf, sf_close);
+    if (info.channels < 1 || info.channels > kMaxWavChannels)
+        return fail(fmt::format("{} channels are not supported", info.channels));
+    if (info.samplerate < 1000 || info.samplerate > 192000)
+        return fail(fmt::format("sample rate {} is out of range", info.samplerate));
+    if (static_cast<double>(info.frames) / info.samplerate > kMaxWavSeconds)
+        return fail("the WAV file is too long");
+    const auto channels = static_cast<size_t>(info.channels);
+    std::vector<float> interleaved(static_cast<size_t>(info.frames) * channels);
+    sf_count_t frames = sf_readf_float(sf, interleaved.data(), info.frames);
+    if (frames != info.frames) return fail("the WAV data ends early");
+    std::vector<float> samples(static_cast<size_t>(frames));
+    for (size_t i = 0; i < samples.size(); ++i) {
         float sum = 0;
-        for (int ch = 0; ch < channels; ++ch)
-            sum += static_cast<float>(static_cast<int16_t>(le16(f + ch * 2))) / 32768.f;
-        samples[i] = sum / channels;
+        for (size_t ch = 0; ch < channels; ++ch)
+            sum += interleaved[i * channels + ch];
+        samples[i] = sum / static_cast<float>(channels);
     }
-    return std::make_shared<AudioClip>(std::move(name), static_cast<int>(rate), std::move(samples));
+    return std::make_shared<AudioClip>(std::move(name), info.samplerate, std::move(samples));
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // Sound clips: mono float samples at a sample rate. They come from content definitions
-// ({"kind": "sound"}) rendered by a small synthesizer, or from 16-bit PCM WAV files.
+// ({"kind": "sound"}) rendered by a small synthesizer, or from WAV files (libsndfile decodes them).
 //
 // Effects are layers, each a tone or noise with an envelope, mixed together:
 //   {"kind": "sound", "sampleRate": 22050, "volume": 0.9, "layers": [
@@ -57,8 +57,8 @@ public:
     // A content definition (the whole document, "kind" included or not). Errors go to c.
     static std::shared_ptr<AudioClip> fromDefinition(const nlohmann::json& def, LoadContext& c,
                                                      std::string name = {});
-    // WAV bytes: RIFF/WAVE, PCM, 16 bits, one or two channels (mixed down). Nothing, with the
-    // reason in *error, when the data is not such a file.
+    // WAV bytes: RIFF/WAVE in any sample format libsndfile reads, up to eight channels (mixed
+    // down). Nothing, with the reason in *error, when the data is not such a file or is cut short.
     static std::shared_ptr<AudioClip> fromWav(std::span<const uint8_t> bytes, std::string name,
                                               std::string* error = nullptr);
     // Resources/<path>.wav, confined to the content folder like every resource path.

@@ -13,7 +13,7 @@
 // 1 fully positional): nothing is lost within minDistance, beyond it the gain falls as
 // minDistance / distance until maxDistance, where it stays.
 #include "engine/audio/audio_clip.h"
-#include "engine/content/codec.h"
+#include "engine/content/codec_fwd.h"
 #include "engine/scene/component.h"
 
 #include <memory>

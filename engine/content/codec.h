@@ -1,6 +1,7 @@
 #pragma once
 // How a field's value is read from content and how references inside it follow a copy.
 // Specialise Codec<T> (read, and kRemaps/remap when T holds references) for new field types.
+#include "engine/content/codec_fwd.h"
 #include "engine/content/load_context.h"
 #include "engine/math/types.h"
 #include "engine/scene/component.h"
@@ -21,14 +22,6 @@
 #include <vector>
 
 namespace eng {
-
-using json = nlohmann::json;
-
-template <class T> class Reflect;
-
-// Names of an enumeration's values for content: specialise with
-//   static constexpr std::pair<E, const char*> values[] = {...};
-template <class E> struct EnumNames;
 
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires {
@@ -61,8 +54,6 @@ concept ReflectedRecord = requires(Reflect<T>& r) {
     T::reflect(r);
 }
 &&!std::is_base_of_v<Object, T>;
-
-template <class T, class Enable = void> struct Codec; // unsupported field types fail to compile
 
 const char* jsonTypeName(const json& j);
 

@@ -1,7 +1,7 @@
 #pragma once
 // Key codes. Content names keys by the strings in EnumNames<Key> (for example "Z", "Space",
 // "Left", "PadButton0"); replays and the bot use the same names.
-#include "engine/content/codec.h"
+#include "engine/content/codec_fwd.h"
 
 #include <optional>
 #include <string_view>

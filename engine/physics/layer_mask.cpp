@@ -1,5 +1,7 @@
 #include "engine/physics/layer_mask.h"
 
+#include "engine/content/codec.h"
+
 namespace eng {
 
 void Codec<LayerMask>::read(const json& j, LayerMask& v, LoadContext& c) {

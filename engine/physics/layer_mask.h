@@ -1,7 +1,7 @@
 #pragma once
 // A set of layers, one bit per slot. In content: an integer (the bits), a layer name, or a list of
 // layer names, e.g. "CollisionLayer": ["Default", "Environment"].
-#include "engine/content/codec.h"
+#include "engine/content/codec_fwd.h"
 #include "engine/content/layers.h"
 
 #include <cstdint>

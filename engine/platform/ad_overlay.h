@@ -5,6 +5,8 @@
 // rewarded video, a countdown.
 #include "engine/ads/ads_sdk.h"
 #include "engine/math/types.h"
+#include "engine/platform/app_services.h"
+#include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_rect.h"
 
 #include <set>
@@ -29,6 +31,11 @@ struct AdOverlayLayout {
 
 // Screen pixels, origin bottom-left.
 AdOverlayLayout layoutAdOverlay(const AdScreenView& view, Vec2 screenSize);
+
+// What the window draws over the game, bottom first: the advert showing, then the native busy
+// indicator (dots round a ring, the brightest going round with real time).
+UiDrawList overlayDrawList(const AdScreenView& view, BusyIndicatorStyle busy, double realTime,
+                           Vec2 screenSize);
 
 enum class AdPress { None, Close, Advert, Banner };
 AdPress adPressAt(const AdOverlayLayout& layout, Vec2 point);

@@ -2,7 +2,7 @@
 // Services of the application around the game: quitting, opening an address in the browser or
 // the app store, the native busy indicator and the target frame rate. Headless, everything is
 // recorded; the window backend installs the real address opener and reads the rest.
-#include "engine/content/codec.h"
+#include "engine/content/codec_fwd.h"
 #include "engine/scene/world.h"
 
 #include <functional>

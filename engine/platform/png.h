@@ -1,7 +1,6 @@
 #pragma once
-// A small PNG writer and reader for screenshots: 8-bit RGB, deflate in stored (uncompressed)
-// blocks, so no compression library is needed. The reader takes back what the writer writes
-// (stored blocks only), which is all the screenshot checks need.
+// Screenshots as PNG files through libpng: written as compressed 8-bit RGB; any PNG reads back
+// as 8-bit RGB (the screenshot checks read what the writer wrote).
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -16,14 +15,12 @@ struct RgbImage {
     const uint8_t* at(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 3]; }
 };
 
+// Nothing for an empty or inconsistent image.
 std::vector<uint8_t> encodePng(const RgbImage& image);
 // Error text, empty on success.
 std::string writePng(const std::filesystem::path& file, const RgbImage& image);
-// Nothing (with the reason in *error) for anything but an 8-bit RGB PNG with stored blocks.
+// False (with the reason in *error) for anything that is not a readable PNG.
 bool decodePng(const std::vector<uint8_t>& bytes, RgbImage& out, std::string* error = nullptr);
 bool readPng(const std::filesystem::path& file, RgbImage& out, std::string* error = nullptr);
-
-uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0);
-uint32_t adler32(const uint8_t* data, size_t size, uint32_t adler = 1);
 
 } // namespace eng

@@ -4,6 +4,7 @@
 #include "engine/ads/simulated_ads.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer.h"
+#include "engine/content/resources.h"
 #include "engine/input/input.h"
 #include "engine/platform/ad_overlay.h"
 #include "engine/platform/app_services.h"
@@ -190,6 +191,7 @@ void Window::uninstallBackends(Context& session) {
 void Window::attach(World& world) {
     world_ = &world;
     RenderSystem::of(world).setBackend(renderer_); // so every frame is drawn, even one without meshes
+    renderer_->setResources(&Resources::of(world));
     AppServices& app = world.system<AppServices>();
     app.setOpener([](const std::string& address) {
         if (SDL_OpenURL(address.c_str()) != 0)
@@ -372,7 +374,11 @@ void Window::waitEvents(int milliseconds) {
 }
 
 void Window::drawOverlay() {
-    if (world_) renderer_->drawOverlay(*world_, AdsSdk::of(*world_).screen());
+    if (!world_) return;
+    auto* app = world_->findSystem<AppServices>();
+    renderer_->drawOverlay(overlayDrawList(AdsSdk::of(*world_).screen(),
+                                           app ? app->busyIndicatorStyle() : BusyIndicatorStyle::None,
+                                           world_->time().realtimeSinceStartup, renderer_->screenSize()));
 }
 
 void Window::swap() { SDL_GL_SwapWindow(sdl_->window); }

@@ -3,7 +3,7 @@
 // right of the screen (so view space is x right, y up, z into the screen; clip depth -1..1).
 // The main camera is the first enabled camera on an active object tagged "MainCamera".
 // View planes and the box test are those of engine/math/placement.h.
-#include "engine/content/codec.h"
+#include "engine/content/codec_fwd.h"
 #include "engine/math/placement.h"
 #include "engine/math/types.h"
 #include "engine/scene/component.h"

@@ -1,8 +1,9 @@
 #pragma once
 // Drawing with OpenGL 3.3 core. The render system's frame: the sky (or the camera's colour)
 // behind everything, the visible meshes with their materials lit by the directional lights and
-// the ambient light, then the particles. Then, from drawOverlay, the world's UI canvases in
-// their draw order and the advert showing on top of all.
+// the ambient light, then the particles, then the UI list of the frame. Then, from drawOverlay,
+// what the window shows over the game (the advert, the busy indicator). Lists are drawn as they
+// stand: how a button looks is decided where the list is built.
 //
 // Construct and use it with its GL context current (the window does both). No GL or SDL types
 // appear here, so headless code may hold one by pointer.
@@ -15,9 +16,7 @@
 
 namespace eng {
 
-class World;
-class Image;
-struct AdScreenView;
+class Resources;
 
 class GlRenderBackend : public RenderBackend {
 public:
@@ -35,17 +34,17 @@ public:
     int height() const { return height_; }
     Vec2 screenSize() const override;
 
+    // Where sprite textures are loaded from: the session of the attached world.
+    void setResources(Resources* resources);
+
     void beginFrame(const FrameInfo& frame) override;
     void draw(const DrawList& list) override;
+    void drawUi(const UiDrawList& list) override;
     void endFrame() override;
 
-    // The UI of the world and the advert, over what was drawn this frame (the frame is cleared
-    // first when the world drew nothing). Call once per frame before showing it.
-    void drawOverlay(World& world, const AdScreenView& ads);
-
-    // The colour an image is drawn with: its own times its sprite's, and the state of a button
-    // on its object (dimmed while not interactable, darker while a pointer holds it).
-    static Color imageColor(World& world, const Image& image);
+    // Over what was drawn this frame (the frame is cleared first when the world drew nothing).
+    // Call once per frame before showing it.
+    void drawOverlay(const UiDrawList& overlay);
 
     // Frees every GL object now, while the context is still current; afterwards the backend
     // draws nothing (a world that outlives its window).

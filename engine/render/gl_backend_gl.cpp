@@ -1,20 +1,13 @@
 #include "engine/render/gl_backend.h"
 
-#include "engine/ads/ads_sdk.h"
 #include "engine/content/resources.h"
-#include "engine/input/input.h"
-#include "engine/platform/ad_overlay.h"
-#include "engine/platform/app_services.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
-#include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/ui_rect.h"
-#include "engine/ui/ui_system.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -352,35 +345,7 @@ struct TextImage {
 
 Vec4 toVec(Color c) { return {c.r, c.g, c.b, c.a}; }
 
-Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
-bool heldByPointer(World& w, const SceneObject& o, const UIRect& rt) {
-    auto* ui = w.findSystem<UISystem>();
-    auto* in = w.findSystem<Input>();
-    if (!ui || !in) return false;
-    for (const Pointer& p : in->pointers())
-        if (p.phase != PointerPhase::Ended && ui->pressedBy(p.id) == &o && rt.contains(p.position))
-            return true;
-    return false;
-}
-
-// How a button shows whether it can be used, and when it is held.
-Color stateTint(World& w, const SceneObject& o, const UIRect& rt) {
-    if (auto* b = o.getComponent<Button>(); b && b->enabled()) {
-        if (!b->interactable) return Color::rgba(0.55f, 0.55f, 0.55f, 0.6f);
-        if (heldByPointer(w, o, rt)) return Color::rgba(0.72f, 0.72f, 0.72f, 1);
-    }
-    return Color::rgba(1, 1, 1, 1);
-}
-
 } // namespace
-
-Color GlRenderBackend::imageColor(World& world, const Image& img) {
-    Color c = img.color;
-    if (const Sprite* s = img.shownSprite()) c = times(c, s->color);
-    if (auto* rt = img.object().getComponent<UIRect>()) c = times(c, stateTint(world, img.object(), *rt));
-    return c;
-}
 
 struct GlRenderBackend::Impl {
     std::string fontFile;
@@ -397,6 +362,7 @@ struct GlRenderBackend::Impl {
     std::map<MeshKey, GpuMesh> meshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
     std::unordered_map<std::string, std::shared_ptr<Texture>> spriteTextures;
+    Resources* resources = nullptr;
 
     bool ttfReady = false;
     bool fontMissingTraced = false;
@@ -766,13 +732,6 @@ struct GlRenderBackend::Impl {
         ++stats->uiQuads;
     }
 
-    void frameRect(const Rect& r, float t, Color c) {
-        quad({r.min, {r.size.x, t}}, c, white);
-        quad({{r.min.x, r.max().y - t}, {r.size.x, t}}, c, white);
-        quad({r.min, {t, r.size.y}}, c, white);
-        quad({{r.max().x - t, r.min.y}, {t, r.size.y}}, c, white);
-    }
-
     TTF_Font* font(int px) {
         if (!ttfReady) return nullptr;
         auto it = fonts.find(px);
@@ -870,78 +829,28 @@ struct GlRenderBackend::Impl {
         ++stats->texts;
     }
 
-    std::shared_ptr<Texture> spriteTexture(World& w, const std::string& path) {
+    std::shared_ptr<Texture> spriteTexture(const std::string& path) {
         auto it = spriteTextures.find(path);
         if (it != spriteTextures.end()) return it->second;
-        auto t = Resources::of(w).load<Texture>(path); // traced when missing
+        if (!resources) return nullptr;
+        auto t = resources->load<Texture>(path); // traced when missing
         spriteTextures[path] = t;
         return t;
     }
 
-    void drawUi(World& w) {
-        auto* ui = w.findSystem<UISystem>();
-        if (!ui) return;
-        for (UIRect* rt : ui->drawOrder()) {
-            SceneObject& o = rt->object();
-            Rect r = rt->screenRect();
-            Color tint = stateTint(w, o, *rt);
-            for (auto& c : o.components()) {
-                if (c->destroyed() || !c->enabled()) continue;
-                if (auto* img = dynamic_cast<Image*>(c.get())) {
-                    GLuint tex = white;
-                    if (const Sprite* s = img->shownSprite(); s && !s->texture.empty())
-                        tex = texture(spriteTexture(w, s->texture));
-                    quad(r, GlRenderBackend::imageColor(w, *img), tex);
-                } else if (auto* t = dynamic_cast<Text*>(c.get())) {
-                    float px = static_cast<float>(t->fontSize) * std::abs(rt->frame().scale.y);
-                    text(t->text, r, px, t->alignment, times(t->color, tint));
-                }
+    void drawList(const UiDrawList& list) {
+        for (const UiDraw& d : list.items) {
+            switch (d.kind) {
+            case UiDraw::Kind::Rect:
+                quad(d.rect, d.color, white);
+                break;
+            case UiDraw::Kind::Image:
+                quad(d.rect, d.color, d.texture.empty() ? white : texture(spriteTexture(d.texture)));
+                break;
+            case UiDraw::Kind::Text:
+                text(d.text, d.rect, d.fontPx, d.alignment, d.color);
+                break;
             }
-        }
-        flushUi();
-    }
-
-    void drawAds(const AdScreenView& view) {
-        AdOverlayLayout l = layoutAdOverlay(view, {static_cast<float>(width), static_cast<float>(height)});
-        const float u = l.unit;
-        if (l.banner) {
-            quad(l.bannerRect, Color::rgba(0.13f, 0.15f, 0.19f, 0.95f), white);
-            frameRect(l.bannerRect, std::max(1.f, u), Color::rgba(0.95f, 0.75f, 0.2f, 1));
-            text(l.bannerLabel, l.bannerRect, 15 * u, TextAlignment::Center, Color::rgba(1, 1, 1, 1));
-        }
-        if (l.fullScreen) {
-            quad(l.panel, Color::rgba(0.06f, 0.08f, 0.12f, 1), white);
-            Rect inner{l.panel.min + Vec2(24 * u), l.panel.size - Vec2(48 * u)};
-            frameRect(inner, std::max(1.f, 2 * u), Color::rgba(0.95f, 0.75f, 0.2f, 1));
-            Vec2 c = l.panel.center();
-            Rect band{{l.panel.min.x, c.y + 10 * u}, {l.panel.size.x, 60 * u}};
-            text(l.title, band, 34 * u, TextAlignment::Center, Color::rgba(1, 1, 1, 1));
-            Rect sub{{l.panel.min.x, c.y - 30 * u}, {l.panel.size.x, 36 * u}};
-            text(l.subtitle, sub, 16 * u, TextAlignment::Center, Color::rgba(0.8f, 0.8f, 0.85f, 1));
-            Rect count{{l.panel.min.x, c.y - 80 * u}, {l.panel.size.x, 40 * u}};
-            text(l.countdown, count, 22 * u, TextAlignment::Center, Color::rgba(0.95f, 0.75f, 0.2f, 1));
-            quad(l.closeButton, Color::rgba(0.92f, 0.92f, 0.92f, 1), white);
-            text("X", l.closeButton, 26 * u, TextAlignment::Center, Color::rgba(0.1f, 0.1f, 0.1f, 1));
-        }
-        flushUi();
-    }
-
-    // The native busy indicator: dots round a ring, the brightest one going round.
-    void drawBusy(World& w) {
-        auto* app = w.findSystem<AppServices>();
-        if (!app || app->busyIndicatorStyle() == BusyIndicatorStyle::None) return;
-        float u = std::clamp(std::min(width, height) / 480.f, 0.5f, 4.f);
-        float radius = (app->busyIndicatorStyle() == BusyIndicatorStyle::Large ? 28.f : 14.f) * u;
-        float dot = radius * 0.35f;
-        Vec2 c(width * 0.5f, height * 0.5f);
-        const int n = 8;
-        int lead = static_cast<int>(w.time().realtimeSinceStartup * 10) % n;
-        for (int i = 0; i < n; ++i) {
-            float a = 6.2831853f * i / n;
-            Vec2 p = c + Vec2(std::sin(a), std::cos(a)) * radius;
-            int behind = (lead - i + n) % n; // the dots after the brightest fade
-            float alpha = 1 - 0.75f * static_cast<float>(behind) / n;
-            quad({p - Vec2(dot / 2), Vec2(dot)}, Color::rgba(1, 1, 1, alpha), white);
         }
         flushUi();
     }
@@ -997,6 +906,12 @@ void GlRenderBackend::setDrawableSize(int width, int height) {
 
 Vec2 GlRenderBackend::screenSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
 
+void GlRenderBackend::setResources(Resources* resources) {
+    if (!impl_ || impl_->resources == resources) return;
+    impl_->resources = resources;
+    impl_->spriteTextures.clear();
+}
+
 void GlRenderBackend::beginFrame(const FrameInfo& frame) {
     if (!impl_) return;
     stats_ = {};
@@ -1016,7 +931,14 @@ void GlRenderBackend::draw(const DrawList& list) {
 
 void GlRenderBackend::endFrame() {}
 
-void GlRenderBackend::drawOverlay(World& world, const AdScreenView& ads) {
+void GlRenderBackend::drawUi(const UiDrawList& list) {
+    if (!impl_) return;
+    impl_->beginUi();
+    impl_->drawList(list);
+    glBindVertexArray(0);
+}
+
+void GlRenderBackend::drawOverlay(const UiDrawList& overlay) {
     if (!impl_) return;
     Impl& m = *impl_;
     if (!m.frameCleared) {
@@ -1025,9 +947,7 @@ void GlRenderBackend::drawOverlay(World& world, const AdScreenView& ads) {
         m.clear();
     }
     m.beginUi();
-    m.drawUi(world);
-    m.drawBusy(world);
-    m.drawAds(ads);
+    m.drawList(overlay);
     glBindVertexArray(0);
     m.frameCleared = false;
     ++m.frameNo;

@@ -9,7 +9,7 @@
 // A field of type std::shared_ptr<Material> reads {"asset": "Path"} (shared with every other
 // user of that asset) or an inline description like the one above without "kind". Include this
 // header wherever such a field is declared.
-#include "engine/content/codec.h"
+#include "engine/content/codec_fwd.h"
 #include "engine/math/types.h"
 #include "engine/render/texture.h"
 

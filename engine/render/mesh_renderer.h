@@ -9,7 +9,7 @@
 // copy of entry i the first time it is asked for, so changing it never touches the others;
 // sharedMaterial(i) reads or changes the shared one. Copies of a renderer (a template copy, an
 // instantiated object) get their own copies of any instance materials the original had.
-#include "engine/content/codec.h"
+#include "engine/content/codec_fwd.h"
 #include "engine/math/placement.h"
 #include "engine/render/material.h"
 #include "engine/scene/component.h"

@@ -1,8 +1,10 @@
 #pragma once
 // What the render system hands to a backend each frame, and the backend interface. A backend
-// draws one frame as: beginFrame(frame), draw(list), endFrame(). The null backend only counts.
+// draws one frame as: beginFrame(frame), draw(list), drawUi(ui list), endFrame(). The null
+// backend counts and keeps the last UI list.
 #include "engine/math/placement.h"
 #include "engine/math/types.h"
+#include "engine/ui/ui_draw_list.h"
 
 #include <functional>
 #include <memory>
@@ -69,6 +71,8 @@ public:
     virtual Vec2 screenSize() const = 0;
     virtual void beginFrame(const FrameInfo& frame) = 0;
     virtual void draw(const DrawList& list) = 0;
+    // Over the meshes, as listed: the backend decides nothing about how an element looks.
+    virtual void drawUi(const UiDrawList& list) {}
     virtual void endFrame() = 0;
 };
 
@@ -81,10 +85,12 @@ public:
     size_t lastItems = 0, lastParticles = 0, lastCulled = 0;
     FrameInfo lastFrame;
     std::vector<std::string> lastDrawn; // object names drawn in the last frame
+    UiDrawList lastUi;                  // the UI of the last frame
 
     Vec2 screenSize() const override { return size; }
     void beginFrame(const FrameInfo& frame) override;
     void draw(const DrawList& list) override;
+    void drawUi(const UiDrawList& list) override { lastUi = list; }
     void endFrame() override {}
 };
 

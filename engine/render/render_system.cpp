@@ -6,6 +6,7 @@
 #include "engine/render/particles.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/ui_system.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -121,6 +122,8 @@ void RenderSystem::render() {
     }
     backend_->beginFrame(f);
     backend_->draw(list_);
+    // The UI system lists its elements earlier in this phase.
+    if (auto* ui = world().findSystem<UISystem>()) backend_->drawUi(ui->lastDrawList());
     backend_->endFrame();
 }
 

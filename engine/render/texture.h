@@ -13,7 +13,7 @@
 //   stripes   "count" bands cycling through the colours, across "direction"
 //   noise     smooth value noise between colors[0] and colors[1]; "scale" is the size of a noise
 //             cell in pixels, "seed" picks the pattern
-#include "engine/content/codec.h"
+#include "engine/content/codec_fwd.h"
 #include "engine/math/types.h"
 
 #include <cstdint>

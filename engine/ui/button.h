@@ -9,7 +9,7 @@
 // to one type by "component"), whatever their enabled state: a wiring is a direct call, not a
 // message. "SetActive" with a true or false argument, when no component has such a method,
 // shows or hides the target object itself. A call that reaches nothing is traced.
-#include "engine/content/codec.h"
+#include "engine/content/codec_fwd.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
 #include "engine/ui/pointer.h"

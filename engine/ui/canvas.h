@@ -10,7 +10,7 @@
 // one created later is. A disabled canvas is neither drawn nor hit. A canvas inside another
 // canvas is not a root: it is a plain group of its parent canvas (its scaling and order are not
 // used).
-#include "engine/content/codec.h"
+#include "engine/content/codec_fwd.h"
 #include "engine/math/types.h"
 #include "engine/scene/component.h"
 

@@ -2,7 +2,7 @@
 // What a UI element shows: images and text labels. Nothing is drawn here; the drawing backend
 // reads these in the UI system's draw order. A disabled graphic is not drawn and takes no
 // pointers.
-#include "engine/content/codec.h"
+#include "engine/content/codec_fwd.h"
 #include "engine/math/types.h"
 #include "engine/scene/component.h"
 

@@ -4,7 +4,7 @@
 //
 // It runs in real (unscaled) time by default, so menus keep pulsing while the game is paused
 // with a time scale of 0; useGameTime makes it follow game time instead.
-#include "engine/content/codec.h"
+#include "engine/content/codec_fwd.h"
 #include "engine/scene/component.h"
 
 namespace eng {

@@ -1,11 +1,13 @@
 #include "engine/ui/ui_system.h"
 
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/ui_rect.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 namespace {
@@ -142,5 +144,108 @@ void UISystem::dispatch(const PointerChange& c) {
     }
     }
 }
+
+const char* tintName(UiTint t) {
+    switch (t) {
+    case UiTint::Normal:
+        return "normal";
+    case UiTint::Pressed:
+        return "pressed";
+    case UiTint::Dimmed:
+        return "dimmed";
+    case UiTint::Locked:
+        return "locked";
+    }
+    return "normal";
+}
+
+Color tintColor(UiTint t) {
+    switch (t) {
+    case UiTint::Pressed:
+        return Color::rgba(0.72f, 0.72f, 0.72f, 1);
+    case UiTint::Dimmed:
+        return Color::rgba(0.55f, 0.55f, 0.55f, 0.6f);
+    case UiTint::Normal:
+    case UiTint::Locked:
+        break;
+    }
+    return Color::rgba(1, 1, 1, 1);
+}
+
+const UiDraw* UiDrawList::find(std::string_view name, UiDraw::Kind kind) const {
+    for (auto& d : items)
+        if (d.name == name && d.kind == kind) return &d;
+    return nullptr;
+}
+
+namespace {
+Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+const Button* usableButton(const SceneObject& o) {
+    auto* b = o.getComponent<Button>();
+    return b && !b->destroyed() && b->enabled() ? b : nullptr;
+}
+} // namespace
+
+bool UISystem::heldByPointer(const SceneObject& o, const UIRect& rt) const {
+    auto* in = world().findSystem<Input>();
+    if (!in) return false;
+    for (const Pointer& p : in->pointers())
+        if (p.phase != PointerPhase::Ended && pressedBy(p.id) == &o && rt.contains(p.position)) return true;
+    return false;
+}
+
+UiTint UISystem::tintOf(const UIRect& rt) const {
+    const SceneObject& o = rt.object();
+    if (const Button* b = usableButton(o)) {
+        if (!b->interactable) return UiTint::Dimmed;
+        if (heldByPointer(o, rt)) return UiTint::Pressed;
+        return UiTint::Normal;
+    }
+    for (const SceneObject* up = o.parent(); up; up = up->parent()) {
+        if (const Button* b = usableButton(*up); b && !b->interactable) return UiTint::Locked;
+        if (auto* c = up->getComponent<Canvas>(); c && c->isRoot()) break;
+    }
+    return UiTint::Normal;
+}
+
+void UISystem::buildDrawList(UiDrawList& out) const {
+    out.clear();
+    for (UIRect* rt : drawOrder()) {
+        SceneObject& o = rt->object();
+        Rect r = rt->screenRect();
+        UiTint tint = tintOf(*rt);
+        Color tc = tintColor(tint);
+        for (auto& c : o.components()) {
+            if (c->destroyed() || !c->enabled()) continue;
+            UiDraw d;
+            d.rect = r;
+            d.tint = tint;
+            d.name = o.name;
+            d.source = &o;
+            if (auto* img = dynamic_cast<Image*>(c.get())) {
+                d.kind = UiDraw::Kind::Image;
+                Color own = img->color;
+                if (const Sprite* s = img->shownSprite()) {
+                    own = times(own, s->color);
+                    d.texture = s->texture;
+                }
+                d.color = times(own, tc);
+            } else if (auto* t = dynamic_cast<Text*>(c.get())) {
+                if (t->text.empty()) continue;
+                d.kind = UiDraw::Kind::Text;
+                d.color = times(t->color, tc);
+                d.text = t->text;
+                d.fontPx = static_cast<float>(t->fontSize) * std::abs(rt->frame().scale.y);
+                d.alignment = t->alignment;
+            } else {
+                continue;
+            }
+            out.items.push_back(std::move(d));
+        }
+    }
+}
+
+void UISystem::render() { buildDrawList(drawList_); }
 
 } // namespace eng

@@ -14,9 +14,13 @@
 // Each pointer is tracked on its own: enter and exit follow the receiver under it as it moves
 // (recomputed on its own events only); drag and up go to the receiver that got its down;
 // click goes there too when the pointer also goes up over it.
+//
+// Drawing: in the render phase it lists what the UI shows (ui_draw_list.h); the render system
+// hands that list to the backend after the meshes.
 #include "engine/input/input.h"
 #include "engine/scene/world.h"
 #include "engine/ui/pointer.h"
+#include "engine/ui/ui_draw_list.h"
 
 #include <map>
 #include <vector>
@@ -31,6 +35,14 @@ public:
     // Right after Input has applied the frame's device events.
     int priority() const override { return -40; }
     void input() override;
+    void render() override;
+
+    // What the UI showed in the last drawing phase, bottom first.
+    const UiDrawList& lastDrawList() const { return drawList_; }
+    // Lists what the UI shows now (the render phase does this every frame).
+    void buildDrawList(UiDrawList& out) const;
+    // How the element's button state shows.
+    UiTint tintOf(const UIRect& element) const;
 
     // Active elements in draw order (bottom first).
     std::vector<UIRect*> drawOrder() const;
@@ -51,7 +63,10 @@ private:
     void dispatch(const PointerChange& c);
     void hover(Tracked& t, SceneObject* now, const PointerEvent& e);
 
+    bool heldByPointer(const SceneObject& o, const UIRect& rt) const;
+
     std::map<int, Tracked> pointers_;
+    UiDrawList drawList_;
 };
 
 // Sends an event to every enabled PointerHandler component of an object.

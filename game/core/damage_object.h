@@ -1,7 +1,7 @@
 #pragma once
 // The attack record an attacker hands to whatever it hits, the hit contract, and the box every
 // melee hit check tests.
-#include "engine/content/codec.h"
+#include "engine/content/codec_fwd.h"
 #include "engine/math/types.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/scene_object.h"

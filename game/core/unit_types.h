@@ -1,6 +1,6 @@
 #pragma once
 // The shared vocabulary of every fighting unit: states, facings and attack kinds.
-#include "engine/content/codec.h"
+#include "engine/content/codec_fwd.h"
 
 #include <cstdint>
 #include <utility>

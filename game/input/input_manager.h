@@ -2,7 +2,7 @@
 // Turns the player's devices into a movement vector every frame and discrete combat actions,
 // both class-wide events, plus the held defend state. Only the on-screen controls are live:
 // keyboard and game pad are switched off when the manager starts.
-#include "engine/content/codec.h"
+#include "engine/content/codec_fwd.h"
 #include "engine/input/key.h"
 #include "engine/math/types.h"
 #include "engine/scene/component.h"

@@ -181,6 +181,12 @@ TEST_P(WindowRun, FrameIsTheRequestedOneAndNotBlank) {
     EXPECT_GT(sd, 15.0);
 }
 
+TEST_P(WindowRun, ScreenshotIsCompressed) {
+    // A stored (uncompressed) frame is 2.7 MB; a deflated one of these scenes is tens of kB.
+    auto bytes = fs::file_size(shot());
+    EXPECT_LT(bytes, img.pixels.size() / 10) << bytes << " bytes";
+}
+
 TEST_P(WindowRun, SkyFillsTheTopWhereNothingCoversIt) {
     ASSERT_TRUE(notes.contains("skyTop"));
     Rgb want = rgbOf(notes["skyTop"]);

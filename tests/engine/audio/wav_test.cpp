@@ -83,14 +83,48 @@ TEST_F(WavTest, SixteenBitPcmFilesRead) {
     EXPECT_NEAR(viaDef->samples()[10], tone->samples()[10] * 0.5f, 1e-6);
 }
 
-TEST_F(WavTest, MalformedDataIsRefusedWithAReason) {
-    auto good = WavBytes{};
-    std::string why;
-    auto clip = AudioClip::fromWav(good.build(), "good", &why);
-    ASSERT_TRUE(clip) << why;
-    EXPECT_NEAR(clip->samples()[1], 0.5f, 1e-6);
-    EXPECT_NEAR(clip->samples()[2], -0.5f, 1e-6);
+TEST_F(WavTest, EverySampleFormatOfTheLibraryReads) {
+    auto with = [](auto change) {
+        WavBytes w;
+        change(w);
+        return w.build();
+    };
+    // The same four 16-bit samples (0, 0.5, -0.5, ~1) read as other layouts: 8-bit unsigned takes
+    // them as bytes, so only their count is checked there.
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        size_t count;
+        bool values;
+    };
+    const Case cases[] = {
+        {"16-bit mono", with([](WavBytes&) {}), 4, true},
+        {"a format chunk with extra bytes", with([](WavBytes& w) { w.fmtSize = 18; }), 4, true},
+        {"8-bit", with([](WavBytes& w) {
+             w.bits = 8;
+             w.blockAlign = 1;
+         }),
+         8, false},
+        {"16-bit stereo", with([](WavBytes& w) {
+             w.channels = 2;
+             w.blockAlign = 4;
+         }),
+         2, false},
+    };
+    for (auto& k : cases) {
+        std::string why;
+        auto clip = AudioClip::fromWav(k.bytes, "x", &why);
+        ASSERT_TRUE(clip) << k.what << ": " << why;
+        EXPECT_EQ(clip->sampleRate(), 8000) << k.what;
+        EXPECT_EQ(clip->sampleCount(), k.count) << k.what;
+        if (k.values) {
+            EXPECT_NEAR(clip->samples()[1], 0.5f, 1e-6) << k.what;
+            EXPECT_NEAR(clip->samples()[2], -0.5f, 1e-6) << k.what;
+        }
+    }
+}
 
+TEST_F(WavTest, MalformedDataIsRefusedWithAReason) {
     auto with = [](auto change) {
         WavBytes w;
         change(w);
@@ -101,7 +135,7 @@ TEST_F(WavTest, MalformedDataIsRefusedWithAReason) {
         std::vector<uint8_t> bytes;
         const char* reason;
     };
-    std::vector<uint8_t> bare = good.build();
+    std::vector<uint8_t> bare = WavBytes{}.build();
     std::vector<uint8_t> notRiff = bare;
     notRiff[0] = 'X';
     std::vector<uint8_t> cut(bare.begin(), bare.begin() + 30);
@@ -109,37 +143,21 @@ TEST_F(WavTest, MalformedDataIsRefusedWithAReason) {
         {"empty", {}, "not a RIFF/WAVE file"},
         {"another container", notRiff, "not a RIFF/WAVE file"},
         {"cut inside the format chunk", cut, "runs past the end of the file"},
-        {"no format chunk", with([](WavBytes& w) { w.fmt = false; }), "no format chunk"},
-        {"no data chunk", with([](WavBytes& w) { w.data = false; }), "no data chunk"},
         {"data longer than the file", with([](WavBytes& w) { w.dataSizeDelta = 2; }),
          "chunk \"data\" runs past the end"},
-        {"a short format chunk", with([](WavBytes& w) { w.fmtSize = 14; }), "format chunk is too short"},
-        {"compressed", with([](WavBytes& w) { w.format = 3; }), "format 3 is not PCM"},
-        {"8-bit", with([](WavBytes& w) {
-             w.bits = 8;
-             w.blockAlign = 1;
-         }),
-         "8-bit samples are not supported"},
-        {"24-bit", with([](WavBytes& w) {
-             w.bits = 24;
-             w.blockAlign = 3;
-         }),
-         "24-bit samples are not supported"},
+        {"no format chunk", with([](WavBytes& w) { w.fmt = false; }), "not a readable WAV file"},
+        {"no data chunk", with([](WavBytes& w) { w.data = false; }), "not a readable WAV file"},
+        {"an unknown encoding", with([](WavBytes& w) { w.format = 0x1234; }), "not a readable WAV file"},
         {"no channels", with([](WavBytes& w) {
              w.channels = 0;
              w.blockAlign = 0;
          }),
-         "0 channels are not supported"},
-        {"six channels", with([](WavBytes& w) {
-             w.channels = 6;
-             w.blockAlign = 12;
-         }),
-         "6 channels are not supported"},
-        {"sample rate zero", with([](WavBytes& w) { w.rate = 0; }), "sample rate 0 is out of range"},
-        {"block alignment off", with([](WavBytes& w) { w.blockAlign = 4; }), "block alignment"},
+         "not a readable WAV file"},
+        {"sample rate zero", with([](WavBytes& w) { w.rate = 0; }), "not a readable WAV file"},
+        {"sample rate too low", with([](WavBytes& w) { w.rate = 500; }), "sample rate 500 is out of range"},
     };
     for (auto& k : cases) {
-        why.clear();
+        std::string why;
         EXPECT_FALSE(AudioClip::fromWav(k.bytes, "x", &why)) << k.what;
         EXPECT_NE(why.find(k.reason), std::string::npos) << k.what << ": " << why;
     }
@@ -147,7 +165,8 @@ TEST_F(WavTest, MalformedDataIsRefusedWithAReason) {
     // An odd byte at the end of the data is dropped, not read past.
     auto odd = with([](WavBytes& w) { w.dataSizeDelta = -1; });
     odd.push_back(0);
-    clip = AudioClip::fromWav(odd, "odd", &why);
+    std::string why;
+    auto clip = AudioClip::fromWav(odd, "odd", &why);
     ASSERT_TRUE(clip) << why;
     EXPECT_EQ(clip->sampleCount(), 3u);
 }

@@ -144,7 +144,7 @@ TEST(Bounds, RotatedBoxAndOverlap) {
     EXPECT_NEAR(b.extents.y, 1.f, 1e-5f);
     Bounds c{{2.3f, 0, 0}, {1, 1, 1}};
     EXPECT_TRUE(b.intersects(c));
-    EXPECT_FALSE(Bounds({0, 0, 0}, {1, 1, 1}).intersects(c));
+    EXPECT_FALSE((Bounds{{0, 0, 0}, {1, 1, 1}}).intersects(c));
     EXPECT_TRUE(c.contains({3, 0.5f, -1}));
     EXPECT_FALSE(c.contains({3.6f, 0, 0}));
 }

@@ -1,6 +1,7 @@
 // Queries: every kind against a table of targets and masks; order; rays; activation.
 #include "physics_support.h"
 
+#include "engine/content/codec.h"
 #include "engine/content/load_context.h"
 
 #include <functional>

@@ -146,11 +146,17 @@ eng::RgbImage testImage(int w, int h) {
     return img;
 }
 
-TEST(Png, RoundTripsAcrossManyStoredBlocks) {
-    // Over 64 KiB of rows, so the data takes several blocks.
+TEST(Png, RoundTripsCompressed) {
     eng::RgbImage img = testImage(300, 91);
     auto bytes = eng::encodePng(img);
-    ASSERT_GT(bytes.size(), 300u * 91u * 3u);
+    // The gradients deflate well; stored blocks would be more than the raw pixels.
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_LT(bytes.size(), img.pixels.size() / 4);
+    // What any PNG reader checks first: the signature and the header chunk (8-bit RGB).
+    const uint8_t head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0,  13, 'I',
+                            'H',  'D', 'R', 0,   0,    1,    44,   0,    0, 0, 91, 8,  2};
+    ASSERT_GE(bytes.size(), sizeof head);
+    EXPECT_TRUE(std::equal(std::begin(head), std::end(head), bytes.begin()));
     eng::RgbImage back;
     std::string err;
     ASSERT_TRUE(eng::decodePng(bytes, back, &err)) << err;
@@ -165,26 +171,13 @@ TEST(Png, RoundTripsAcrossManyStoredBlocks) {
     std::filesystem::remove(file);
 }
 
-TEST(Png, ChecksumsAreTheStandardOnes) {
-    const std::string s = "123456789";
-    auto* p = reinterpret_cast<const uint8_t*>(s.data());
-    EXPECT_EQ(eng::crc32(p, s.size()), 0xcbf43926u);
-    EXPECT_EQ(eng::adler32(p, s.size()), 0x091e01deu);
-    // What any PNG reader checks first: the signature and the header chunk.
-    auto bytes = eng::encodePng(testImage(2, 2));
-    const uint8_t head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I',
-                            'H',  'D', 'R', 0,   0,    0,    2,    0,    0, 0, 2, 8,  2};
-    ASSERT_GE(bytes.size(), sizeof head);
-    EXPECT_TRUE(std::equal(std::begin(head), std::end(head), bytes.begin()));
-}
-
 TEST(Png, DamagedFilesAreRefused) {
     auto good = eng::encodePng(testImage(8, 8));
     struct Case {
         const char* what;
         size_t at;
     };
-    const Case cases[] = {{"signature", 1}, {"header checksum", 20}, {"pixel data", good.size() - 40}};
+    const Case cases[] = {{"signature", 1}, {"header checksum", 20}, {"pixel data", good.size() - 20}};
     for (auto& c : cases) {
         auto bad = good;
         bad[c.at] ^= 0x40;
@@ -194,7 +187,7 @@ TEST(Png, DamagedFilesAreRefused) {
         EXPECT_FALSE(err.empty()) << c.what;
     }
     eng::RgbImage out;
-    EXPECT_FALSE(eng::decodePng(std::vector<uint8_t>(good.begin(), good.begin() + 50), out));
+    EXPECT_FALSE(eng::decodePng(std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2), out));
     EXPECT_NE(eng::writePng("/nonexistent-dir/x.png", testImage(2, 2)), "");
     EXPECT_NE(eng::writePng("/tmp/x.png", eng::RgbImage{}), "");
 }

@@ -1,0 +1,98 @@
+// What the UI system lists for a frame: the order, the final colours and how each button's state
+// shows, as the backend receives it.
+#include "ui_fixture.h"
+
+#include "engine/render/render_system.h"
+
+namespace {
+
+using eng::UiDraw;
+using eng::UiTint;
+
+class DrawListTest : public uitest::UiTest {
+protected:
+    // A panel with three buttons side by side: one usable, one not, one that a finger holds.
+    void SetUp() override {
+        UiTest::SetUp();
+        w().system<eng::RenderSystem>();
+        ui();
+        auto* panel = image("Panel", nullptr, {.size = {600, 200}});
+        panel->object().getComponent<eng::Image>()->color = eng::Color::rgba(0.2f, 0.2f, 0.2f, 1);
+        button("Play", -200, true);
+        button("Locked", 0, false);
+        button("Held", 200, true);
+        auto* label = rect("Label", &lockedObject(), {.size = {80, 30}});
+        auto* t = label->object().addComponent<eng::Text>();
+        t->text = "LOCKED";
+        t->fontSize = 20;
+        t->color = eng::Color::rgba(1, 1, 0, 1);
+        in().pointerDown(1, {840, 360}); // over Held
+        w().step();
+    }
+    void button(const char* name, float x, bool usable) {
+        auto* r = image(name, nullptr, {.pos = {x, 0}, .size = {100, 60}});
+        r->object().getComponent<eng::Image>()->color = eng::Color::rgba(0.5f, 1, 0.25f, 1);
+        r->object().addComponent<eng::Button>()->interactable = usable;
+    }
+    eng::SceneObject& lockedObject() { return *canvasObject->find("Locked"); }
+    const eng::UiDrawList& drawn() { return w().system<eng::RenderSystem>().nullBackend()->lastUi; }
+};
+
+TEST_F(DrawListTest, ButtonStatesShowAsTints) {
+    const auto& list = drawn();
+    std::vector<std::string> order;
+    for (auto& d : list.items)
+        order.push_back(d.name);
+    EXPECT_EQ(order, (std::vector<std::string>{"Panel", "Play", "Locked", "Label", "Held"}));
+
+    struct Case {
+        const char* name;
+        UiDraw::Kind kind;
+        UiTint tint;
+        eng::Color color;
+    };
+    const Case cases[] = {
+        {"Panel", UiDraw::Kind::Image, UiTint::Normal, eng::Color::rgba(0.2f, 0.2f, 0.2f, 1)},
+        {"Play", UiDraw::Kind::Image, UiTint::Normal, eng::Color::rgba(0.5f, 1, 0.25f, 1)},
+        {"Locked", UiDraw::Kind::Image, UiTint::Dimmed, eng::Color::rgba(0.275f, 0.55f, 0.1375f, 0.6f)},
+        // The label of a button that cannot be used keeps its own colour.
+        {"Label", UiDraw::Kind::Text, UiTint::Locked, eng::Color::rgba(1, 1, 0, 1)},
+        {"Held", UiDraw::Kind::Image, UiTint::Pressed, eng::Color::rgba(0.36f, 0.72f, 0.18f, 1)},
+    };
+    for (auto& c : cases) {
+        const UiDraw* d = list.find(c.name, c.kind);
+        ASSERT_TRUE(d) << c.name;
+        EXPECT_EQ(d->tint, c.tint) << c.name << " is " << eng::tintName(d->tint);
+        EXPECT_NEAR(d->color.r, c.color.r, 1e-5) << c.name;
+        EXPECT_NEAR(d->color.g, c.color.g, 1e-5) << c.name;
+        EXPECT_NEAR(d->color.b, c.color.b, 1e-5) << c.name;
+        EXPECT_NEAR(d->color.a, c.color.a, 1e-5) << c.name;
+        eng::SceneObject* o = canvasObject->find(c.name);
+        EXPECT_EQ(d->source.get(), o ? o : lockedObject().find(c.name)) << c.name;
+    }
+    const UiDraw* label = list.find("Label", UiDraw::Kind::Text);
+    EXPECT_EQ(label->text, "LOCKED");
+    EXPECT_FLOAT_EQ(label->fontPx, 20);
+    uitest::expectRect(list.find("Held", UiDraw::Kind::Image)->rect, {790, 330}, {100, 60}, "Held");
+}
+
+TEST_F(DrawListTest, StatesFollowThePointerAndTheButton) {
+    // The finger slides off the held button: no longer shown pressed, though it still owns it.
+    in().pointerMove(1, {1000, 600});
+    w().step();
+    EXPECT_EQ(drawn().find("Held", UiDraw::Kind::Image)->tint, UiTint::Normal);
+    // Usable again, the locked button and its label look as authored.
+    lockedObject().getComponent<eng::Button>()->interactable = true;
+    w().step();
+    EXPECT_EQ(drawn().find("Locked", UiDraw::Kind::Image)->tint, UiTint::Normal);
+    EXPECT_EQ(drawn().find("Label", UiDraw::Kind::Text)->tint, UiTint::Normal);
+    // Hidden elements are not drawn; a text with nothing to say neither.
+    lockedObject().setActive(false);
+    canvasObject->find("Play")->getComponent<eng::Image>()->setEnabled(false);
+    w().step();
+    EXPECT_FALSE(drawn().find("Locked", UiDraw::Kind::Image));
+    EXPECT_FALSE(drawn().find("Label", UiDraw::Kind::Text));
+    EXPECT_FALSE(drawn().find("Play", UiDraw::Kind::Image));
+}
+
+} // namespace

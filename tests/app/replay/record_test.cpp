@@ -90,7 +90,9 @@ TEST_F(Record, AWindowSessionPlaysAgainHeadlessFrameForFrame) {
     bool events = false, moved = false;
     for (auto& l : windowLines) {
         events = events || l.find("\"event\":\"tactic\"") != std::string::npos;
-        moved = moved || l.find("\"state\":\"WALK\"") != std::string::npos;
+        // Walking: a horizontal velocity of walking speed.
+        moved = moved || l.find("\"vel\":[2.9") != std::string::npos ||
+                l.find("\"vel\":[-2.9") != std::string::npos;
     }
     EXPECT_TRUE(moved) << "the session walked";
     EXPECT_TRUE(events) << "and the enemies took up their tactics";

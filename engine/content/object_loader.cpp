@@ -6,6 +6,8 @@
 #include "engine/scene/template.h"
 #include "engine/scene/trace.h"
 
+#include <nlohmann/json.hpp>
+
 namespace eng {
 
 std::unique_ptr<Component> buildComponent(const json& j, LoadContext& c) {

@@ -179,19 +179,28 @@ template <class T> struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Objec
         if (!readRefSpec(j, c, p)) return;
         p.pointer = c.pointer();
         Ref<T>* field = &v;
-        p.assign = [field](Object* o) { *field = Ref<T>(static_cast<T*>(o)); };
+        p.assign = [field](Object* o) { assign(*field, o); };
+        p.assignOpen = [field](const OpenTarget& t) { *field = Ref<T>(t); };
         if constexpr (std::is_same_v<T, SceneObject>) {
             if (!p.componentType.empty()) c.error("an object reference names no component");
             p.wantComponent = false;
         } else {
             p.wantComponent = true;
             p.accepts = [](Component* comp) { return dynamic_cast<T*>(comp) != nullptr; };
-            p.assign = [field](Object* o) { *field = Ref<T>(dynamic_cast<T*>(static_cast<Component*>(o))); };
         }
         c.defer(std::move(p));
     }
     static void remap(Ref<T>& v, const Remapper& r) {
-        if (T* t = v.get()) v = Ref<T>(static_cast<T*>(r.map(t)));
+        if (T* t = v.get())
+            v = Ref<T>(static_cast<T*>(r.map(t)));
+        else if (Object* o = v.key() ? r.mapOpen(v.key()) : nullptr)
+            assign(v, o); // it was open: what it names outside the file, found for this copy
+    }
+    static void assign(Ref<T>& v, Object* o) {
+        if constexpr (std::is_same_v<T, SceneObject>)
+            v = Ref<T>(static_cast<T*>(o));
+        else
+            v = Ref<T>(dynamic_cast<T*>(static_cast<Component*>(o)));
     }
 };
 

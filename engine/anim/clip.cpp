@@ -4,6 +4,7 @@
 #include "engine/content/resources.h"
 
 #include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>

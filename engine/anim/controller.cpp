@@ -3,6 +3,8 @@
 #include "engine/content/codec.h"
 #include "engine/content/resources.h"
 
+#include <nlohmann/json.hpp>
+
 namespace eng {
 
 int AnimController::findParam(std::string_view name) const {

@@ -3,6 +3,7 @@
 #include "engine/content/codec.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace eng {
 

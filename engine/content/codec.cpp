@@ -2,6 +2,8 @@
 
 #include "engine/scene/trace.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/math/placement.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -32,6 +34,91 @@ const char* jsonTypeName(const json& j) {
         return "something else";
     }
 }
+
+bool readBool(const json& j, bool& v, LoadContext& c) {
+    if (!j.is_boolean()) {
+        c.error(fmt::format("expected a boolean, found {}", jsonTypeName(j)));
+        return false;
+    }
+    v = j.get<bool>();
+    return true;
+}
+
+bool readString(const json& j, std::string& v, LoadContext& c) {
+    if (!j.is_string()) {
+        c.error(fmt::format("expected a string, found {}", jsonTypeName(j)));
+        return false;
+    }
+    v = j.get<std::string>();
+    return true;
+}
+
+bool readInteger(const json& j, int64_t lo, int64_t hi, int64_t& v, LoadContext& c) {
+    if (!j.is_number_integer()) {
+        c.error(fmt::format("expected an integer, found {}", jsonTypeName(j)));
+        return false;
+    }
+    // Above the largest int64 the reader keeps it unsigned.
+    if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) {
+        c.error(fmt::format("integer {} out of range", j.get<uint64_t>()));
+        return false;
+    }
+    auto n = j.get<int64_t>();
+    if (n < lo || n > hi) {
+        c.error(fmt::format("integer {} out of range", n));
+        return false;
+    }
+    v = n;
+    return true;
+}
+
+std::string enumNameList(std::span<const EnumEntry> values) {
+    if (values.size() > 12) return fmt::format("{} named values", values.size());
+    std::string out;
+    for (auto& [value, name] : values)
+        out += fmt::format("{}{} ({})", out.empty() ? "" : ", ", name, value);
+    return out;
+}
+
+bool readEnumValue(const json& j, std::span<const EnumEntry> names, int64_t& v, LoadContext& c) {
+    if (j.is_number_integer()) {
+        auto n = j.get<int64_t>();
+        if (names.empty()) {
+            v = n;
+            return true;
+        }
+        for (auto& e : names)
+            if (e.value == n) {
+                v = n;
+                return true;
+            }
+        c.error(fmt::format("{} is not a value of the enumeration: {}", n, enumNameList(names)));
+        return false;
+    }
+    if (!names.empty() && j.is_string()) {
+        const auto& s = j.get_ref<const std::string&>();
+        for (auto& e : names)
+            if (s == e.name) {
+                v = e.value;
+                return true;
+            }
+        c.error(fmt::format("unknown value \"{}\": the enumeration has {}", s, enumNameList(names)));
+        return false;
+    }
+    c.error(fmt::format("expected an enumeration value, found {}", jsonTypeName(j)));
+    return false;
+}
+
+bool readArrayLength(const json& j, size_t& n, LoadContext& c) {
+    if (!j.is_array()) {
+        c.error(fmt::format("expected an array, found {}", jsonTypeName(j)));
+        return false;
+    }
+    n = j.size();
+    return true;
+}
+
+const json& arrayElement(const json& j, size_t i) { return j[i]; }
 
 namespace {
 template <class T> bool finite(const json& j, T& v, LoadContext& c) {

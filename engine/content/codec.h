@@ -1,6 +1,8 @@
 #pragma once
 // How a field's value is read from content and how references inside it follow a copy.
 // Specialise Codec<T> (read, and kRemaps/remap when T holds references) for new field types.
+// Only the declaration of json is needed here: the readers below hand the document to helpers
+// compiled once in codec.cpp, so a component's reflect() does not parse the JSON library.
 #include "engine/content/codec_fwd.h"
 #include "engine/content/load_context.h"
 #include "engine/math/types.h"
@@ -9,12 +11,13 @@
 #include "engine/scene/registry.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -40,14 +43,22 @@ template <NamedEnum E> constexpr const char* enumName(E v) {
         if (value == v) return name;
     return "";
 }
-template <NamedEnum E> std::string enumNameList() {
-    std::string out;
-    if (std::size(EnumNames<E>::values) > 12)
-        return fmt::format("{} named values", std::size(EnumNames<E>::values));
-    for (auto& [value, name] : EnumNames<E>::values)
-        out += fmt::format("{}{} ({})", out.empty() ? "" : ", ", name, static_cast<int64_t>(value));
-    return out;
+struct EnumEntry {
+    int64_t value;
+    const char* name;
+};
+template <NamedEnum E> std::span<const EnumEntry> enumEntries() {
+    static const auto entries = [] {
+        std::array<EnumEntry, std::size(EnumNames<E>::values)> out{};
+        size_t i = 0;
+        for (auto& [value, name] : EnumNames<E>::values)
+            out[i++] = {static_cast<int64_t>(value), name};
+        return out;
+    }();
+    return entries;
 }
+std::string enumNameList(std::span<const EnumEntry> values);
+template <NamedEnum E> std::string enumNameList() { return enumNameList(enumEntries<E>()); }
 
 template <class T>
 concept ReflectedRecord = requires(Reflect<T>& r) {
@@ -57,35 +68,31 @@ concept ReflectedRecord = requires(Reflect<T>& r) {
 
 const char* jsonTypeName(const json& j);
 
+bool readBool(const json& j, bool& v, LoadContext& c);
+bool readString(const json& j, std::string& v, LoadContext& c);
+// A whole number from lo to hi; v untouched (and an error) otherwise.
+bool readInteger(const json& j, int64_t lo, int64_t hi, int64_t& v, LoadContext& c);
+// An enumeration value by number or, when names is not empty, by name; the number must then be
+// one of the names' values.
+bool readEnumValue(const json& j, std::span<const EnumEntry> names, int64_t& v, LoadContext& c);
+// An array's length; false (an error) when j is no array.
+bool readArrayLength(const json& j, size_t& n, LoadContext& c);
+const json& arrayElement(const json& j, size_t i);
+
 template <> struct Codec<bool> {
     static constexpr bool kRemaps = false;
-    static void read(const json& j, bool& v, LoadContext& c) {
-        if (j.is_boolean())
-            v = j.get<bool>();
-        else
-            c.error(fmt::format("expected a boolean, found {}", jsonTypeName(j)));
-    }
+    static void read(const json& j, bool& v, LoadContext& c) { readBool(j, v, c); }
 };
 
 template <class T> struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static constexpr bool kRemaps = false;
     static void read(const json& j, T& v, LoadContext& c) {
-        if (!j.is_number_integer()) {
-            c.error(fmt::format("expected an integer, found {}", jsonTypeName(j)));
-            return;
-        }
-        // Above the largest int64 the reader keeps it unsigned; no field type holds that.
-        if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) {
-            c.error(fmt::format("integer {} out of range", j.get<uint64_t>()));
-            return;
-        }
-        auto n = j.get<int64_t>();
-        if (n < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
-            (n > 0 && static_cast<uint64_t>(n) > static_cast<uint64_t>(std::numeric_limits<T>::max()))) {
-            c.error(fmt::format("integer {} out of range", n));
-            return;
-        }
-        v = static_cast<T>(n);
+        // The reader keeps no more than int64; no field type needs more.
+        constexpr int64_t hi = std::numeric_limits<T>::max() > static_cast<uint64_t>(INT64_MAX)
+                                   ? INT64_MAX
+                                   : static_cast<int64_t>(std::numeric_limits<T>::max());
+        if (int64_t n = 0; readInteger(j, static_cast<int64_t>(std::numeric_limits<T>::min()), hi, n, c))
+            v = static_cast<T>(n);
     }
 };
 
@@ -100,12 +107,7 @@ template <class T> struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>
 
 template <> struct Codec<std::string> {
     static constexpr bool kRemaps = false;
-    static void read(const json& j, std::string& v, LoadContext& c) {
-        if (j.is_string())
-            v = j.get<std::string>();
-        else
-            c.error(fmt::format("expected a string, found {}", jsonTypeName(j)));
-    }
+    static void read(const json& j, std::string& v, LoadContext& c) { readString(j, v, c); }
 };
 
 bool readFloats(const json& j, float* out, size_t n, LoadContext& c);
@@ -136,49 +138,23 @@ template <> struct Codec<Color> {
 template <class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr bool kRemaps = false;
     static void read(const json& j, E& v, LoadContext& c) {
-        if (j.is_number_integer()) {
-            auto n = j.get<int64_t>();
-            if constexpr (NamedEnum<E>) {
-                for (auto& [value, name] : EnumNames<E>::values)
-                    if (static_cast<int64_t>(value) == n) {
-                        v = value;
-                        return;
-                    }
-                c.error(fmt::format("{} is not a value of the enumeration: {}", n, enumNameList<E>()));
-                return;
-            }
-            v = static_cast<E>(n);
-            return;
-        }
-        if constexpr (NamedEnum<E>) {
-            if (j.is_string()) {
-                auto s = j.get<std::string>();
-                for (auto& [value, name] : EnumNames<E>::values)
-                    if (s == name) {
-                        v = value;
-                        return;
-                    }
-                c.error(fmt::format("unknown value \"{}\": the enumeration has {}", s, enumNameList<E>()));
-                return;
-            }
-        }
-        c.error(fmt::format("expected an enumeration value, found {}", jsonTypeName(j)));
+        std::span<const EnumEntry> names;
+        if constexpr (NamedEnum<E>) names = enumEntries<E>();
+        if (int64_t n = 0; readEnumValue(j, names, n, c)) v = static_cast<E>(n);
     }
 };
 
 template <class T> struct Codec<std::vector<T>> {
     static constexpr bool kRemaps = Codec<T>::kRemaps;
     static void read(const json& j, std::vector<T>& v, LoadContext& c) {
-        if (!j.is_array()) {
-            c.error(fmt::format("expected an array, found {}", jsonTypeName(j)));
-            return;
-        }
+        size_t n = 0;
+        if (!readArrayLength(j, n, c)) return;
         // Sized first: deferred references point into the elements.
         v.clear();
-        v.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
+        v.resize(n);
+        for (size_t i = 0; i < n; ++i) {
             auto s = c.at(i);
-            Codec<T>::read(j[i], v[i], c);
+            Codec<T>::read(arrayElement(j, i), v[i], c);
         }
     }
     static void remap(std::vector<T>& v, const Remapper& r) {
@@ -203,19 +179,28 @@ template <class T> struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Objec
         if (!readRefSpec(j, c, p)) return;
         p.pointer = c.pointer();
         Ref<T>* field = &v;
-        p.assign = [field](Object* o) { *field = Ref<T>(static_cast<T*>(o)); };
+        p.assign = [field](Object* o) { assign(*field, o); };
+        p.assignOpen = [field](const OpenTarget& t) { *field = Ref<T>(t); };
         if constexpr (std::is_same_v<T, SceneObject>) {
             if (!p.componentType.empty()) c.error("an object reference names no component");
             p.wantComponent = false;
         } else {
             p.wantComponent = true;
             p.accepts = [](Component* comp) { return dynamic_cast<T*>(comp) != nullptr; };
-            p.assign = [field](Object* o) { *field = Ref<T>(dynamic_cast<T*>(static_cast<Component*>(o))); };
         }
         c.defer(std::move(p));
     }
     static void remap(Ref<T>& v, const Remapper& r) {
-        if (T* t = v.get()) v = Ref<T>(static_cast<T*>(r.map(t)));
+        if (T* t = v.get())
+            v = Ref<T>(static_cast<T*>(r.map(t)));
+        else if (Object* o = v.key() ? r.mapOpen(v.key()) : nullptr)
+            assign(v, o); // it was open: what it names outside the file, found for this copy
+    }
+    static void assign(Ref<T>& v, Object* o) {
+        if constexpr (std::is_same_v<T, SceneObject>)
+            v = Ref<T>(static_cast<T*>(o));
+        else
+            v = Ref<T>(dynamic_cast<T*>(static_cast<Component*>(o)));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/template.h"
 #include "engine/scene/trace.h"
 
 #include <set>
@@ -106,8 +107,8 @@ bool hasType(const SceneObject& o, std::string_view type) {
 }
 
 // An object outside the file; target null with a reason when there is none.
-SceneObject* findOutside(const LoadContext::PendingRef& r,
-                         const std::vector<LoadContext::OutsideRoot>& outside, std::string& why) {
+SceneObject* findOutsideObject(const LoadContext::PendingRef& r,
+                               const std::vector<LoadContext::OutsideRoot>& outside, std::string& why) {
     std::vector<SceneObject*> roots;
     for (auto& o : outside)
         if ((r.scene.empty() || o.scene == r.scene) && (!r.survivor || o.survives)) roots.push_back(o.root);
@@ -137,57 +138,121 @@ SceneObject* findOutside(const LoadContext::PendingRef& r,
                           r.scene.empty() ? "" : fmt::format(" in scene \"{}\"", r.scene));
     return found;
 }
+// The component of target a reference asks for (target itself for an object reference); null,
+// with the reason, when it has none.
+Object* pick(const LoadContext::PendingRef& r, SceneObject* target, std::string_view componentType,
+             std::string& why) {
+    if (!r.wantComponent) return target;
+    for (auto& own : target->components())
+        if ((componentType.empty() || own->typeName() == componentType) && r.accepts(own.get()))
+            return own.get();
+    why = fmt::format("object \"{}\" has no component {}", r.path,
+                      componentType.empty() ? std::string_view("of the field's type") : componentType);
+    return nullptr;
+}
 } // namespace
+
+Object* LoadContext::findOutside(const PendingRef& r, const std::vector<OutsideRoot>& outside,
+                                 std::string& why) {
+    SceneObject* target = findOutsideObject(r, outside, why);
+    if (!target) return nullptr;
+    // A search by type picks that component.
+    return pick(r, target, r.componentType.empty() ? r.type : r.componentType, why);
+}
+
+void LoadContext::inheritOpen(const std::vector<OpenRef>& open,
+                              const std::unordered_map<const Component*, Component*>& copies) {
+    for (auto& o : open) {
+        OpenRef mine = o;
+        auto it = copies.find(o.ref.owner);
+        mine.ref.owner = it == copies.end() ? nullptr : it->second;
+        open_.push_back(std::move(mine));
+    }
+}
+
+void LoadContext::checkOpenOwners(const std::vector<OpenRef>& open, const CopyOf& copyOf,
+                                  Resources* resources, std::vector<LoadError>& errors) {
+    std::set<const Component*> done;
+    for (auto& o : open) {
+        Component* c = o.ref.owner ? copyOf(o.ref.owner) : nullptr;
+        if (!c || !done.insert(o.ref.owner).second) continue;
+        // Reported in the file the reference is written in.
+        LoadContext inner(o.file, resources);
+        {
+            Relocate at(inner, o.ownerPointer);
+            c->checkLoaded(inner);
+        }
+        for (auto& e : inner.errors())
+            errors.push_back(e);
+    }
+}
 
 void LoadContext::resolve(SceneObject* root, const std::vector<SceneObject*>& sceneRoots,
                           const std::vector<OutsideRoot>& outside) {
     PathIndex index(sceneRoots);
+    const size_t openBefore = open_.size();
     for (auto& r : refs_) {
-        SceneObject* target = nullptr;
+        std::string why;
+        Object* found = nullptr;
         if (r.outside()) {
             if (root) {
-                errors_.push_back({file_, r.pointer, "only a scene refers to objects outside its file"});
+                // A template cannot know what its copies will find: each copy looks it up.
+                if (!r.assignOpen) {
+                    errors_.push_back({file_, r.pointer, "only a scene refers to objects outside its file"});
+                    continue;
+                }
+                auto target = std::make_shared<OpenTarget>();
+                r.assignOpen(*target);
+                PendingRef kept = r;
+                kept.assign = nullptr;
+                kept.assignOpen = nullptr;
+                open_.push_back({std::move(target), std::move(kept), file_, {}});
                 continue;
             }
-            std::string why;
-            target = findOutside(r, outside, why);
-            if (!target) {
-                errors_.push_back({file_, r.pointer, why});
-                continue;
-            }
-            if (r.componentType.empty() && !r.type.empty()) r.componentType = r.type;
-        } else if (root) {
-            target = index.below(root, r.path);
+            found = findOutside(r, outside, why);
         } else {
-            std::string_view p = r.path;
-            size_t slash = p.find('/');
-            if (SceneObject* s = index.child(nullptr, p.substr(0, slash)))
-                target = slash == std::string_view::npos ? s : index.below(s, p.substr(slash + 1));
-        }
-        if (!target) {
-            errors_.push_back({file_, r.pointer, fmt::format("reference to missing object \"{}\"", r.path)});
-            continue;
-        }
-        if (!r.wantComponent) {
-            r.assign(target);
-            continue;
-        }
-        Component* c = nullptr;
-        for (auto& own : target->components())
-            if ((r.componentType.empty() || own->typeName() == r.componentType) && r.accepts(own.get())) {
-                c = own.get();
-                break;
+            SceneObject* target = nullptr;
+            if (root) {
+                target = index.below(root, r.path);
+            } else {
+                std::string_view p = r.path;
+                size_t slash = p.find('/');
+                if (SceneObject* s = index.child(nullptr, p.substr(0, slash)))
+                    target = slash == std::string_view::npos ? s : index.below(s, p.substr(slash + 1));
             }
-        if (!c) {
-            errors_.push_back(
-                {file_, r.pointer,
-                 fmt::format("object \"{}\" has no component {}", r.path,
-                             r.componentType.empty() ? "of the field's type" : r.componentType)});
+            if (!target)
+                why = fmt::format("reference to missing object \"{}\"", r.path);
+            else
+                found = pick(r, target, r.componentType, why);
+        }
+        if (!found) {
+            errors_.push_back({file_, r.pointer, std::move(why)});
             continue;
         }
-        r.assign(c);
+        r.assign(found);
     }
     refs_.clear();
+    for (size_t i = openBefore; i < open_.size(); ++i)
+        for (auto& [pointer, comp] : checks_)
+            if (comp == open_[i].ref.owner) open_[i].ownerPointer = pointer;
+    // A scene finds now what the templates it copies left open.
+    if (!root && !open_.empty()) {
+        OpenTargets targets;
+        for (auto& o : open_) {
+            std::string why;
+            if (Object* f = findOutside(o.ref, outside, why))
+                targets[o.target->key()] = f;
+            else
+                errors_.push_back({o.file, o.ref.pointer, std::move(why)});
+        }
+        if (ok()) {
+            for (SceneObject* r : sceneRoots)
+                fillOpen(*r, targets);
+            checkOpenOwners(
+                open_, [](const Component* c) { return const_cast<Component*>(c); }, resources_, errors_);
+        }
+        open_.clear();
+    }
     auto checks = std::move(checks_);
     checks_.clear();
     for (auto& [pointer, comp] : checks) {

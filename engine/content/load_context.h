@@ -2,7 +2,9 @@
 // Bookkeeping of one content file's load: where we are (a JSON pointer), every error found,
 // and the object references resolved once the whole tree exists.
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -11,6 +13,7 @@ class Object;
 class SceneObject;
 class Component;
 class Resources;
+class OpenTarget;
 
 struct LoadError {
     std::string file;
@@ -66,18 +69,48 @@ public:
         bool wantComponent = false;
         std::function<bool(Component*)> accepts;
         std::function<void(Object*)> assign;
+        // A template's reference outside its file is left open, to be found for each copy.
+        std::function<void(const OpenTarget&)> assignOpen;
+        Component* owner = nullptr; // the component whose field it is
     };
-    void defer(PendingRef ref) { refs_.push_back(std::move(ref)); }
+    void defer(PendingRef ref) {
+        ref.owner = building_;
+        refs_.push_back(std::move(ref));
+    }
+    // The component whose fields are being read, so its references know their owner.
+    void building(Component* c) { building_ = c; }
     // Roots that stay loaded beside a scene being loaded, for its references outside its file.
     struct OutsideRoot {
         SceneObject* root = nullptr;
         std::string scene; // the scene it was loaded from; empty when made by code
         bool survives = false;
     };
-    // Paths are relative to root (a template) or start with a root's name (a scene). Only a scene
-    // (root null) refers outside, to the roots given.
+    // The object or component a reference outside the file names among outside; null, with the
+    // reason, when there is none.
+    static Object* findOutside(const PendingRef& ref, const std::vector<OutsideRoot>& outside,
+                               std::string& why);
+
+    // A reference a template leaves open, and where it was written.
+    struct OpenRef {
+        std::shared_ptr<OpenTarget> target;
+        PendingRef ref;
+        std::string file;
+        std::string ownerPointer; // where the owner's checks report
+    };
+    // Paths are relative to root (a template) or start with a root's name (a scene). A scene (root
+    // null) refers outside, to the roots given; a template leaves such references open.
     void resolve(SceneObject* root, const std::vector<SceneObject*>& sceneRoots = {},
                  const std::vector<OutsideRoot>& outside = {});
+    // A tree copied from a template with open references keeps them open: this file takes them
+    // over, with their owners' copies.
+    void inheritOpen(const std::vector<OpenRef>& open,
+                     const std::unordered_map<const Component*, Component*>& copies);
+    // The references a template loaded here leaves open.
+    std::vector<OpenRef> takeOpen() { return std::move(open_); }
+    // Runs, on the copy of each owner of an open reference, the checks of what it refers to.
+    static void checkOpenOwners(const std::vector<OpenRef>& open,
+                                const std::function<Component*(const Component*)>& copyOf,
+                                Resources* resources, std::vector<LoadError>& errors);
 
     // A component built here whose checkLoaded runs once references are resolved (names of
     // methods and their arguments on other objects), with the pointer it was built at.
@@ -105,6 +138,8 @@ private:
     std::vector<PendingRef> refs_;
     std::string prefix_; // set while relocated
     std::vector<std::pair<std::string, Component*>> checks_;
+    Component* building_ = nullptr;
+    std::vector<OpenRef> open_;
 };
 
 } // namespace eng

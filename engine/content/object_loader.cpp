@@ -2,9 +2,12 @@
 
 #include "engine/content/codec.h"
 #include "engine/content/layers.h"
+#include "engine/content/outside_refs.h"
 #include "engine/content/resources.h"
 #include "engine/scene/template.h"
 #include "engine/scene/trace.h"
+
+#include <nlohmann/json.hpp>
 
 namespace eng {
 
@@ -28,7 +31,9 @@ std::unique_ptr<Component> buildComponent(const json& j, LoadContext& c) {
         comp->setEnabled(e);
     }
     const size_t before = c.errors().size();
+    c.building(comp.get());
     readFields(t->fields, t->self(*comp), j, c, {"type", "enabled"});
+    c.building(nullptr);
     if (c.errors().size() != before) return comp; // the load fails already; checks need sound fields
     auto problems = comp->contentProblems();
     for (auto& p : problems) {
@@ -55,7 +60,14 @@ std::unique_ptr<SceneObject> buildObject(const json& j, LoadContext& c,
             c.error("expected a template path");
         } else {
             auto base = loadAssetFor<Template>(j["copyOf"].get<std::string>(), c);
-            if (base && base->root) o = cloneTree(*base->root);
+            auto* open = base ? dynamic_cast<const TemplateOutsideRefs*>(base->outside.get()) : nullptr;
+            if (base && base->root && open) {
+                // What the base leaves open stays open in this copy, for this file to resolve.
+                std::unordered_map<const Component*, Component*> copies;
+                o = cloneTree(*base->root, nullptr, &copies);
+                c.inheritOpen(open->refs(), copies);
+            } else if (base && base->root)
+                o = cloneTree(*base->root);
         }
     }
     if (!o) o = std::make_unique<SceneObject>("Object");
@@ -156,7 +168,10 @@ AssetKind<Template> templateKind("template", [](const json& j, LoadContext& c) -
     if (!root) return nullptr;
     c.resolve(root.get());
     if (!c.ok()) return nullptr;
-    return std::make_shared<Template>(c.file(), std::move(root));
+    auto t = std::make_shared<Template>(c.file(), std::move(root));
+    if (auto open = c.takeOpen(); !open.empty())
+        t->outside = std::make_shared<TemplateOutsideRefs>(std::move(open));
+    return t;
 });
 } // namespace
 

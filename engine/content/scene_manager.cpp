@@ -2,6 +2,7 @@
 
 #include "engine/content/codec.h"
 #include "engine/content/object_loader.h"
+#include "engine/content/outside_refs.h"
 #include "engine/content/resources.h"
 #include "engine/scene/trace.h"
 
@@ -121,10 +122,8 @@ void SceneManager::advance(Staged& s) {
         for (auto& r : s.roots)
             raw.push_back(r.get());
         // What stays loaded beside this scene: survivors, or everything when it is added.
-        std::vector<LoadContext::OutsideRoot> outside;
-        for (SceneObject* r : world().roots())
-            if (!r->destroyed() && (s.additive || r->surviveSceneLoads()))
-                outside.push_back({r, sceneOf(r), r->surviveSceneLoads()});
+        auto outside = TemplateOutsideRefs::rootsOf(world());
+        if (!s.additive) std::erase_if(outside, [](auto& o) { return !o.survives; });
         c.resolve(nullptr, raw, outside);
         s.built = true;
     }

@@ -2,6 +2,8 @@
 
 #include "engine/content/resources.h"
 
+#include <nlohmann/json.hpp>
+
 namespace eng {
 
 std::shared_ptr<TextAsset> TextAsset::load(const Resources& resources, const std::string& path) {

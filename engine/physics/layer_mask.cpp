@@ -2,6 +2,8 @@
 
 #include "engine/content/codec.h"
 
+#include <nlohmann/json.hpp>
+
 namespace eng {
 
 void Codec<LayerMask>::read(const json& j, LayerMask& v, LoadContext& c) {

@@ -49,6 +49,21 @@ private:
     detail::Anchor* anchor_;
 };
 
+// A target a template cannot know until it is copied into a world (an object outside its file).
+// A reference to it reads as missing; a copy's remap puts the real target in its place.
+class OpenTarget {
+public:
+    OpenTarget() : anchor_(new detail::Anchor{nullptr, 1}) {}
+    ~OpenTarget() { detail::drop(anchor_); }
+    OpenTarget(const OpenTarget&) = delete;
+    OpenTarget& operator=(const OpenTarget&) = delete;
+    const void* key() const { return anchor_; }
+
+private:
+    template <class T> friend class Ref;
+    detail::Anchor* anchor_;
+};
+
 template <class T> class Ref {
 public:
     Ref() = default;
@@ -58,6 +73,7 @@ public:
     }
     template <class U>
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+    explicit Ref(const OpenTarget& open) : anchor_(detail::hold(open.anchor_)) {}
     Ref(const Ref& o) : anchor_(detail::hold(o.anchor_)) {}
     Ref(Ref&& o) noexcept : anchor_(o.anchor_) { o.anchor_ = nullptr; }
     Ref& operator=(const Ref& o) {
@@ -88,6 +104,8 @@ public:
         detail::drop(anchor_);
         anchor_ = nullptr;
     }
+    // Who it was made from: an object's or an open target's key; null for none.
+    const void* key() const { return anchor_; }
 
 private:
     detail::Anchor* anchor_ = nullptr;

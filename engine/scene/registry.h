@@ -17,11 +17,13 @@ class SceneObject;
 class Object;
 class LoadContext;
 
-// Maps references inside a copied tree to the copies; anything else maps to itself.
+// Maps references inside a copied tree to the copies; anything else maps to itself. An open
+// target (see OpenTarget) maps to what it stands for in the world the copy goes into, if known.
 class Remapper {
 public:
     virtual ~Remapper() = default;
     virtual Object* map(Object* original) const = 0;
+    virtual Object* mapOpen(const void* key) const { return nullptr; }
 };
 
 enum class ArgKind { None, String, Float, Int, Object };

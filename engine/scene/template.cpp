@@ -15,9 +15,15 @@ namespace {
 class TreeRemapper : public Remapper {
 public:
     std::unordered_map<Object*, Object*> map_;
+    const OpenTargets* open_ = nullptr;
     Object* map(Object* original) const override {
         auto it = map_.find(original);
         return it == map_.end() ? original : it->second;
+    }
+    Object* mapOpen(const void* key) const override {
+        if (!open_) return nullptr;
+        auto it = open_->find(key);
+        return it == open_->end() ? nullptr : it->second;
     }
 };
 
@@ -52,8 +58,10 @@ std::unique_ptr<SceneObject> copyNode(const SceneObject& src, TreeRemapper& rema
 }
 } // namespace
 
-std::unique_ptr<SceneObject> cloneTree(const SceneObject& original) {
+std::unique_ptr<SceneObject> cloneTree(const SceneObject& original, const OpenTargets* targets,
+                                       std::unordered_map<const Component*, Component*>* copies) {
     TreeRemapper remap;
+    remap.open_ = targets && !targets->empty() ? targets : nullptr;
     std::vector<std::pair<const Component*, Component*>> pairs;
     auto root = copyNode(original, remap, pairs);
     for (auto& [src, dst] : pairs) {
@@ -61,8 +69,23 @@ std::unique_ptr<SceneObject> cloneTree(const SceneObject& original) {
         void* self = t->self(*dst);
         for (auto& f : t->fields)
             if (f.remap) f.remap(self, remap);
+        if (copies) copies->emplace(src, dst);
     }
     return root;
+}
+
+void fillOpen(SceneObject& root, const OpenTargets& targets) {
+    TreeRemapper remap; // nothing inside moves: only open references change
+    remap.open_ = &targets;
+    root.visit([&](SceneObject& o) {
+        for (auto& c : o.components()) {
+            const TypeInfo* t = c->typeInfo();
+            if (!t) continue;
+            void* self = t->self(*c);
+            for (auto& f : t->fields)
+                if (f.remap) f.remap(self, remap);
+        }
+    });
 }
 
 } // namespace eng

@@ -246,14 +246,33 @@ void World::deactivateTree(SceneObject& o) {
     }
 }
 
-SceneObject* World::instantiate(const Template& tmpl, Vec3 position, Quat rotation) {
+std::unique_ptr<SceneObject> World::copyOf(const Template& tmpl) {
     if (!tmpl.root) return nullptr;
-    return instantiate(*tmpl.root, position, rotation);
+    if (!tmpl.outside) return cloneTree(*tmpl.root);
+    // What it names outside its file is looked up in this world, for every copy; a copy that
+    // would miss one is not made, as a scene that misses one does not load.
+    OpenTargets targets;
+    if (!tmpl.outside->find(*this, targets)) return nullptr;
+    std::unordered_map<const Component*, Component*> copies;
+    auto copy = cloneTree(*tmpl.root, &targets, &copies);
+    bool checked = tmpl.outside->check(*this, [&](const Component* c) -> Component* {
+        auto it = copies.find(c);
+        return it == copies.end() ? nullptr : it->second;
+    });
+    return checked ? std::move(copy) : nullptr;
+}
+
+SceneObject* World::instantiate(const Template& tmpl, Vec3 position, Quat rotation) {
+    auto copy = copyOf(tmpl);
+    if (!copy) return nullptr;
+    copy->transform().setLocalPosition(position);
+    copy->transform().setLocalRotation(rotation);
+    return adopt(std::move(copy));
 }
 
 SceneObject* World::instantiate(const Template& tmpl, SceneObject* parent) {
-    if (!tmpl.root) return nullptr;
-    return instantiate(*tmpl.root, parent);
+    auto copy = copyOf(tmpl);
+    return copy ? adopt(std::move(copy), parent) : nullptr;
 }
 
 SceneObject* World::instantiate(const SceneObject& original, Vec3 position, Quat rotation) {

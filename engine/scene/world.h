@@ -67,8 +67,11 @@ public:
     SceneObject* createObject(std::string name = "Object", SceneObject* parent = nullptr);
     // Takes a detached tree (built by a loader or a copy) into the world and activates it.
     SceneObject* adopt(std::unique_ptr<SceneObject> root, SceneObject* parent = nullptr);
+    // A copy of a template finds what it refers to outside its file in this world; when one is
+    // missing, the errors are traced and nothing is made (null).
     SceneObject* instantiate(const Template& tmpl, Vec3 position, Quat rotation);
     SceneObject* instantiate(const Template& tmpl, SceneObject* parent = nullptr);
+    // A copy of another tree; references it holds to objects outside it are kept.
     SceneObject* instantiate(const SceneObject& original, Vec3 position, Quat rotation);
     SceneObject* instantiate(const SceneObject& original, SceneObject* parent = nullptr);
 
@@ -148,6 +151,7 @@ private:
 
     World(std::unique_ptr<Context> own, Context* borrowed, WorldOptions options);
     void addSystem(std::unique_ptr<System> s, std::type_index type);
+    std::unique_ptr<SceneObject> copyOf(const Template& tmpl);
     void enterWorld(SceneObject& root);
     void lifeCycleOnAdopt(SceneObject& root);
     // detach false leaves a destroyed root in roots_ for the caller to remove with the others.

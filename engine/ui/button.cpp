@@ -7,6 +7,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace eng {
 

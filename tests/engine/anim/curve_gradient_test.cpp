@@ -7,6 +7,7 @@
 #include "engine/content/reflect.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using eng::Color;
 using eng::Curve;

@@ -49,6 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "1e+39 is out of range"},
         ImpossibleValue{"Resources/Values/HugeInteger.json", "/components/0/sortOrder",
                         "integer 18446744073709551615 out of range"},
+        ImpossibleValue{"Resources/Values/IntOverflow.json", "/components/0/sortOrder",
+                        "integer -3000000000 out of range"},
         ImpossibleValue{
             "Scenes/Deep.json",
             "/objects/0/children/0/children/0/children/0/children/0/children/0/children/0/children/0/"

@@ -328,6 +328,111 @@ TEST_F(Content, SceneReachesAnotherLoadedSceneAndFailsWhenItIsGone) {
     EXPECT_EQ(w().findByName("Hint"), nullptr);
 }
 
+// A template copied at run time finds what it names outside its file in the world of each copy.
+TEST_F(Content, TemplateCopiesFindSurvivorsAndLoadedScenesAfresh) {
+    auto& sm = eng::SceneManager::of(w());
+    ASSERT_TRUE(sm.loadSceneNow("Lobby"));
+    auto* ui = w().findByName("UIRoot");
+    w().dontDestroyOnLoad(ui);
+    auto wave = resources().load<eng::Template>("Content/Outside/Wave");
+    ASSERT_TRUE(wave) << traces.dump();
+    EXPECT_FALSE(wave->root->getComponent<ContentProbe>()->hand) << "the template itself refers to nothing";
+
+    auto* copy = w().instantiate(*wave);
+    ASSERT_NE(copy, nullptr) << traces.dump();
+    auto* probe = copy->getComponent<ContentProbe>();
+    EXPECT_EQ(probe->hand.get(), ui->find("Screens"));
+    EXPECT_EQ(probe->other.get(), ui->getComponent<ContentProbe>());
+    ASSERT_EQ(probe->hits.size(), 2u);
+    EXPECT_EQ(probe->hits[0].who.get(), w().findByName("Floor")) << "inside a record of a list";
+    EXPECT_EQ(probe->hits[1].who.get(), copy->find("Inside")) << "inside references still go to the copy";
+
+    // A template built on it keeps its references open too.
+    auto derived = resources().load<eng::Template>("Content/Outside/Derived");
+    ASSERT_TRUE(derived) << traces.dump();
+    auto* d = w().instantiate(*derived, eng::Vec3(1, 0, 0), eng::kIdentity);
+    ASSERT_NE(d, nullptr) << traces.dump();
+    EXPECT_EQ(d->getComponent<ContentProbe>()->hand.get(), ui->find("Screens"));
+    EXPECT_EQ(d->find("Extra")->getComponent<ContentProbe>()->hand.get(), w().findByName("Floor"));
+    // So does a scene that places a copy of it.
+    ASSERT_TRUE(sm.loadSceneAdditiveNow("OutsideCopy")) << traces.dump();
+    EXPECT_EQ(w().findByName("Placed")->getComponent<ContentProbe>()->hand.get(), ui->find("Screens"));
+
+    // Each copy looks again: a new surviving root replaces the old one.
+    w().destroyImmediate(ui);
+    ASSERT_TRUE(sm.loadSceneAdditiveNow("Lobby"));
+    auto* fresh = w().findByName("UIRoot");
+    w().dontDestroyOnLoad(fresh);
+    auto* again = w().instantiate(*wave);
+    ASSERT_NE(again, nullptr) << traces.dump();
+    EXPECT_EQ(again->getComponent<ContentProbe>()->hand.get(), fresh->find("Screens"));
+    EXPECT_EQ(again->getComponent<ContentProbe>()->other.get(), fresh->getComponent<ContentProbe>());
+}
+
+// When one is missing, the copy is not made and the error names the file, pointer and reason.
+enum class Before { Nothing, LobbyNoSurvivor, LobbyReplaced };
+struct OutsideCase {
+    const char* name;
+    const char* what; // a template path, or "scene:" and a scene name
+    Before before;    // a replaced lobby leaves only its surviving UIRoot
+    const char* file; // under tests/fixtures
+    const char* pointer;
+    const char* reason;
+};
+
+class OutsideMissing : public fltest::WorldTest, public ::testing::WithParamInterface<OutsideCase> {};
+
+TEST_P(OutsideMissing, NothingIsMadeAndTheErrorNamesFilePointerAndReason) {
+    const OutsideCase& c = GetParam();
+    auto& sm = eng::SceneManager::of(w());
+    if (c.before != Before::Nothing) {
+        ASSERT_TRUE(sm.loadSceneNow("Lobby"));
+        if (c.before == Before::LobbyReplaced) {
+            w().dontDestroyOnLoad(w().findByName("UIRoot"));
+            ASSERT_TRUE(sm.loadSceneNow("Arena"));
+        }
+    }
+    size_t objects = w().objectCount();
+    std::string what = c.what;
+    if (what.rfind("scene:", 0) == 0) {
+        EXPECT_FALSE(sm.loadSceneAdditiveNow(what.substr(6)));
+    } else {
+        auto t = resources().load<eng::Template>(what);
+        ASSERT_TRUE(t) << "the template loads; its copies look outside: " << traces.dump();
+        EXPECT_EQ(w().instantiate(*t), nullptr);
+        EXPECT_EQ(w().instantiate(*t, eng::Vec3(0), eng::kIdentity), nullptr);
+    }
+    EXPECT_EQ(w().objectCount(), objects) << "nothing of the copy is left in the world";
+    std::string line =
+        fmt::format("content error in {}/{} at {}: {}", fltest::fixturesDir(), c.file, c.pointer, c.reason);
+    EXPECT_TRUE(traces.contains(line)) << line << "\n" << traces.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, OutsideMissing,
+    ::testing::Values(OutsideCase{"NoSurvivor", "Content/Outside/Wave", Before::LobbyNoSurvivor,
+                                  "Resources/Content/Outside/Wave.json", "/components/0/hand",
+                                  "no root survives scene loads"},
+                      OutsideCase{"NothingLoaded", "Content/Outside/Wave", Before::Nothing,
+                                  "Resources/Content/Outside/Wave.json", "/components/0/other",
+                                  "nothing outside this file is loaded"},
+                      OutsideCase{"SceneGone", "Content/Outside/Wave", Before::LobbyReplaced,
+                                  "Resources/Content/Outside/Wave.json", "/components/0/hits/0/who",
+                                  "reference to missing object \"Floor\" in scene \"Lobby\""},
+                      OutsideCase{"DerivedOwnReference", "Content/Outside/Derived", Before::LobbyReplaced,
+                                  "Resources/Content/Outside/Derived.json", "/children/0/components/0/hand",
+                                  "reference to missing object \"Floor\" in scene \"Lobby\""},
+                      OutsideCase{"DerivedBaseReference", "Content/Outside/Derived", Before::LobbyReplaced,
+                                  "Resources/Content/Outside/Wave.json", "/components/0/hits/0/who",
+                                  "reference to missing object \"Floor\" in scene \"Lobby\""},
+                      OutsideCase{"MethodOnTheTarget", "Content/Outside/Menu", Before::LobbyReplaced,
+                                  "Resources/Content/Outside/Menu.json", "/components/0/onClick/0/method",
+                                  "no component on \"UIRoot\" has a method \"ShowMenuu\""},
+                      OutsideCase{"SceneCopyingTheTemplate", "scene:OutsideCopy", Before::LobbyReplaced,
+                                  "Resources/Content/Outside/Wave.json", "/components/0/hits/0/who",
+                                  "reference to missing object \"Floor\" in scene \"Lobby\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ContentSessions, TwoSessionsKeepTheirOwnFolderCacheAndLayers) {
     namespace fs = std::filesystem;
     // A content folder of our own whose layer table differs from the fixtures'.

@@ -5,6 +5,7 @@
 #include "engine/content/load_context.h"
 
 #include <functional>
+#include <nlohmann/json.hpp>
 
 using namespace eng;
 using phtest::PhysicsTest;

@@ -4,6 +4,7 @@
 #include "engine/ui/key_touch.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <set>

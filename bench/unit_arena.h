@@ -7,6 +7,8 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cmath>
 #include <cstdint>
 
@@ -58,6 +60,16 @@ inline eng::Rigidbody* addUnit(eng::World& world, int layer, eng::Vec3 pos) {
     c->setCenter({0, kHeight / 2, 0});
     c->setFriction(0);
     return rb;
+}
+
+// The benchmarks the command line asks for, then the program's own summary of what they measured.
+inline int runThenSummarise(int argc, char** argv, void (*summary)()) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    summary();
+    return 0;
 }
 
 } // namespace benchunits

@@ -10,11 +10,7 @@
 //
 // The counters give µs per frame (one physics step per frame), µs per unit, and ns per query of
 // each kind; the summary at the end lists them by unit count.
-#include "engine/content/layers.h"
-#include "engine/content/resources.h"
-#include "engine/physics/physics.h"
-#include "engine/scene/scene_object.h"
-#include "engine/scene/world.h"
+#include "unit_arena.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,9 +25,7 @@
 namespace {
 
 using namespace eng;
-
-constexpr float kDt = 0.02f;
-constexpr float kRadius = 0.4f, kHeight = 1.8f;
+using namespace benchunits;
 
 enum Kind { Ground, Wall, Drop, Attack, Velocity, Step, kKinds };
 const char* const kKindNames[kKinds] = {"ground", "wall", "drop", "attack", "velocity", "step"};
@@ -47,39 +41,22 @@ struct Split {
     void add(Kind k, Clock::time_point t0) { ns[k] += nsSince(t0); }
 };
 
-struct Masks {
-    uint32_t ground = 0, hit = 0;
-    int enemy = 0, env = 0;
-    Masks() {
-        Context session;
-        Layers& layers = Layers::of(session);
-        enemy = layers.byName("Enemy");
-        env = layers.byName("Environment");
-        ground = 1u << env;
-        hit = (1u << enemy) | (1u << layers.byName("DestroyableObject"));
-    }
-};
-
-// Rows of 20 along x, 0.9 apart in depth.
-Vec3 spot(int i) { return {(i % 20) * 1.5f - 15, 0, (i / 20) * 0.9f}; }
-float walk(int i, int step) { return 0.5f * std::sin(step * 0.05f + i); }
-
 // One unit's checks, as a unit motor and its attack make them.
 long long unitRuns = 0; // for instruction counts per query under callgrind
 struct UnitWork {
-    static void run(PhysicsWorld& ph, const Masks& m, Rigidbody& rb, Vec3 p, Vec3 target, int i, int k,
+    static void run(PhysicsWorld& ph, const LayerBits& m, Rigidbody& rb, Vec3 p, Vec3 target, int i, int k,
                     Split* split) {
         ++unitRuns;
         float facing = target.x >= p.x ? 1.f : -1.f;
         auto t0 = Clock::now();
-        bool grounded =
-            ph.checkCapsule(p + Vec3(0, kHeight / 2, 0), p + Vec3(0, kRadius - 0.1f, 0), kRadius, m.ground);
+        bool grounded = ph.checkCapsule(p + Vec3(0, kHeight / 2, 0), p + Vec3(0, kRadius - 0.1f, 0), kRadius,
+                                        m.groundMask());
         if (split) split->add(Ground, t0), t0 = Clock::now();
-        bool wall = ph.checkSphere(p + Vec3(facing * (kRadius + 0.2f), 1, 0), 0.3f, m.ground);
+        bool wall = ph.checkSphere(p + Vec3(facing * (kRadius + 0.2f), 1, 0), 0.3f, m.groundMask());
         if (split) split->add(Wall, t0), t0 = Clock::now();
-        bool floorAhead = ph.raycastAny(p + Vec3(facing * 0.9f, 0.3f, 0), {0, -1, 0}, 1, m.ground);
+        bool floorAhead = ph.raycastAny(p + Vec3(facing * 0.9f, 0.3f, 0), {0, -1, 0}, 1, m.groundMask());
         if (split) split->add(Drop, t0), t0 = Clock::now();
-        auto hits = ph.overlapBox(p + Vec3(facing * 0.8f, 1, 0), {0.5f, 0.5f, 1}, m.hit);
+        auto hits = ph.overlapBox(p + Vec3(facing * 0.8f, 1, 0), {0.5f, 0.5f, 1}, m.hitMask());
         if (split) split->add(Attack, t0), t0 = Clock::now();
         Vec3 v = rb.velocity();
         float vx = grounded && floorAhead && !wall ? walk(i, k) : 0.f;
@@ -89,35 +66,19 @@ struct UnitWork {
 };
 
 struct Arena {
-    Masks masks;
+    LayerBits masks;
     std::unique_ptr<World> world = std::make_unique<World>();
     std::vector<SceneObject*> units;
     std::vector<Rigidbody*> bodies;
 
     explicit Arena(int n) {
         int rows = (n + 19) / 20;
-        SceneObject* floor = world->createObject("Floor");
-        floor->setLayer(masks.env);
-        floor->transform().setPosition({0, -0.5f, rows * 0.45f});
-        floor->addComponent<BoxCollider>()->setSize({60, 1, rows * 0.9f + 10});
+        addBox(*world, "Floor", masks.env, {0, -0.5f, rows * 0.45f}, {60, 1, rows * 0.9f + 10});
         for (int i = 0; i < n; ++i) {
-            if (i % 10 == 5) {
-                SceneObject* crate = world->createObject("Crate");
-                crate->setLayer(masks.env);
-                crate->transform().setPosition(spot(i) + Vec3(0.75f, 0.5f, 0));
-                crate->addComponent<BoxCollider>()->setSize({0.3f, 1, 0.6f});
-            }
-            SceneObject* o = world->createObject("Unit");
-            o->setLayer(masks.enemy);
-            o->transform().setPosition(spot(i));
-            auto* rb = o->addComponent<Rigidbody>();
-            rb->setFreezeRotation(true);
-            auto* c = o->addComponent<CapsuleCollider>();
-            c->setRadius(kRadius);
-            c->setHeight(kHeight);
-            c->setCenter({0, kHeight / 2, 0});
-            c->setFriction(0);
-            units.push_back(o);
+            if (i % 10 == 5)
+                addBox(*world, "Crate", masks.env, spot(i) + Vec3(0.75f, 0.5f, 0), {0.3f, 1, 0.6f});
+            Rigidbody* rb = addUnit(*world, masks.enemy, spot(i));
+            units.push_back(&rb->object());
             bodies.push_back(rb);
         }
     }
@@ -132,7 +93,7 @@ struct Arena {
 class BrawlUnit : public Component {
 public:
     PhysicsWorld* physics = nullptr;
-    const Masks* masks = nullptr;
+    const LayerBits* masks = nullptr;
     Rigidbody* body = nullptr;
     SceneObject* target = nullptr;
     Split* split = nullptr;
@@ -240,11 +201,4 @@ void summary() {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    summary();
-    return 0;
-}
+int main(int argc, char** argv) { return benchunits::runThenSummarise(argc, argv, summary); }

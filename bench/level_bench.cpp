@@ -1,11 +1,14 @@
-// A whole headless fight of level 1, and the load of the fight scene "1" with level 1's content.
+// A whole headless fight of level 1, one frame of it and the draw lists it builds, and the load of
+// the fight scene "1" with level 1's content.
 // The fight walks the fighter right through every wave to the level-complete screen; each enemy
 // that comes within reach is finished through its health. The fight reports simulated seconds
 // per wall second ("sim_per_wall").
 //
 //   build/release/bench/level_bench
 #include "engine/content/scene_manager.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/world.h"
+#include "engine/ui/ui_system.h"
 #include "game/core/game_events.h"
 #include "game/core/global_game_data.h"
 #include "game/core/health_system.h"
@@ -71,6 +74,38 @@ void BM_LevelOneFight(benchmark::State& state) {
     state.counters["sim_per_wall"] = wall > 0 ? simulated / wall : 0;
 }
 BENCHMARK(BM_LevelOneFight)->Unit(benchmark::kMillisecond);
+
+// One frame of level 1 with its first wave fighting the standing fighter, and the two lists a
+// frame builds for drawing: the in-game UI's (every screen of its template is in the scene) and
+// the meshes'. Costs per frame, as the fight pays them.
+void BM_LevelOneFrame(benchmark::State& state) {
+    auto w = levelOne();
+    for (int i = 0; i < 120; ++i)
+        w->step(); // the wave is out and walking in; 600 frames are measured
+    for (auto _ : state)
+        w->step();
+}
+BENCHMARK(BM_LevelOneFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelOneUiDrawList(benchmark::State& state) {
+    auto w = levelOne();
+    w->step();
+    eng::UiDrawList list;
+    for (auto _ : state) {
+        w->system<eng::UISystem>().buildDrawList(list);
+        benchmark::DoNotOptimize(list.items.data());
+    }
+    state.counters["items"] = static_cast<double>(list.items.size());
+}
+BENCHMARK(BM_LevelOneUiDrawList)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelOneMeshList(benchmark::State& state) {
+    auto w = levelOne();
+    w->step();
+    for (auto _ : state)
+        w->system<eng::RenderSystem>().render();
+}
+BENCHMARK(BM_LevelOneMeshList)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadFightSceneLevelOne(benchmark::State& state) {
     for (auto _ : state) {

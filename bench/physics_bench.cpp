@@ -5,10 +5,7 @@
 // - box overlaps (attack boxes), capsule tests (ground checks) and ray casts (drop probes) among
 //   those 200 bodies.
 // The summary at the end gives the cost per body per step and per query for both, and the ratio.
-#include "engine/content/layers.h"
-#include "engine/content/resources.h"
-#include "engine/physics/physics.h"
-#include "engine/scene/world.h"
+#include "unit_arena.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
@@ -25,15 +22,12 @@
 namespace {
 
 using namespace eng;
+using namespace benchunits;
 
 constexpr int kBodies = 200;
 constexpr int kSteps = 1000;
-constexpr float kDt = 0.02f;
-constexpr float kRadius = 0.4f, kHeight = 1.8f;
-
-// Rows of 20 along x; rows close enough in depth that walking units bump into each other.
-Vec3 spot(int i) { return {(i % 20) * 1.5f - 15, 0, (i / 20) * 0.9f - 4.5f}; }
-float walk(int i, int step) { return 0.5f * std::sin(step * 0.05f + i); }
+// The rows stand around z = 0.
+constexpr float kRowsFrom = -4.5f;
 
 // Best (lowest) cost per item seen for each measurement, for the summary.
 std::map<std::string, double>& best() {
@@ -52,19 +46,6 @@ struct Stopwatch {
     }
 };
 
-struct LayerBits {
-    int enemy, breakable, env;
-    LayerBits() {
-        Context session;
-        Layers& layers = Layers::of(session);
-        enemy = layers.byName("Enemy");
-        breakable = layers.byName("DestroyableObject");
-        env = layers.byName("Environment");
-    }
-    uint32_t hitMask() const { return (1u << enemy) | (1u << breakable); }
-    uint32_t groundMask() const { return 1u << env; }
-};
-
 // ---- through our layer ----
 
 struct OurScene {
@@ -75,23 +56,11 @@ struct OurScene {
     std::vector<SceneObject*> units;
 
     OurScene() {
-        SceneObject* floor = world->createObject("Floor");
-        floor->setLayer(layers.env);
-        floor->transform().setPosition({0, -0.5f, 0});
-        floor->addComponent<BoxCollider>()->setSize({100, 1, 100});
+        addBox(*world, "Floor", layers.env, {0, -0.5f, 0}, {100, 1, 100});
         for (int i = 0; i < kBodies; ++i) {
-            SceneObject* o = world->createObject("Unit");
-            o->setLayer(layers.enemy);
-            o->transform().setPosition(spot(i));
-            auto* rb = o->addComponent<Rigidbody>();
-            rb->setFreezeRotation(true);
-            auto* c = o->addComponent<CapsuleCollider>();
-            c->setRadius(kRadius);
-            c->setHeight(kHeight);
-            c->setCenter({0, kHeight / 2, 0});
-            c->setFriction(0);
+            Rigidbody* rb = addUnit(*world, layers.enemy, spot(i, kRowsFrom));
             bodies.push_back(rb);
-            units.push_back(o);
+            units.push_back(&rb->object());
         }
         physics = &PhysicsWorld::of(*world);
     }
@@ -135,7 +104,7 @@ struct RawScene {
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape.get(), inertia);
             info.m_friction = 0;
             auto body = std::make_unique<btRigidBody>(info);
-            Vec3 p = spot(i);
+            Vec3 p = spot(i, kRowsFrom);
             body->setWorldTransform(
                 btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y + kHeight / 2, p.z)));
             body->setAngularFactor(btVector3(0, 0, 0));
@@ -333,11 +302,4 @@ void summary() {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    summary();
-    return 0;
-}
+int main(int argc, char** argv) { return benchunits::runThenSummarise(argc, argv, summary); }

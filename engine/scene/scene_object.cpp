@@ -11,11 +11,22 @@ namespace eng {
 
 SceneObject* Transform::parent() const { return owner_->parent_; }
 
-Mat4 Transform::localToWorld() const {
-    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1), localScale_);
-    if (SceneObject* p = owner_->parent_) return p->transform_.localToWorld() * local;
-    return local;
+const Mat4& Transform::localToWorld() const {
+    if (worldStale_) {
+        Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                     glm::scale(Mat4(1), localScale_);
+        SceneObject* p = owner_->parent_;
+        world_ = p ? p->transform_.localToWorld() * local : local;
+        worldStale_ = false;
+    }
+    return world_;
+}
+
+void Transform::changed() {
+    if (worldStale_) return;
+    worldStale_ = true;
+    for (auto& child : owner_->children_)
+        child->transform_.changed();
 }
 
 Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
@@ -40,6 +51,7 @@ void Transform::setPosition(Vec3 world) {
         localPosition_ = p->transform_.inverseTransformPoint(world);
     else
         localPosition_ = world;
+    changed();
 }
 
 void Transform::setRotation(Quat world) {
@@ -48,6 +60,7 @@ void Transform::setRotation(Quat world) {
         localRotation_ = glm::normalize(glm::inverse(p->transform_.rotation()) * world);
     else
         localRotation_ = world;
+    changed();
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
@@ -129,6 +142,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
         return;
     }
     parent_ = newParent;
+    transform_.changed();
     if (newParent)
         newParent->children_.push_back(std::move(self));
     else
@@ -140,6 +154,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
         transform_.localScale_ =
             Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
                  ps.z != 0 ? scale.z / ps.z : scale.z);
+        transform_.changed();
     }
     refreshActive(newParent ? newParent->activeInHierarchy_ : true);
 }
@@ -169,6 +184,7 @@ void SceneObject::adoptDetachedChild(std::unique_ptr<SceneObject> child) {
         return;
     }
     child->parent_ = this;
+    child->transform_.changed();
     child->activeInHierarchy_ = activeInHierarchy_ && child->activeSelf_;
     children_.push_back(std::move(child));
 }

@@ -12,7 +12,9 @@ namespace eng {
 
 class SceneObject;
 
-// Placement of a scene object: local position, rotation and scale under its parent.
+// Placement of a scene object: local position, rotation and scale under its parent. The world
+// matrix is kept once computed and recomputed only after this placement or one above it changed:
+// the renderer and every query read it many times a frame while few objects move.
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
@@ -20,9 +22,18 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
-    void setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        changed();
+    }
+    void setLocalRotation(Quat q) {
+        localRotation_ = glm::normalize(q);
+        changed();
+    }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        changed();
+    }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -31,7 +42,7 @@ public:
     void setRotation(Quat world);
     void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
 
-    Mat4 localToWorld() const;
+    const Mat4& localToWorld() const;
     Mat4 worldToLocal() const;
     Vec3 transformPoint(Vec3 local) const;
     Vec3 inverseTransformPoint(Vec3 world) const;
@@ -46,10 +57,17 @@ public:
 
 private:
     friend class SceneObject;
+    friend class World;
+    // Marks the kept world matrix of this object and of everything below it as out of date. A
+    // stale matrix never has a fresh one below it, so the walk stops at the first stale one.
+    void changed();
+
     SceneObject* owner_;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
+    mutable Mat4 world_{1};
+    mutable bool worldStale_ = true;
 };
 
 class SceneObject : public Object {

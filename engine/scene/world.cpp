@@ -195,6 +195,7 @@ SceneObject* World::adopt(std::unique_ptr<SceneObject> root, SceneObject* parent
     // Activation states are computed before entering, then the calls happen once for the tree.
     bool parentActive = parent ? parent->activeInHierarchy_ : true;
     raw->parent_ = parent;
+    raw->transform_.changed();
     std::function<void(SceneObject&, bool)> markInactive = [&](SceneObject& o, bool pa) {
         o.activeInHierarchy_ = false;
         for (auto& ch : o.children_)

@@ -68,7 +68,10 @@ UIRect::Frame UIRect::parentFrame() const {
 
 UIRect::Frame UIRect::frame() const {
     if (Canvas* c = rootCanvasOn(object())) return canvasFrame(*c);
-    Frame parent = parentFrame();
+    return frameIn(parentFrame());
+}
+
+UIRect::Frame UIRect::frameIn(const Frame& parent) const {
     Frame f;
     f.rect = layoutRect(parent.rect);
     Vec2 p = f.rect.min + pivot * f.rect.size;
@@ -85,8 +88,11 @@ Rect UIRect::localRect() const {
     return {-pivot * s, s};
 }
 
-Rect UIRect::screenRect() const {
-    Frame f = frame();
+Rect UIRect::screenRect() const { return screenRectOf(frame()); }
+
+UIRect::Frame UIRect::canvasFrameOf(const Canvas& rootCanvas) { return canvasFrame(rootCanvas); }
+
+Rect UIRect::screenRectOf(const Frame& f) {
     return normalized(f.toScreen(f.rect.min), f.toScreen(f.rect.max()));
 }
 

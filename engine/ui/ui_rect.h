@@ -81,8 +81,15 @@ public:
     // The frame children are laid out in: this rectangle, in its parent's coordinates, and the
     // map that includes this element's scale.
     Frame frame() const;
+    // The same, given the frame this rectangle is laid out in: what a walk down the tree uses,
+    // which knows the parent's frame already. Not for a root canvas's own rectangle.
+    Frame frameIn(const Frame& parent) const;
     // The frame this rectangle is laid out in.
     Frame parentFrame() const;
+    // The screen rectangle of a frame's rectangle.
+    static Rect screenRectOf(const Frame& f);
+    // The frame a root canvas lays its children out in.
+    static Frame canvasFrameOf(const Canvas& rootCanvas);
     // The rectangle in the parent frame's coordinates, before this element's scale.
     Rect layoutRect(const Rect& parent) const;
 };

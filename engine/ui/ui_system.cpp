@@ -57,15 +57,19 @@ UISystem::UISystem(World& world) : System(world) {
     world.system<Screen>();
 }
 
-std::vector<UIRect*> UISystem::drawOrder() const {
+std::vector<Canvas*> UISystem::rootCanvases() const {
     std::vector<Canvas*> roots;
     for (Canvas* c : world().findObjectsOfType<Canvas>())
         if (c->isRoot()) roots.push_back(c);
     // findObjectsOfType lists in creation order; a stable sort keeps it among equals.
     std::stable_sort(roots.begin(), roots.end(),
                      [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    return roots;
+}
+
+std::vector<UIRect*> UISystem::drawOrder() const {
     std::vector<UIRect*> out;
-    for (Canvas* c : roots)
+    for (Canvas* c : rootCanvases())
         collect(c->object(), out);
     return out;
 }
@@ -195,54 +199,85 @@ bool UISystem::heldByPointer(const SceneObject& o, const UIRect& rt) const {
     return false;
 }
 
-UiTint UISystem::tintOf(const UIRect& rt) const {
+UiTint UISystem::tintIn(const UIRect& rt, bool lockedAbove) const {
     const SceneObject& o = rt.object();
     if (const Button* b = usableButton(o)) {
         if (!b->interactable) return UiTint::Dimmed;
         if (heldByPointer(o, rt)) return UiTint::Pressed;
         return UiTint::Normal;
     }
-    for (const SceneObject* up = o.parent(); up; up = up->parent()) {
-        if (const Button* b = usableButton(*up); b && !b->interactable) return UiTint::Locked;
+    return lockedAbove ? UiTint::Locked : UiTint::Normal;
+}
+
+UiTint UISystem::tintOf(const UIRect& rt) const {
+    bool locked = false;
+    for (const SceneObject* up = rt.object().parent(); up && !locked; up = up->parent()) {
+        if (const Button* b = usableButton(*up); b && !b->interactable) locked = true;
         if (auto* c = up->getComponent<Canvas>(); c && c->isRoot()) break;
     }
-    return UiTint::Normal;
+    return tintIn(rt, locked);
+}
+
+void UISystem::addDraws(const UIRect& rt, const UIRect::Frame& f, UiTint tint, UiDrawList& out) const {
+    SceneObject& o = rt.object();
+    Rect r = UIRect::screenRectOf(f);
+    Color tc = tintColor(tint);
+    for (auto& c : o.components()) {
+        if (c->destroyed() || !c->enabled()) continue;
+        UiDraw d;
+        d.rect = r;
+        d.tint = tint;
+        d.name = o.name;
+        d.source = &o;
+        if (auto* img = dynamic_cast<Image*>(c.get())) {
+            d.kind = UiDraw::Kind::Image;
+            Color own = img->color;
+            if (const Sprite* s = img->shownSprite()) {
+                own = times(own, s->color);
+                d.texture = s->texture;
+            }
+            d.color = times(own, tc);
+        } else if (auto* t = dynamic_cast<Text*>(c.get())) {
+            if (t->text.empty()) continue;
+            d.kind = UiDraw::Kind::Text;
+            d.color = times(t->color, tc);
+            d.text = t->text;
+            d.fontPx = static_cast<float>(t->fontSize) * std::abs(f.scale.y);
+            d.alignment = t->alignment;
+        } else {
+            continue;
+        }
+        out.items.push_back(std::move(d));
+    }
+}
+
+void UISystem::drawTree(SceneObject& o, const UIRect::Frame& parent, bool lockedAbove,
+                        UiDrawList& out) const {
+    if (!o.activeInHierarchy() || o.destroyed()) return;
+    // Frames and the locked look are worked out once on the way down, in the order drawOrder()
+    // lists the elements, instead of each element climbing to its canvas again.
+    UIRect::Frame here = parent;
+    if (auto* rt = o.getComponent<UIRect>()) {
+        here = rt->frameIn(parent);
+        addDraws(*rt, here, tintIn(*rt, lockedAbove), out);
+    }
+    if (const Button* b = usableButton(o); b && !b->interactable) lockedAbove = true;
+    for (size_t i = 0; i < o.childCount(); ++i)
+        drawTree(*o.child(i), here, lockedAbove, out);
 }
 
 void UISystem::buildDrawList(UiDrawList& out) const {
     out.clear();
-    for (UIRect* rt : drawOrder()) {
-        SceneObject& o = rt->object();
-        Rect r = rt->screenRect();
-        UiTint tint = tintOf(*rt);
-        Color tc = tintColor(tint);
-        for (auto& c : o.components()) {
-            if (c->destroyed() || !c->enabled()) continue;
-            UiDraw d;
-            d.rect = r;
-            d.tint = tint;
-            d.name = o.name;
-            d.source = &o;
-            if (auto* img = dynamic_cast<Image*>(c.get())) {
-                d.kind = UiDraw::Kind::Image;
-                Color own = img->color;
-                if (const Sprite* s = img->shownSprite()) {
-                    own = times(own, s->color);
-                    d.texture = s->texture;
-                }
-                d.color = times(own, tc);
-            } else if (auto* t = dynamic_cast<Text*>(c.get())) {
-                if (t->text.empty()) continue;
-                d.kind = UiDraw::Kind::Text;
-                d.color = times(t->color, tc);
-                d.text = t->text;
-                d.fontPx = static_cast<float>(t->fontSize) * std::abs(rt->frame().scale.y);
-                d.alignment = t->alignment;
-            } else {
-                continue;
-            }
-            out.items.push_back(std::move(d));
-        }
+    for (Canvas* c : rootCanvases()) {
+        SceneObject& o = c->object();
+        if (!o.activeInHierarchy() || o.destroyed()) continue;
+        // The root canvas covers the screen, whatever its own rectangle says.
+        UIRect::Frame here = UIRect::canvasFrameOf(*c);
+        bool locked = false;
+        if (auto* rt = o.getComponent<UIRect>()) addDraws(*rt, here, tintOf(*rt), out);
+        if (const Button* b = usableButton(o); b && !b->interactable) locked = true;
+        for (size_t i = 0; i < o.childCount(); ++i)
+            drawTree(*o.child(i), here, locked, out);
     }
 }
 

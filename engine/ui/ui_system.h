@@ -21,13 +21,14 @@
 #include "engine/scene/world.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/ui_draw_list.h"
+#include "engine/ui/ui_rect.h"
 
 #include <map>
 #include <vector>
 
 namespace eng {
 
-class UIRect;
+class Canvas;
 
 class UISystem : public System {
 public:
@@ -46,6 +47,8 @@ public:
 
     // Active elements in draw order (bottom first).
     std::vector<UIRect*> drawOrder() const;
+    // Root canvases in draw order (bottom first), active or not.
+    std::vector<Canvas*> rootCanvases() const;
     // The topmost element under the point that takes pointers, or nullptr.
     UIRect* hitTest(Vec2 screenPoint) const;
     // The object whose handlers get events for a point, or nullptr.
@@ -56,6 +59,12 @@ public:
     SceneObject* hoveredBy(int pointerId) const;
 
 private:
+    // The look of an element whose ancestors up to its canvas include (lockedAbove) a usable
+    // button that cannot be pressed, or do not.
+    UiTint tintIn(const UIRect& element, bool lockedAbove) const;
+    void addDraws(const UIRect& element, const UIRect::Frame& frame, UiTint tint, UiDrawList& out) const;
+    void drawTree(SceneObject& o, const UIRect::Frame& parent, bool lockedAbove, UiDrawList& out) const;
+
     struct Tracked {
         Ref<SceneObject> pressed;
         Ref<SceneObject> hovered;

@@ -43,4 +43,19 @@ public:
     static void install(LevelServices& services);
 };
 
+// No sound, no camera, no screens: what units reach before a level installs its services, and the
+// base of stand-ins that record only what they care about.
+class SilentLevelServices : public LevelServices {
+public:
+    void PlaySFX(const std::string&) override {}
+    void PlaySFXAtPosition(const std::string&, eng::Vec3) override {}
+    void ShakeCamera(eng::World&, float) override {}
+    bool StartSlowMotion(eng::World&, float) override { return false; }
+    void StopMusic() override {}
+    void PlayBossMusic() override {}
+    void SetCameraArea(eng::World&, eng::BoxCollider*) override {}
+    bool HasScreens(eng::World&) override { return false; }
+    void ShowOnlyScreen(eng::World&, const std::string&) override {}
+};
+
 } // namespace Fistline

@@ -5,19 +5,6 @@ namespace Fistline {
 
 namespace {
 
-class SilentLevel final : public LevelServices {
-public:
-    void PlaySFX(const std::string&) override {}
-    void PlaySFXAtPosition(const std::string&, eng::Vec3) override {}
-    void ShakeCamera(eng::World&, float) override {}
-    bool StartSlowMotion(eng::World&, float) override { return false; }
-    void StopMusic() override {}
-    void PlayBossMusic() override {}
-    void SetCameraArea(eng::World&, eng::BoxCollider*) override {}
-    bool HasScreens(eng::World&) override { return false; }
-    void ShowOnlyScreen(eng::World&, const std::string&) override {}
-};
-
 class NoLaunchers final : public Launchers {
 public:
     void SpawnProjectile(UnitAnimator&, const std::string&, CombatUnit*) override {}
@@ -27,7 +14,7 @@ public:
 
 // Function-local so installers running in other files' static initialisers find them ready.
 LevelServices*& levelSlot() {
-    static SilentLevel silent;
+    static SilentLevelServices silent;
     static LevelServices* slot = &silent;
     return slot;
 }

@@ -102,4 +102,14 @@ eng::Routine UnitMotor::takeOff(eng::Vec3 velocity, std::function<bool()> ground
     }
 }
 
+bool UnitMotor::stillMoving(Settle& s) const {
+    eng::World* w = world();
+    if (!w) return false;
+    s.elapsed += eng::PhysicsWorld::of(*w).stepDuration();
+    eng::Rigidbody* rb = body_.get();
+    float vy = rb ? rb->velocity().y : 0.f;
+    s.still = std::abs(vy) < kStillSpeed ? s.still + 1 : 0;
+    return s.still < kSettledSteps && s.elapsed < kKnockdownPhaseCap;
+}
+
 } // namespace Fistline

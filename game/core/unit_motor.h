@@ -13,6 +13,7 @@
 //   motor.applyPendingVelocity();                       // in fixedUpdate, when the rules allow
 //   motor.turnToward(forward, radiansPerSecond);        // one frame of turning
 //   co_await motor.takeOff(velocity, [&] { return grounded; });
+//   while (!grounded && motor.stillMoving(settle)) co_await eng::nextPhysicsStep();
 //
 // Checks go through engine/physics's public queries and never read a stored flag: each answers
 // for the moment it is asked. Velocities computed in per-frame code are never written to the
@@ -93,6 +94,21 @@ public:
     // step at which it does not: the unit has left the ground. The unit's owner runs it as part
     // of its own routine (co_await), so stopping the owner's routines stops the take-off too.
     eng::Routine takeOff(eng::Vec3 velocity, std::function<bool()> grounded);
+
+    // ---- settling ----
+    // A knockdown's rise and fall end on the floor, or once the body has stayed still this many
+    // physics steps (lying on a crate or a unit, which the ground test ignores), or after this
+    // long at most.
+    static constexpr float kKnockdownPhaseCap = 3;
+    static constexpr int kSettledSteps = 5;
+    static constexpr float kStillSpeed = 0.05f;
+    struct Settle {
+        int still = 0;
+        float elapsed = 0;
+    };
+    // Counts one physics step of a rise or fall: false once the body's vertical speed has stayed
+    // under kStillSpeed for kSettledSteps steps, or the phase has lasted kKnockdownPhaseCap.
+    bool stillMoving(Settle& s) const;
 
 private:
     eng::World* world() const;

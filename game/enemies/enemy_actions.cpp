@@ -11,6 +11,7 @@
 #include "game/core/game_events.h"
 #include "game/core/jump_state.h"
 #include "game/core/unit_animator.h"
+#include "game/core/unit_attack.h"
 #include "game/enemies/enemy_manager.h"
 
 #include <algorithm>
@@ -278,35 +279,16 @@ void EnemyActions::ATTACK() {
 
     // The record after the one whose trigger was set: the hit check and the delay use it.
     DamageObject& next = AttackList[static_cast<size_t>(AttackCounter)];
-    lastAttackTime = static_cast<float>(now());
-    lastAttack = DamageHandle(next, *this);
-    next.inflictor = &object();
+    BeginAttack(*this, DamageHandle(next, *this), lastAttack, lastAttackTime);
     invoke(&EnemyActions::Ready, next.duration);
 }
 
 void EnemyActions::CheckForHit() {
-    DamageObject* attack = lastAttack.get();
-    eng::World* w = world();
-    if (!attack || !w) {
+    if (!lastAttack || !world()) {
         debugTrace(object().name + " checked for a hit with no attack under way");
         return;
     }
-    AttackBox box = attackBox(*attack, transform().position(), currentDirection, hitZRange);
-    auto colliders = eng::PhysicsWorld::of(*w).overlapBox(box.center, box.halfExtents, HitLayerMask);
-    // Held by handle: a blow may destroy what a later one would strike.
-    std::vector<eng::Ref<eng::Component>> struck;
-    for (eng::Collider* c : colliders)
-        for (auto& comp : c->object().components())
-            if (dynamic_cast<IDamagable<DamageObject>*>(comp.get()) && !comp->destroyed()) {
-                struck.emplace_back(comp.get());
-                break;
-            }
-    for (auto& ref : struck) {
-        eng::Component* c = ref.get();
-        if (!c || c == this) continue; // never our own body
-        if (auto* d = dynamic_cast<IDamagable<DamageObject>*>(c)) d->Hit(*attack);
-        if (!lastAttack) break;
-    }
+    CheckAttackBox(*this, lastAttack, currentDirection, hitZRange, HitLayerMask);
 }
 
 void EnemyActions::ShowHitEffectAtPosition(eng::Vec3 pos) {

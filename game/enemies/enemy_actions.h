@@ -187,11 +187,6 @@ public:
     // Binds the motor to the root, body and capsule; start-up does it, tests may too.
     void bindMotor();
 
-    // The ends of the two timed reactions, which neither stop on the ground nor settle when
-    // the unit lands on something its ground test ignores (a crate, another unit).
-    static constexpr float kKnockdownPhaseCap = 3;
-    static constexpr int kSettledSteps = 5;
-
     static void reflect(eng::Reflect<EnemyActions>& r);
 
 protected:
@@ -206,12 +201,6 @@ protected:
 
 private:
     bool terrainAllows();
-    // One step of the knockdown's rise or fall: false once it has stayed put for long enough.
-    struct Settle {
-        int still = 0;
-        float elapsed = 0;
-    };
-    bool stillFalling(Settle& s);
 };
 
 } // namespace Fistline

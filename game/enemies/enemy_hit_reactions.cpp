@@ -90,14 +90,6 @@ void EnemyActions::Defend() {
     GameEvents::raise("block", {{"target", object().name}});
 }
 
-bool EnemyActions::stillFalling(Settle& s) {
-    // Lying on a crate or another unit: the ground test never says so, but the body stops.
-    s.elapsed += eng::PhysicsWorld::of(*world()).stepDuration();
-    float vy = rb ? rb->velocity().y : 0.f;
-    s.still = std::abs(vy) < 0.05f ? s.still + 1 : 0;
-    return s.still < kSettledSteps && s.elapsed < kKnockdownPhaseCap;
-}
-
 eng::Routine EnemyActions::KnockDownSequence(eng::Ref<eng::SceneObject> inflictor) {
     enemyState = UNITSTATE::KNOCKDOWN;
     GameEvents::raise("knockdown", {{"name", object().name}});
@@ -113,16 +105,16 @@ eng::Routine EnemyActions::KnockDownSequence(eng::Ref<eng::SceneObject> inflicto
     // Launch: up and away from the attacker while the feet still touch the ground.
     int launchSteps = 0;
     const int launchCap =
-        static_cast<int>(kKnockdownPhaseCap / eng::PhysicsWorld::of(*world()).stepDuration());
+        static_cast<int>(UnitMotor::kKnockdownPhaseCap / eng::PhysicsWorld::of(*world()).stepDuration());
     co_await motor.takeOff({-static_cast<float>(dir) * KnockbackForce, KnockdownUpForce, 0},
                            [&] { return IsGrounded() && launchSteps++ < launchCap; });
-    Settle rise;
-    while (!IsGrounded() && (rb ? rb->velocity().y : 0.f) >= 0 && stillFalling(rise))
+    UnitMotor::Settle rise;
+    while (!IsGrounded() && (rb ? rb->velocity().y : 0.f) >= 0 && motor.stillMoving(rise))
         co_await eng::nextPhysicsStep();
 
     setTrigger("KnockDown_Down");
-    Settle fall;
-    while (!IsGrounded() && stillFalling(fall))
+    UnitMotor::Settle fall;
+    while (!IsGrounded() && motor.stillMoving(fall))
         co_await eng::nextPhysicsStep();
 
     setTrigger("KnockDown_End");

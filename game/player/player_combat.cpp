@@ -19,6 +19,7 @@
 #include "game/core/level_services.h"
 #include "game/core/progress.h"
 #include "game/core/unit_animator.h"
+#include "game/core/unit_attack.h"
 #include "game/core/unit_state.h"
 #include "game/enemies/enemy_ai.h"
 #include "game/enemies/enemy_manager.h"
@@ -251,9 +252,7 @@ void PlayerCombat::doAttack(DamageObject& d, UNITSTATE st, INPUTACTION inputActi
     if (isDead) return;
     setTrigger(d.animTrigger);
     setState(st);
-    lastAttack = DamageHandle(d, *this);
-    d.inflictor = &object();
-    lastAttackTime = now();
+    BeginAttack(*this, DamageHandle(d, *this), lastAttack, lastAttackTime);
     lastAttackInput = inputAction;
     lastAttackDirection = currentDirection;
     TurnToDir(currentDirection);
@@ -279,28 +278,15 @@ void PlayerCombat::Ready() {
 
 void PlayerCombat::CheckForHit() {
     DamageObject* attack = lastAttack.get();
-    eng::World* w = world();
-    if (!attack || !w) return;
-    AttackBox box = attackBox(*attack, transform().position(), lastAttackDirection, hitZRange);
-    auto colliders = eng::PhysicsWorld::of(*w).overlapBox(box.center, box.halfExtents, HitLayerMask.bits);
+    if (!attack || !world()) return;
+    // Once per check, before any blow lands.
     if (attack->knockDown) attack->knockDownHitCount += 1;
-    // Held by handle: a blow may destroy what a later one would strike. One blow per collider.
-    std::vector<eng::Ref<eng::Component>> struck;
-    for (eng::Collider* c : colliders)
-        for (auto& comp : c->object().components())
-            if (dynamic_cast<IDamagable<DamageObject>*>(comp.get()) && !comp->destroyed()) {
-                struck.emplace_back(comp.get());
-                break;
-            }
-    for (auto& ref : struck) {
-        eng::Component* c = ref.get();
-        auto* target = c ? dynamic_cast<IDamagable<DamageObject>*>(c) : nullptr;
-        if (!target) continue;
-        targetHit = true;
-        target->Hit(*attack);
-        if (!lastAttack) break;
-    }
-    if (colliders.empty()) targetHit = false;
+    HitCheck hit = CheckAttackBox(*this, lastAttack, lastAttackDirection, hitZRange, HitLayerMask,
+                                  [this](IDamagable<DamageObject>& target, DamageObject& record) {
+                                      targetHit = true;
+                                      target.Hit(record);
+                                  });
+    if (hit.colliders == 0) targetHit = false;
     if (lastAttackInput == INPUTACTION::WEAPONATTACK && targetHit && currentWeapon &&
         lastAttack.get() == &currentWeapon->damageObject)
         currentWeapon->onHitSomething();
@@ -312,35 +298,21 @@ void PlayerCombat::resetHitCount() {
 
 eng::Routine PlayerCombat::JumpKickInProgress() {
     setBool("JumpKickActive", true);
+    // Each object once per kick, whether it could take the blow or not.
     std::vector<eng::Ref<eng::SceneObject>> alreadyHit;
+    auto firstTime = [&alreadyHit](eng::SceneObject& o) {
+        if (std::any_of(alreadyHit.begin(), alreadyHit.end(), [&o](auto& r) { return r.get() == &o; }))
+            return false;
+        alreadyHit.emplace_back(&o);
+        return true;
+    };
+    auto blowAndShake = [this](IDamagable<DamageObject>& target, DamageObject& record) {
+        target.Hit(record);
+        shake(0.1f);
+    };
     co_await eng::waitSeconds(0.1);
     while (state() == UNITSTATE::JUMPKICK) {
-        DamageObject* attack = lastAttack.get();
-        eng::World* w = world();
-        if (attack && w) {
-            AttackBox box = attackBox(*attack, transform().position(), currentDirection, hitZRange);
-            auto colliders =
-                eng::PhysicsWorld::of(*w).overlapBox(box.center, box.halfExtents, HitLayerMask.bits);
-            std::vector<eng::Ref<eng::Component>> struck;
-            for (eng::Collider* c : colliders) {
-                eng::SceneObject* o = &c->object();
-                if (std::any_of(alreadyHit.begin(), alreadyHit.end(), [o](auto& r) { return r.get() == o; }))
-                    continue;
-                alreadyHit.emplace_back(o);
-                for (auto& comp : o->components())
-                    if (dynamic_cast<IDamagable<DamageObject>*>(comp.get()) && !comp->destroyed()) {
-                        struck.emplace_back(comp.get());
-                        break;
-                    }
-            }
-            for (auto& ref : struck) {
-                DamageObject* still = lastAttack.get();
-                auto* target = ref ? dynamic_cast<IDamagable<DamageObject>*>(ref.get()) : nullptr;
-                if (!target || !still) continue;
-                target->Hit(*still);
-                shake(0.1f);
-            }
-        }
+        CheckAttackBox(*this, lastAttack, currentDirection, hitZRange, HitLayerMask, blowAndShake, firstTime);
         co_await eng::nextFrame();
     }
 }
@@ -403,9 +375,7 @@ void PlayerCombat::useCurrentWeapon() {
     TurnToDir(currentDirection);
     SetVelocity({0, 0, 0});
     lastAttackInput = INPUTACTION::WEAPONATTACK;
-    lastAttackTime = now();
-    lastAttack = DamageHandle(std::shared_ptr<DamageObject>(weapon, &d));
-    d.inflictor = &object();
+    BeginAttack(*this, DamageHandle(std::shared_ptr<DamageObject>(weapon, &d)), lastAttack, lastAttackTime);
     lastAttackDirection = currentDirection;
     if (!d.animTrigger.empty()) setTrigger(d.animTrigger);
     if (!weapon->useSound.empty()) LevelServices::get().PlaySFX(weapon->useSound);
@@ -631,14 +601,7 @@ bool PlayerCombat::supported() {
     UNITSTATE s = state();
     if (s == UNITSTATE::JUMPING || s == UNITSTATE::JUMPKICK) return false;
     eng::Rigidbody* body = rb.get();
-    return body && std::abs(body->velocity().y) < kStillSpeed;
-}
-
-bool PlayerCombat::stillMoving(Settle& s) {
-    s.elapsed += eng::PhysicsWorld::of(*world()).stepDuration();
-    float vy = rb ? rb->velocity().y : 0.f;
-    s.still = std::abs(vy) < kStillSpeed ? s.still + 1 : 0;
-    return s.still < kSettledSteps && s.elapsed < kKnockdownPhaseCap;
+    return body && std::abs(body->velocity().y) < UnitMotor::kStillSpeed;
 }
 
 void PlayerCombat::KnockDown(eng::SceneObject* inflictor) {
@@ -671,18 +634,18 @@ eng::Routine PlayerCombat::KnockDownSequence(eng::Ref<eng::SceneObject> inflicto
 
     // Launch, away from the attacker and up, while still standing on something.
     const float step = eng::PhysicsWorld::of(*world()).stepDuration();
-    const int launchCap = static_cast<int>(kKnockdownPhaseCap / step);
+    const int launchCap = static_cast<int>(UnitMotor::kKnockdownPhaseCap / step);
     for (int n = 0; n < launchCap && supported(); ++n) {
         SetVelocity({-static_cast<float>(dir) * KnockbackForce, KnockdownUpForce, 0});
         co_await eng::nextPhysicsStep();
     }
     // Rise, then fall: each also ends once the body has settled on something the ray ignores.
-    Settle rise;
-    while ((rb ? rb->velocity().y : 0.f) >= 0 && stillMoving(rise))
+    UnitMotor::Settle rise;
+    while ((rb ? rb->velocity().y : 0.f) >= 0 && motor.stillMoving(rise))
         co_await eng::nextPhysicsStep();
     setTrigger("KnockDown_Down");
-    Settle fall;
-    while (!IsGrounded() && stillMoving(fall))
+    UnitMotor::Settle fall;
+    while (!IsGrounded() && motor.stillMoving(fall))
         co_await eng::nextPhysicsStep();
 
     setTrigger("KnockDown_End");

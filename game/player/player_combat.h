@@ -139,12 +139,6 @@ public:
     const std::vector<UNITSTATE>& hitableStates() const { return HitableStates; }
     UNITSTATE state() const;
 
-    // The knockdown's rise and fall end on the floor, or once the body has stayed still this
-    // many physics steps (lying on a crate or a unit), or after this long at most.
-    static constexpr float kKnockdownPhaseCap = 3;
-    static constexpr int kSettledSteps = 5;
-    static constexpr float kStillSpeed = 0.05f;
-
     static void reflect(eng::Reflect<PlayerCombat>& r);
 
 protected:
@@ -171,11 +165,6 @@ private:
     void shake(float intensity);
     // Standing on something: the floor the ground test sees, or anything else the body rests on.
     bool supported();
-    struct Settle {
-        int still = 0;
-        float elapsed = 0;
-    };
-    bool stillMoving(Settle& s);
 
     eng::Ref<UnitAnimator> animator;
     eng::Ref<UnitState> playerState;

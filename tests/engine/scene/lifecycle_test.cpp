@@ -3,6 +3,9 @@
 #include "engine/content/reflect.h"
 #include "engine/scene/template.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -191,6 +194,84 @@ TEST_F(Lifecycle, WorldPlacementFollowsParents) {
     // Re-parenting keeps the world placement.
     c->setParent(nullptr);
     EXPECT_NEAR(glm::length(c->transform().localPosition()), 0, 1e-5);
+}
+
+// The world matrix is kept between reads: every change to a placement above must still show in
+// what is read below, however the change is made.
+TEST_F(Lifecycle, AWorldPlacementReadOnceFollowsEveryLaterChangeAbove) {
+    using eng::Vec3;
+    // The placement from the local ones, composed afresh up to the root.
+    auto fresh = [](const eng::SceneObject& o) {
+        eng::Mat4 m(1);
+        for (const eng::SceneObject* up = &o; up; up = up->parent()) {
+            const eng::Transform& t = up->transform();
+            m = glm::translate(eng::Mat4(1), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+                glm::scale(eng::Mat4(1), t.localScale()) * m;
+        }
+        return Vec3(m * eng::Vec4(0, 0, 0, 1));
+    };
+    const eng::Quat turn = glm::angleAxis(glm::radians(90.f), Vec3(0, 1, 0));
+    struct Case {
+        const char* what;
+        std::function<void(eng::World&, eng::SceneObject& a, eng::SceneObject& b, eng::SceneObject& q)>
+            change;
+    } cases[] = {
+        {"local position",
+         [](auto&, auto& a, auto&, auto&) {
+             a.transform().setLocalPosition({4, 0, -1});
+         }},
+        {"local rotation", [&](auto&, auto& a, auto&, auto&) { a.transform().setLocalRotation(turn); }},
+        {"local scale",
+         [](auto&, auto& a, auto&, auto&) {
+             a.transform().setLocalScale({2, 3, 0.5f});
+         }},
+        {"world position",
+         [](auto&, auto& a, auto&, auto&) {
+             a.transform().setPosition({-2, 1, 7});
+         }},
+        {"world rotation", [&](auto&, auto& a, auto&, auto&) { a.transform().setRotation(turn); }},
+        {"new parent", [](auto&, auto&, auto& b, auto& q) { b.setParent(&q, false); }},
+        {"new parent, kept in place", [](auto&, auto&, auto& b, auto& q) { b.setParent(&q, true); }},
+        {"no parent", [](auto&, auto&, auto& b, auto&) { b.setParent(nullptr, false); }},
+        {"the middle one moved",
+         [](auto&, auto&, auto& b, auto&) {
+             b.transform().setLocalPosition({0, 5, 0});
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        newSession();
+        auto* a = w().createObject("a");
+        a->transform().setLocalPosition({1, 2, 3});
+        auto* b = w().createObject("b", a);
+        b->transform().setLocalPosition({0, 0, 1});
+        b->transform().setLocalScale({1, 2, 1});
+        auto* leaf = w().createObject("leaf", b);
+        leaf->transform().setLocalPosition({1, 1, 0});
+        auto* q = w().createObject("q");
+        q->transform().setLocalPosition({10, 0, 0});
+        q->transform().setLocalRotation(turn);
+        (void)leaf->transform().transformPoint({0, 0, 0}); // read, and kept
+        c.change(w(), *a, *b, *q);
+        EXPECT_NEAR(glm::distance(leaf->transform().position(), fresh(*leaf)), 0, 1e-4);
+        EXPECT_NEAR(glm::distance(leaf->transform().transformPoint({0, 0, 0}), fresh(*leaf)), 0, 1e-4);
+    }
+
+    // A tree built outside the world, read there, then placed under a moved object.
+    newSession();
+    auto* holder = w().createObject("holder");
+    holder->transform().setLocalPosition({0, 3, 0});
+    auto tree = std::make_unique<eng::SceneObject>("tree");
+    tree->transform().setLocalPosition({1, 0, 0});
+    auto child = std::make_unique<eng::SceneObject>("child");
+    child->transform().setLocalPosition({0, 0, 2});
+    eng::SceneObject* inner = child.get();
+    auto at = [inner] { return inner->transform().transformPoint({0, 0, 0}); };
+    EXPECT_NEAR(glm::distance(at(), Vec3(0, 0, 2)), 0, 1e-4);
+    tree->adoptDetachedChild(std::move(child));
+    EXPECT_NEAR(glm::distance(at(), Vec3(1, 0, 2)), 0, 1e-4);
+    w().adopt(std::move(tree), holder);
+    EXPECT_NEAR(glm::distance(at(), Vec3(1, 3, 2)), 0, 1e-4);
 }
 
 } // namespace

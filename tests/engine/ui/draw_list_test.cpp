@@ -95,4 +95,52 @@ TEST_F(DrawListTest, StatesFollowThePointerAndTheButton) {
     EXPECT_FALSE(drawn().find("Play", UiDraw::Kind::Image));
 }
 
+// Each element is listed where its own rectangle says and with the look its own state gives,
+// however deep it sits: under scaled parents, stretched anchors, objects with no rectangle of
+// their own, a locked button and a nested canvas, on a canvas that scales to the screen.
+TEST_F(DrawListTest, DeepElementsAreListedWhereAndHowTheirOwnRectanglesSay) {
+    screen().setSize(1920, 1080); // the canvas scales by 1.5
+    auto* panel = image(
+        "Deep", nullptr,
+        {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0}, .pos = {40, 30}, .size = {400, 300}});
+    panel->object().transform().setLocalScale({2, 2, 1});
+    panel->object().addComponent<eng::Button>()->interactable = false;
+    auto* plain = w().createObject("Plain", &panel->object());
+    auto* stretched = image("Stretched", plain,
+                            {.anchorMin = {0.1f, 0.2f},
+                             .anchorMax = {0.9f, 0.8f},
+                             .pivot = {0.25f, 0.75f},
+                             .pos = {5, -7},
+                             .size = {-10, 4}});
+    auto* nested = w().createObject("Nested", &stretched->object());
+    nested->addComponent<eng::Canvas>();
+    auto* inner =
+        rect("Inner", nested,
+             {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .pos = {-3, -2}, .size = {50, 20}});
+    inner->object().transform().setLocalScale({0.5f, -0.5f, 1});
+    auto* t = inner->object().addComponent<eng::Text>();
+    t->text = "deep";
+    t->fontSize = 16;
+    w().step();
+
+    int checked = 0;
+    for (const UiDraw& d : drawn().items) {
+        eng::SceneObject* o = d.source.get();
+        ASSERT_TRUE(o) << d.name;
+        auto* rt = o->getComponent<eng::UIRect>();
+        ASSERT_TRUE(rt) << d.name;
+        uitest::expectRect(d.rect, rt->screenRect().min, rt->screenRect().size, d.name);
+        EXPECT_EQ(d.tint, ui().tintOf(*rt)) << d.name;
+        if (auto* text = o->getComponent<eng::Text>(); text && d.kind == UiDraw::Kind::Text) {
+            EXPECT_FLOAT_EQ(d.fontPx, text->fontSize * std::abs(rt->frame().scale.y)) << d.name;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 8) << "the panel, its three buttons and label, and the deep ones";
+    const UiDraw* deep = drawn().find("Inner", UiDraw::Kind::Text);
+    ASSERT_TRUE(deep);
+    EXPECT_EQ(deep->tint, UiTint::Locked);
+    EXPECT_FLOAT_EQ(deep->fontPx, 16 * 1.5f * 2 * 0.5f);
+}
+
 } // namespace

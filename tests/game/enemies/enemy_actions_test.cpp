@@ -432,5 +432,21 @@ TEST_F(Attack, TheHitCheckStrikesEverythingInTheBoxButItself) {
     }
 }
 
+TEST_F(Attack, ABlowThatEndsTheAttackerEndsItsHitCheck) {
+    floor();
+    Target first = player({0.7f, 0, 0});
+    Target second = player({0.7f, 0, 0.4f});
+    Enemy a = enemy({0, 0, 0}, "A");
+    a->enableAI = false;
+    step(2);
+    a->target = first.root;
+    a->ATTACK();
+    // The first blow takes the attacker with it at once, and its record with it.
+    first.probe->onHit = [&](DamageObject&) { w().destroyImmediate(a.root); };
+    a->CheckForHit();
+    EXPECT_EQ(first.probe->hits.size(), 1u);
+    EXPECT_TRUE(second.probe->hits.empty()) << "no blow after the attacker is gone";
+}
+
 } // namespace
 } // namespace enemytest

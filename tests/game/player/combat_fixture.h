@@ -14,12 +14,7 @@
 
 namespace playertest {
 
-// Records the blows it takes.
-class BlowProbe : public eng::Component, public IDamagable<DamageObject> {
-public:
-    std::vector<DamageObject*> hits;
-    void Hit(DamageObject& d) override { hits.push_back(&d); }
-};
+using fltest::BlowProbe;
 
 class CombatTest : public PlayerTest {
 protected:

@@ -13,18 +13,11 @@ namespace playertest {
 namespace {
 
 // Records the sounds units ask for.
-class SoundLog final : public LevelServices {
+class SoundLog final : public SilentLevelServices {
 public:
     std::vector<std::string> played;
     void PlaySFX(const std::string& n) override { played.push_back(n); }
     void PlaySFXAtPosition(const std::string& n, eng::Vec3) override { played.push_back(n); }
-    void ShakeCamera(eng::World&, float) override {}
-    bool StartSlowMotion(eng::World&, float) override { return false; }
-    void StopMusic() override {}
-    void PlayBossMusic() override {}
-    void SetCameraArea(eng::World&, eng::BoxCollider*) override {}
-    bool HasScreens(eng::World&) override { return false; }
-    void ShowOnlyScreen(eng::World&, const std::string&) override {}
     int count(const std::string& n) const {
         return static_cast<int>(std::count(played.begin(), played.end(), n));
     }

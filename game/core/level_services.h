@@ -32,11 +32,6 @@ public:
     virtual void PlayBossMusic() = 0;
     // The right-hand scrolling limit of the scene's camera follow, if there is one.
     virtual void SetCameraArea(eng::World& world, eng::BoxCollider* area) = 0;
-    // Whether the scene has a screen manager; and, through it, every screen hidden but one.
-    virtual bool HasScreens(eng::World& world) = 0;
-    virtual void ShowOnlyScreen(eng::World& world, const std::string& screen) = 0;
-    // Fades the UI's screen out over duration; false when the scene has no UI manager to do it.
-    virtual bool FadeOutScreen(eng::World& /*world*/, float /*duration*/) { return false; }
 
     static LevelServices& get();
     // Keeps a reference; the implementation lives as long as the process.

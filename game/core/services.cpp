@@ -1,5 +1,6 @@
 #include "game/core/launchers.h"
 #include "game/core/level_services.h"
+#include "game/core/screen_services.h"
 
 namespace Fistline {
 
@@ -14,8 +15,14 @@ public:
     void StopMusic() override {}
     void PlayBossMusic() override {}
     void SetCameraArea(eng::World&, eng::BoxCollider*) override {}
+};
+
+class NoScreens final : public ScreenServices {
+public:
     bool HasScreens(eng::World&) override { return false; }
+    bool ShowMenu(eng::World&, const std::string&) override { return false; }
     void ShowOnlyScreen(eng::World&, const std::string&) override {}
+    bool FadeOutScreen(eng::World&, float) override { return false; }
 };
 
 class NoLaunchers final : public Launchers {
@@ -32,6 +39,12 @@ LevelServices*& levelSlot() {
     return slot;
 }
 
+ScreenServices*& screenSlot() {
+    static NoScreens none;
+    static ScreenServices* slot = &none;
+    return slot;
+}
+
 Launchers*& launcherSlot() {
     static NoLaunchers none;
     static Launchers* slot = &none;
@@ -42,6 +55,9 @@ Launchers*& launcherSlot() {
 
 LevelServices& LevelServices::get() { return *levelSlot(); }
 void LevelServices::install(LevelServices& services) { levelSlot() = &services; }
+
+ScreenServices& ScreenServices::get() { return *screenSlot(); }
+void ScreenServices::install(ScreenServices& services) { screenSlot() = &services; }
 
 Launchers& Launchers::get() { return *launcherSlot(); }
 void Launchers::install(Launchers& launchers) { launcherSlot() = &launchers; }

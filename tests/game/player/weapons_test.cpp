@@ -23,8 +23,6 @@ public:
     void StopMusic() override {}
     void PlayBossMusic() override {}
     void SetCameraArea(eng::World&, eng::BoxCollider*) override {}
-    bool HasScreens(eng::World&) override { return false; }
-    void ShowOnlyScreen(eng::World&, const std::string&) override {}
     int count(const std::string& n) const {
         return static_cast<int>(std::count(played.begin(), played.end(), n));
     }

@@ -97,7 +97,7 @@ def waves_template(name, plan, attackers, boss_fight=None):
             z = [-1.6, 0.6, -0.4, 1.4, -2.2, 0.0, 1.0][k % 7]
             if boss_wave and k == 0:
                 # Deep in the arena: it sees the fighter only once the fighter is inside.
-                x, z = -WAVE_LENGTH * i - 9.0, -0.4
+                x, z = -WAVE_LENGTH * i - 10.5, -1.0
             ename = "W%dE%d" % (i, k)
             children.append({"name": ename, "copyOf": "Enemies/Roster/" + kind, "position": r3((x - wx, -wy, z - wz))})
             refs.append({"ref": ename})
@@ -487,7 +487,7 @@ def generate(out):
     out.put("Items/Debris/Crate", debris("CrateDebris", "#a0703c"))
     out.put("Items/Debris/Barrel", debris("BarrelDebris", "#8a3020"))
     # Level 3's waves are content of their own; its boss fight closes their last stretch.
-    out.put("Bosses/BossFight3", boss_fight_template("BossFight3", *LEVEL3_ARENA, LEVEL3_MINIONS, 2))
+    out.put("Bosses/BossFight3", boss_fight_template("BossFight3", *LEVEL3_ARENA, LEVEL3_MINIONS, 1))
     lengths = {}
     for n in range(4, 29):
         plan, attackers = level_plan(n)

@@ -20,8 +20,12 @@ struct Options {
     bool trace = false;
     int fps = 60;
     std::string replay;
+    std::string record;
     std::string watch;
     bool events = false;
+    bool autoplay = false;
+    double autoplayNoise = 0; // share of frames given random input instead of the bot's
+    bool check = false;
     std::string screenshot;
     std::string ads;
     // --level: the fight scene with the game data the selection screens would set.

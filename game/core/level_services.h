@@ -32,18 +32,13 @@ public:
     virtual void PlayBossMusic() = 0;
     // The right-hand scrolling limit of the scene's camera follow, if there is one.
     virtual void SetCameraArea(eng::World& world, eng::BoxCollider* area) = 0;
-    // Whether the scene has a screen manager; and, through it, every screen hidden but one.
-    virtual bool HasScreens(eng::World& world) = 0;
-    virtual void ShowOnlyScreen(eng::World& world, const std::string& screen) = 0;
-    // Fades the UI's screen out over duration; false when the scene has no UI manager to do it.
-    virtual bool FadeOutScreen(eng::World& /*world*/, float /*duration*/) { return false; }
 
     static LevelServices& get();
     // Keeps a reference; the implementation lives as long as the process.
     static void install(LevelServices& services);
 };
 
-// No sound, no camera, no screens: what units reach before a level installs its services, and the
+// No sound, no camera: what units reach before a level installs its services, and the
 // base of stand-ins that record only what they care about.
 class SilentLevelServices : public LevelServices {
 public:
@@ -54,8 +49,6 @@ public:
     void StopMusic() override {}
     void PlayBossMusic() override {}
     void SetCameraArea(eng::World&, eng::BoxCollider*) override {}
-    bool HasScreens(eng::World&) override { return false; }
-    void ShowOnlyScreen(eng::World&, const std::string&) override {}
 };
 
 } // namespace Fistline

@@ -1,9 +1,18 @@
 #include "game/core/launchers.h"
 #include "game/core/level_services.h"
+#include "game/core/screen_services.h"
 
 namespace Fistline {
 
 namespace {
+
+class NoScreens final : public ScreenServices {
+public:
+    bool HasScreens(eng::World&) override { return false; }
+    bool ShowMenu(eng::World&, const std::string&) override { return false; }
+    void ShowOnlyScreen(eng::World&, const std::string&) override {}
+    bool FadeOutScreen(eng::World&, float) override { return false; }
+};
 
 class NoLaunchers final : public Launchers {
 public:
@@ -19,6 +28,12 @@ LevelServices*& levelSlot() {
     return slot;
 }
 
+ScreenServices*& screenSlot() {
+    static NoScreens none;
+    static ScreenServices* slot = &none;
+    return slot;
+}
+
 Launchers*& launcherSlot() {
     static NoLaunchers none;
     static Launchers* slot = &none;
@@ -29,6 +44,9 @@ Launchers*& launcherSlot() {
 
 LevelServices& LevelServices::get() { return *levelSlot(); }
 void LevelServices::install(LevelServices& services) { levelSlot() = &services; }
+
+ScreenServices& ScreenServices::get() { return *screenSlot(); }
+void ScreenServices::install(ScreenServices& services) { screenSlot() = &services; }
 
 Launchers& Launchers::get() { return *launcherSlot(); }
 void Launchers::install(Launchers& launchers) { launcherSlot() = &launchers; }

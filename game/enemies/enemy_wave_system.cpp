@@ -12,7 +12,10 @@
 #include "game/core/global_game_data.h"
 #include "game/core/level_services.h"
 #include "game/core/progress.h"
+#include "game/core/screen_services.h"
+#include "game/enemies/boss_wave_system.h"
 #include "game/enemies/enemy_actions.h"
+#include "game/enemies/enemy_ai.h"
 #include "game/enemies/enemy_manager.h"
 
 #include <algorithm>
@@ -119,15 +122,31 @@ void EnemyWaveSystem::waveBeaten() {
                         fmt::format("last wave: {} of {}", currentWave, EnemyWaves.size()));
         LevelServices::get().StopMusic();
         startRoutine(AddDelay());
-        EnemyWave& last = EnemyWaves.back();
-        if (last.hasBoss && last.bossWaveSystem && last.bossWaveSystem->root)
-            world()->instantiate(*last.bossWaveSystem, last.bossWaveSystem->root->transform().localPosition(),
-                                 last.bossWaveSystem->root->transform().localRotation());
+        if (EnemyWaves.back().hasBoss) startBossWave(EnemyWaves.back());
     }
     if (allWavesCompleted())
         startRoutine(LevelComplete(), "LevelComplete");
     else
         UpdateAreaColliders();
+}
+
+void EnemyWaveSystem::startBossWave(EnemyWave& last) {
+    const auto& tmpl = last.bossWaveSystem;
+    if (!tmpl || !tmpl->root) {
+        eng::traceWarning("{}: boss wave {} has no boss-fight template", name(), last.WaveName);
+        return;
+    }
+    eng::SceneObject* copy = world()->instantiate(*tmpl, tmpl->root->transform().localPosition(),
+                                                  tmpl->root->transform().localRotation());
+    auto* fight = copy ? copy->getComponent<BossWaveSystem>() : nullptr;
+    if (!fight) {
+        eng::traceWarning("{}: the boss-fight template of {} has no BossWaveSystem", name(), last.WaveName);
+        return;
+    }
+    // The wave's first enemy is the boss; the copy has not started yet, so it wakes the boss itself.
+    eng::SceneObject* first = last.EnemyList.empty() ? nullptr : last.EnemyList.front().get();
+    fight->Boss = first ? first->getComponent<EnemyAI>() : nullptr;
+    if (!fight->Boss) eng::traceWarning("{}: boss wave {} lists no boss enemy first", name(), last.WaveName);
 }
 
 eng::Routine EnemyWaveSystem::AddDelay() {
@@ -161,7 +180,8 @@ eng::Routine EnemyWaveSystem::LevelComplete() {
         }
         store.setInt(Progress::kTotalCoins, store.getInt(Progress::kTotalCoins, 0) + Progress::kLevelReward);
     }
-    bool screens = level.HasScreens(w);
+    ScreenServices& ui = ScreenServices::get();
+    bool screens = ui.HasScreens(w);
     if (screens) {
         co_await eng::waitRealSeconds(1);
         co_await eng::waitRealSeconds(3.5);
@@ -171,7 +191,7 @@ eng::Routine EnemyWaveSystem::LevelComplete() {
     if (!loadNewLevel) {
         if (screens) {
             eng::Trace::log(eng::TraceLevel::Debug, "level complete: showing LevelComplete");
-            level.ShowOnlyScreen(w, "LevelComplete");
+            ui.ShowOnlyScreen(w, "LevelComplete");
         }
     } else if (!levelName.empty()) {
         eng::SceneManager::of(w).loadScene(levelName);

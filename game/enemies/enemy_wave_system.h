@@ -62,6 +62,7 @@ public:
 private:
     EnemyWave* wave(int index);
     void waveBeaten();
+    void startBossWave(EnemyWave& last);
     eng::Subscription deaths_;
 };
 

@@ -7,7 +7,7 @@
 #include "engine/scene/world.h"
 #include "game/core/combat_unit.h"
 #include "game/core/game_events.h"
-#include "game/core/level_services.h"
+#include "game/core/screen_services.h"
 #include "game/enemies/enemy_actions.h"
 #include "game/enemies/enemy_manager.h"
 
@@ -64,7 +64,7 @@ void KillBox::onTriggerEnter(eng::Collider& other) {
 eng::Routine KillBox::RestartLevel() {
     eng::World* w = world();
     if (!w) co_return;
-    if (LevelServices::get().FadeOutScreen(*w, kFadeDuration)) co_await eng::waitSeconds(kFadeDuration);
+    if (ScreenServices::get().FadeOutScreen(*w, kFadeDuration)) co_await eng::waitSeconds(kFadeDuration);
     auto& scenes = eng::SceneManager::of(*w);
     eng::Trace::log(eng::TraceLevel::Debug, "restarting " + scenes.activeSceneName());
     scenes.loadScene(scenes.activeSceneName());

@@ -6,11 +6,11 @@
 #include "engine/scene/world.h"
 #include "game/core/game_settings.h"
 #include "game/core/global_game_data.h"
+#include "game/core/screen_services.h"
 #include "game/input/input_manager.h"
 #include "game/level/audio_player.h"
 #include "game/level/camera_follow.h"
 #include "game/level/content_loading.h"
-#include "game/ui/ui_manager.h"
 
 namespace Fistline {
 
@@ -32,7 +32,8 @@ void LevelInit::awake() {
     if (!w.findObjectOfType<AudioPlayer>() && createAudioPlayer)
         audioplayer_ = create(w, "AudioPlayer", name());
     if (!w.findObjectOfType<InputManager>() && createInputManager) create(w, "InputManager", name());
-    if (currentUI == "UIDead" && !w.findObjectOfType<UIManager>() && createUI) create(w, "UIDead", name());
+    if (currentUI == "UIDead" && !ScreenServices::get().HasScreens(w) && createUI)
+        create(w, "UIDead", name());
     if (!w.findObjectOfType<CameraFollow>() && createGameCamera) create(w, "GameCamera", name());
     if (playMusic && createAudioPlayer) invoke(&LevelInit::PlayMusic, 1);
     if (!showMenuAtStart.empty())
@@ -49,9 +50,7 @@ void LevelInit::PlayMusic() {
 void LevelInit::ShowMenuAtStart() { openScreen(showMenuAtStart); }
 
 void LevelInit::openScreen(const std::string& screen) {
-    if (auto* ui = world()->findObjectOfType<UIManager>())
-        ui->ShowMenu(screen);
-    else
+    if (!ScreenServices::get().ShowMenu(*world(), screen))
         eng::traceWarning("{}: no UIManager to open \"{}\"", name(), screen);
 }
 

@@ -1,6 +1,6 @@
 // The level's side of what units and the wave driver ask of it: sounds and music through the
 // global audio player, shakes and slow motion through the main camera's CamShake and
-// CamSlowMotionDelay, the camera's wave limit and the screens.
+// CamSlowMotionDelay and the camera's wave limit.
 #include "game/core/level_services.h"
 
 #include "engine/physics/physics.h"
@@ -10,8 +10,6 @@
 #include "game/level/cam_shake.h"
 #include "game/level/cam_slow_motion_delay.h"
 #include "game/level/camera_follow.h"
-#include "game/ui/ui_fader.h"
-#include "game/ui/ui_manager.h"
 
 namespace Fistline {
 
@@ -42,20 +40,6 @@ public:
     }
     void SetCameraArea(eng::World& world, eng::BoxCollider* area) override {
         if (auto* follow = world.findObjectOfType<CameraFollow>()) follow->CurrentAreaCollider = area;
-    }
-    bool HasScreens(eng::World& world) override { return world.findObjectOfType<UIManager>() != nullptr; }
-    void ShowOnlyScreen(eng::World& world, const std::string& screen) override {
-        if (auto* ui = world.findObjectOfType<UIManager>()) {
-            ui->DisableAllScreens();
-            ui->ShowMenu(screen);
-        }
-    }
-    // Through the scene's screen manager; a manager without a fader waits all the same.
-    bool FadeOutScreen(eng::World& world, float duration) override {
-        UIManager* ui = world.findObjectOfType<UIManager>();
-        if (!ui) return false;
-        if (UIFader* fader = ui->UI_fader.get()) fader->Fade(FADE::FadeOut, duration, 0);
-        return true;
     }
 };
 

@@ -13,6 +13,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "game/core/ads_link.h"
+#include "game/core/fight_state.h"
 #include "game/core/game_events.h"
 #include "game/core/global_game_data.h"
 #include "game/core/health_system.h"
@@ -694,13 +695,15 @@ void PlayerCombat::Death() {
 eng::Routine PlayerCombat::ReStartLevel() {
     co_await eng::waitSeconds(2);
     eng::World* w = world();
-    UIManager* ui = w ? w->findObjectOfType<UIManager>() : nullptr;
+    // A level already won stays won: no game over, no trip back to the menu.
+    if (!w || FightState::of(*w).levelComplete()) co_return;
+    UIManager* ui = w->findObjectOfType<UIManager>();
     if (!ui) co_return;
     eng::Ref<UIManager> keep = ui;
     if (UIFader* fader = ui->UI_fader.get()) fader->Fade(FADE::FadeOut, 1.3f, 0);
     co_await eng::waitSeconds(1.3);
     ui = keep.get();
-    if (!ui) co_return;
+    if (!ui || FightState::of(*w).levelComplete()) co_return;
     ui->DisableAllScreens();
 
     AdsLink* ads = AdsLink::current(*w);

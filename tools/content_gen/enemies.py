@@ -126,6 +126,8 @@ def _variant(name, base, hp, blows, defend, scale, colours, extra, display=None,
                 c["KnockdownTimeout"] = 0.6
                 c["attackInterval"] = 0.9
                 c["AttackPlayerAirborne"] = True
+                # It waits in its arena until the fighter is inside.
+                c["sightDistance"] = 6
     model = t["children"][0]
     model["copyOf"] = "Rigs/Enemies/" + name
     model["scale"] = list(scale)

@@ -53,14 +53,38 @@ def level_plan(n, tournament=False):
     return plan, attackers
 
 
+def boss_fight_template(name, x_enter, x_end, minions, group):
+    """The last stretch as an arena: walls behind the fighter and at the far end, minions coming in
+    at both ends. World positions (the wave driver copies the template where it stands)."""
+    def wall(wname, x):
+        return box(wname, (x, 1.5, -0.4), (0.4, 3, 6.4), "#b03020", collide=True, layer="Environment")
+    points = [("SpawnNear", (x_enter - 2.5, 0, 1.2)), ("SpawnFar", (x_end + 2.0, 0, -1.6))]
+    children = [{"name": n, "position": r3(p)} for n, p in points]
+    children += [wall("WallBehind", x_enter + 1.0), wall("WallAhead", x_end + 0.6)]
+    return {"kind": "template", "name": name,
+            "components": [{"type": "BossWaveSystem", "EnemyGroupCount": group,
+                            "spawnPoints": [{"ref": n} for n, _ in points],
+                            "enemies": [{"asset": "Enemies/Roster/" + m} for m in minions],
+                            "AreaColliders": [{"ref": "WallBehind"}, {"ref": "WallAhead"}]}],
+            "children": children}
+
+
+def boss_minions(plan):
+    # The weakest kind, one from the middle and the newest, each once.
+    kinds = sorted({k for wave in plan for k in wave if not k.startswith("Boss")}, key=KIND_ORDER.index)
+    picks = [kinds[0], kinds[len(kinds) // 2], kinds[-1]]
+    return list(dict.fromkeys(picks))
+
+
 def level_length(n_waves):
     return n_waves * WAVE_LENGTH
 
 
-def waves_template(name, plan, attackers):
+def waves_template(name, plan, attackers, boss_fight=None):
     wx, wy, wz = WAVES_POSITION
     children, waves = [], []
     for i, wave in enumerate(plan):
+        boss_wave = boss_fight and i == len(plan) - 1
         # The area closes the wave's stretch: a wall the camera stops at until the wave falls.
         area_x = -WAVE_LENGTH * (i + 1)
         area = {"name": "Area%d" % i, "layer": "Environment", "active": False,
@@ -71,11 +95,17 @@ def waves_template(name, plan, attackers):
         for k, kind in enumerate(wave):
             x = -WAVE_LENGTH * i - 5.5 - (k % 3) * 1.6 - (k // 3) * 0.8
             z = [-1.6, 0.6, -0.4, 1.4, -2.2, 0.0, 1.0][k % 7]
+            if boss_wave and k == 0:
+                # Deep in the arena: it sees the fighter only once the fighter is inside.
+                x, z = -WAVE_LENGTH * i - 10.5, -1.0
             ename = "W%dE%d" % (i, k)
             children.append({"name": ename, "copyOf": "Enemies/Roster/" + kind, "position": r3((x - wx, -wy, z - wz))})
             refs.append({"ref": ename})
-        waves.append({"WaveName": "Wave%d" % (i + 1), "AreaCollider": {"ref": "Area%d" % i, "component": "BoxCollider"},
-                      "EnemyList": refs})
+        record = {"WaveName": "Wave%d" % (i + 1), "AreaCollider": {"ref": "Area%d" % i, "component": "BoxCollider"},
+                  "EnemyList": refs}
+        if boss_wave:
+            record.update({"hasBoss": True, "bossWaveSystem": {"asset": boss_fight}})
+        waves.append(record)
     return {"kind": "template", "name": name,
             "components": [{"type": "EnemyWaveSystem", "MaxAttackers": attackers, "EnemyWaves": waves,
                             "activateSlowMotionOnLastHit": True}],
@@ -456,15 +486,34 @@ def generate(out):
                 {"kind": "template", "name": "Environment%d" % n, "children": build()})
     out.put("Items/Debris/Crate", debris("CrateDebris", "#a0703c"))
     out.put("Items/Debris/Barrel", debris("BarrelDebris", "#8a3020"))
+    # Level 3's waves are content of their own; its boss fight closes their last stretch.
+    out.put("Bosses/BossFight3", boss_fight_template("BossFight3", *LEVEL3_ARENA, LEVEL3_MINIONS, 1))
     lengths = {}
     for n in range(4, 29):
         plan, attackers = level_plan(n)
         length = level_length(len(plan))
         lengths[n] = length
-        out.put("Waves/Wave%d" % n, waves_template("Wave%d" % n, plan, attackers))
+        fight = boss_fight(out, "BossFight%d" % n, plan, n)
+        out.put("Waves/Wave%d" % n, waves_template("Wave%d" % n, plan, attackers, fight))
         out.put("Items/Items%d" % n, items_template("Items%d" % n, n, length))
         out.put("Colliders/LevelColliders%d" % n, colliders_template("LevelColliders%d" % n, length))
     for n in range(3, 11):
         plan, attackers = level_plan(n, tournament=True)
-        out.put("Tournament/Tourni%d" % n, waves_template("Tourni%d" % n, plan, attackers))
+        fight = boss_fight(out, "TourniBossFight%d" % n, plan, n * 2.8)
+        out.put("Tournament/Tourni%d" % n, waves_template("Tourni%d" % n, plan, attackers, fight))
     return lengths
+
+
+LEVEL3_ARENA = (-27.0, -41.0)  # where the fighter enters the last stretch, and its far end
+LEVEL3_MINIONS = ["StreetThug", "KnifeRunner"]
+
+
+def boss_fight(out, name, plan, step):
+    """The boss-fight template of a plan whose last wave opens with a boss; None without one."""
+    if not plan[-1][0].startswith("Boss"):
+        return None
+    i = len(plan) - 1
+    path = "Bosses/" + name
+    group = 2 if step <= 14 else 3
+    out.put(path, boss_fight_template(name, -WAVE_LENGTH * i, -WAVE_LENGTH * (i + 1), boss_minions(plan), group))
+    return path

@@ -5,6 +5,8 @@
 #include "engine/scene/template.h"
 #include "game/core/game_events.h"
 #include "game/enemies/boss_wave_system.h"
+#include "game/enemies/enemy_actions.h"
+#include "game/enemies/enemy_wave_system.h"
 
 namespace enemytest {
 namespace {
@@ -156,6 +158,37 @@ TEST_F(BossFight, NoSpawnPointsOrNoMinionsSendNobody) {
         EXPECT_TRUE(minions().empty());
         EXPECT_TRUE(traces.contains("has no spawn points or no minions"));
     }
+}
+
+// The wave driver hands the last wave over to its boss fight as the wave before it falls.
+TEST_F(BossFight, TheWaveDriverMakesTheLastWavesFirstEnemyTheBoss) {
+    floor();
+    fighter = player({-20, 0, 0});
+    boss = enemy({0, 0, 0}, "Boss");
+    Enemy guard = enemy({2, 0, 0}, "Guard");
+    auto* first = w().createObject("Opener");
+    auto* root = w().createObject("Waves");
+    root->setActive(false);
+    auto* waves = root->addComponent<EnemyWaveSystem>();
+    EnemyWave opening, last;
+    opening.EnemyList = {first};
+    last.EnemyList = {boss.root, guard.root};
+    last.hasBoss = true;
+    last.bossWaveSystem = resources().load<eng::Template>("Enemies/BossFight");
+    ASSERT_TRUE(last.bossWaveSystem);
+    waves->EnemyWaves = {opening, last};
+    root->setActive(true);
+    step();
+    EXPECT_FALSE(boss.root->activeSelf()) << "kept with its wave";
+
+    EnemyActions::OnUnitDestroy.raise(first);
+    auto fights = w().findObjectsOfType<BossWaveSystem>();
+    ASSERT_EQ(fights.size(), 1u) << "the boss fight is created when the wave before it falls";
+    EXPECT_EQ(fights[0]->Boss.get(), boss.ai);
+    step();
+    EXPECT_TRUE(boss.root->activeSelf()) << "the boss wakes before the fighter reaches the arena";
+    EXPECT_FALSE(guard.root->activeSelf()) << "the rest of the wave waits for its release";
+    EXPECT_EQ(bossEvents, (std::vector<std::string>{"woken"}));
 }
 
 } // namespace

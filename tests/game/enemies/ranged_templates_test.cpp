@@ -67,5 +67,22 @@ TEST_F(RangedTemplates, EachKindLaunchesItsOwnThingFromItsAnimation) {
     }
 }
 
+// A shot that hits nothing does not fly for ever: each projectile is gone within a few seconds.
+TEST_F(RangedTemplates, AMissedProjectileIsGoneAfterAWhile) {
+    for (const char* name : {"EnemyKnife", "Bullet", "Laser", "Spear", "Shuriken", "PlayerKnife"}) {
+        SCOPED_TRACE(name);
+        fresh();
+        auto tmpl = eng::Resources::of(w()).load<eng::Template>(std::string("Projectiles/") + name);
+        ASSERT_TRUE(tmpl && tmpl->root);
+        eng::Ref<eng::SceneObject> shot = w().instantiate(*tmpl, {0, 1, 0}, eng::Quat(1, 0, 0, 0));
+        ASSERT_TRUE(shot && shot->getComponent<Projectile>());
+        step(100);
+        ASSERT_TRUE(shot) << "still flying after 2 s";
+        EXPECT_GT(std::abs(shot->transform().position().x), 10.f);
+        step(150);
+        EXPECT_FALSE(shot) << "gone by 5 s";
+    }
+}
+
 } // namespace
 } // namespace enemytest

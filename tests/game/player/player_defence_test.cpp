@@ -6,6 +6,7 @@
 #include "engine/store/kvstore.h"
 #include "engine/ui/graphic.h"
 #include "game/core/ads_link.h"
+#include "game/core/fight_state.h"
 #include "game/core/game_events.h"
 #include "game/core/global_game_data.h"
 #include "game/core/progress.h"
@@ -365,6 +366,36 @@ TEST_F(Restart, WithoutOneATournamentIsResetAndTheMenusLoad) {
         EXPECT_FALSE(u.gameOver->activeSelf());
         EXPECT_EQ(Progress::getInt(w(), Progress::kNewTorniUnlock, 1), tournament ? 1 : 6);
         EXPECT_GE(traces.count("CharacterSelection"), 1) << "the menu scene is asked for";
+    }
+}
+
+// A late death (fire, a projectile in flight) after the last wave fell must not undo the win.
+TEST_F(Restart, OnceTheLevelIsWonTheRestartDoesNothing) {
+    for (float wonAfter : {-1.f, 2.5f}) {
+        SCOPED_TRACE(wonAfter < 0 ? "won before the death" : "won during the fade");
+        fresh();
+        Armed f = ready();
+        Ui u = ui();
+        FakeAds ads;
+        ads.rewarded = wonAfter < 0;
+        ads.interstitial = true;
+        AdsLink::install(w().context(), &ads);
+        traces.clear();
+        if (wonAfter < 0) FightState::of(w()).setLevelComplete();
+        f->Death();
+        float died = now();
+        if (wonAfter > 0) {
+            until(died + wonAfter);
+            FightState::of(w()).setLevelComplete();
+        }
+        until(died + 5);
+        EXPECT_FALSE(u.gameOver->activeSelf());
+        EXPECT_TRUE(u.hud->activeSelf()) << "the screens stay as the win left them";
+        EXPECT_EQ(traces.count("Restarting Level and back to menu"), 0);
+        EXPECT_EQ(ads.interstitialsShown, 0);
+        if (wonAfter < 0) {
+            EXPECT_FALSE(u.cover->enabled()) << "no fade either";
+        }
     }
 }
 

@@ -91,6 +91,8 @@ int main(int argc, char** argv) {
     auto* seedOpt = text("--seed", seed, "random seed, 0 or more");
     text("--data-dir", o.dataDir, "where saved progress lives");
     text("--content-dir", o.contentDir, "play the content in this folder (Scenes/, Resources/)");
+    text("--extra-content", o.extraContent,
+         "a folder of scenes and resources (Scenes/, Resources/) that come before the content's own");
     cli.add_flag("--trace", o.trace, "print every debug trace");
     auto* fpsOpt = text("--fps", fps, "simulated frame rate, 1 to 1000");
     text("--ads", o.ads, "advert simulation overrides, e.g. fill=never,rewarded.outcome=closedEarly");
@@ -146,14 +148,16 @@ int main(int argc, char** argv) {
     }
     if (o.trace) eng::Trace::printToStdout();
     if (progress) return app::runProgressCommand(o.dataDir, sets, stdout, stderr);
-    if (!o.contentDir.empty()) {
+    for (auto [name, dir] :
+         {std::pair{"--content-dir", &o.contentDir}, {"--extra-content", &o.extraContent}}) {
         std::error_code ec;
-        if (!std::filesystem::is_directory(o.contentDir, ec))
-            return fail("--content-dir: \"" + o.contentDir + "\" is not a folder");
+        if (!dir->empty() && !std::filesystem::is_directory(*dir, ec))
+            return fail(std::string(name) + ": \"" + *dir + "\" is not a folder");
     }
     eng::Context content; // only to look the scene up; the run opens its own session
     auto& lookup = eng::Resources::of(content);
     if (!o.contentDir.empty()) lookup.setContentRoot(o.contentDir);
+    if (!o.extraContent.empty()) lookup.setOverlayRoot(o.extraContent);
     if (levelOpt->count() == 0) {
         if (tournamentOpt->count() > 0) return fail("--tournament goes with --level");
         if (fighterOpt->count() > 0) return fail("--fighter goes with --level");

@@ -16,7 +16,8 @@ struct Options {
     std::optional<double> seconds;
     unsigned long long seed = 1;
     std::string dataDir;
-    std::string contentDir; // empty: the content the game was built with
+    std::string contentDir;   // empty: the content the game was built with
+    std::string extraContent; // scenes and resources that come before the content's own
     bool trace = false;
     int fps = 60;
     std::string replay;

@@ -33,6 +33,7 @@ std::string Session::open(const Options& o) {
     std::filesystem::path dir =
         o.dataDir.empty() ? eng::KeyValueStore::defaultDataDir() : std::filesystem::path(o.dataDir);
     if (!o.contentDir.empty()) eng::Resources::of(context_).setContentRoot(o.contentDir);
+    if (!o.extraContent.empty()) eng::Resources::of(context_).setOverlayRoot(o.extraContent);
     // Progress that cannot be saved is an error, not a run that quietly saves nothing.
     auto& store = context_.set<eng::KeyValueStore>(std::make_unique<eng::KeyValueStore>());
     if (!store.open(dir)) return "saved progress: " + store.unavailableReason();

@@ -19,8 +19,12 @@ struct RunResult {
     std::string err;
 };
 
-RunResult runFistline(const std::string& args) {
+// "Demo" is a scene of the tests, not of the game: a run of it reads the tests' scenes too.
+RunResult runFistline(std::string args) {
     namespace fs = std::filesystem;
+    const std::string demo = "--scene Demo";
+    if (auto at = args.find(demo); at != std::string::npos)
+        args.replace(at, demo.size(), "--extra-content " FISTLINE_FIXTURES_DIR "/TestScenes " + demo);
     fs::path errFile = fs::temp_directory_path() / ("fistline-cli-" + std::to_string(::getpid()) + ".err");
     std::string cmd = std::string(FISTLINE_BINARY_DIR) + "/fistline " + args + " 2>" + errFile.string();
     RunResult r;
@@ -89,7 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{"--headless --data-dir ''", "--data-dir: the value is empty"},
         BadArgs{"--headless --bogus", "bogus"}, BadArgs{"-headless", "unknown option \"-headless\""},
         BadArgs{"--headless -x", "unknown option \"-x\""},
-        BadArgs{"--headless --scene Demo --ads fill=sometimes", "fill must be"}));
+        BadArgs{"--headless --scene Demo --ads fill=sometimes", "fill must be"},
+        BadArgs{"--headless --extra-content /no/such/folder",
+                "--extra-content: \"/no/such/folder\" is not a folder"},
+        // The game ships no test scene.
+        BadArgs{"--headless --scene WindowCheck", "unknown scene \"WindowCheck\""}));
 
 TEST(Cli, NumbersAreDecimalAndVersionIsPrinted) {
     // A leading zero is not octal: 010 frames are ten.

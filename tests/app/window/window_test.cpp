@@ -111,6 +111,8 @@ protected:
         if (it != runs_.end()) return it->second;
         fs::create_directories(shot().parent_path());
         std::vector<std::string> args{binary(),
+                                      "--extra-content",
+                                      std::string(FISTLINE_FIXTURES_DIR) + "/TestScenes",
                                       "--scene",
                                       sc().scene,
                                       "--screenshot",

@@ -105,6 +105,10 @@ int main(int argc, char** argv) {
     auto* fighterOpt = text("--fighter", fighter, "with --level: fighter K of the roster (default 1)");
     text("--screenshot", o.screenshot,
          "write frame --frames (default 1) as a PNG, with notes beside it, and exit");
+    std::vector<std::string> shotsAt;
+    cli.add_option("--screenshot-at", shotsAt,
+                   "N:FILE: write frame N as a PNG too (repeatable); exit after the last")
+        ->allow_extra_args(false);
     bool progress = false;
     std::vector<std::string> sets;
     auto* progressFlag =
@@ -175,11 +179,22 @@ int main(int argc, char** argv) {
         return fail(
             fmt::format("unknown scene \"{}\" (scenes: {})", o.scene, known.empty() ? "none" : known));
     }
-    if (o.headless && !o.screenshot.empty()) return fail("--screenshot needs the window; drop --headless");
+    for (const std::string& at : shotsAt) {
+        auto colon = at.find(':');
+        if (colon == std::string::npos || colon + 1 == at.size())
+            return fail("--screenshot-at: \"" + at + "\" is not FRAME:FILE");
+        if (why = app::parseWholeNumber(at.substr(0, colon), std::numeric_limits<long>::max(), n);
+            !why.empty() || n < 1)
+            return fail("--screenshot-at: " + (why.empty() ? "the frame must be 1 or more" : why));
+        o.screenshotsAt.emplace_back(static_cast<long>(n), at.substr(colon + 1));
+    }
+    if (o.headless && (!o.screenshot.empty() || !o.screenshotsAt.empty()))
+        return fail("--screenshot needs the window; drop --headless");
     if (!o.headless) {
         std::string why;
         if (app::windowAvailable(&why)) return app::runWindowed(o);
-        if (!o.screenshot.empty()) return fail("no display for --screenshot (" + why + ")");
+        if (!o.screenshot.empty() || !o.screenshotsAt.empty())
+            return fail("no display for --screenshot (" + why + ")");
         std::fprintf(stdout, "fistline: no display (%s); running \"%s\" headless instead\n", why.c_str(),
                      o.scene.c_str());
         std::fflush(stdout);

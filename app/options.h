@@ -2,6 +2,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace eng {
 class Resources;
@@ -24,6 +26,8 @@ struct Options {
     std::string watch;
     bool events = false;
     std::string screenshot;
+    // --screenshot-at N:FILE, repeatable: one run writes several frames; it ends after the last.
+    std::vector<std::pair<long, std::string>> screenshotsAt;
     std::string ads;
     // --level: the fight scene with the game data the selection screens would set.
     std::string level; // decimal text as those screens store it, empty for none

@@ -208,7 +208,8 @@ def character_selection():
                               panel("Price", rect((0.5, 0), None, (0, -30), (150, 44)), "#00000080",
                                     [label("Amount", f"{PRICES[n]}", 28, COIN)])])
             pages[page].append(lock)
-    kids = [title("CHOOSE YOUR FIGHTER", -50), coins_display(), back_button("", "OnBackCharacterSelection")]
+    kids = [label("Title", "CHOOSE YOUR FIGHTER", 46, TEXT, "center", rect((0.5, 1), None, (0, -50), (660, 80))),
+            coins_display(), back_button("", "OnBackCharacterSelection")]
     for p in range(3):
         kids.append(obj(f"Panel{p + 1}", [stretch()], pages[p], p == 0))
     kids += [
@@ -252,9 +253,10 @@ def game_over():
         title("K.O.", -80),
         label("Count", "5", 150, TEXT, "center", rect((0.5, 0.5), None, (0, 70), (300, 180))),
         label("NoVideo", "No video available right now", 34, MUTED, "center", rect((0.5, 0.5), None, (0, 70), (800, 60))),
-        button("ContinueButton", "CONTINUE", rect((0.5, 0.5), None, (0, -110), (420, 110)),
-               [call("GameOver", "GameOverScrn", "ContinueForFree")], GOOD, 46,
-               children=[label("Video", "watch a video", 22, "#e8ffe8", "center", rect((0.5, 0), None, (0, 16), (300, 30)))]),
+        button("ContinueButton", None, rect((0.5, 0.5), None, (0, -110), (420, 130)),
+               [call("GameOver", "GameOverScrn", "ContinueForFree")], GOOD,
+               children=[label("Caption", "CONTINUE", 46, TEXT, "center", rect((0, 0.35), (1, 1), (0, 0), (0, 0))),
+                         label("Video", "watch a video", 22, "#e8ffe8", "center", rect((0, 0), (1, 0.35), (0, 0), (0, 0)))]),
         button("MenuButton", "MENU", rect((0, 0), None, (40, 40), (200, 80), (0, 0)),
                [call("GameOver", "GameOverScrn", "BackToMenu")], SECOND, 32),
         obj("RestartHint", [rect((0.5, 0), None, (0, 70), (800, 50)), text("PUNCH OR KICK TO RESTART", 30, ACCENT),
@@ -275,10 +277,11 @@ def level_complete():
     return screen("LevelComplete", [
         title("LEVEL COMPLETE!", -70),
         # The drawn figures come first: the products and the total read them when they show.
-        row("Enemies", 150, "Enemies beaten", [{"type": "CoinsValue", "rangStart": 4, "rangeEnd": 13, "dataShouldbeaffected": 0}]),
+        row("Enemies", 160, "Enemies beaten", [{"type": "CoinsValue", "rangStart": 4, "rangeEnd": 13, "dataShouldbeaffected": 0}]),
         row("Strikes", 90, "Strike bonus", [{"type": "CoinsValue", "rangStart": 20, "rangeEnd": 81, "dataShouldbeaffected": 1}]),
         row("EnemyCoins", 20, "Enemies x 10", [{"type": "MultiplyScript", "multiplyValue": 10, "dataShouldbeaffected": 0}]),
-        row("Total", -60, "BONUS COINS", [{"type": "SimpleMultiply"}]),
+        panel("Rule", rect((0.5, 0.5), None, (0, -25), (700, 3)), PANEL_EDGE),
+        row("Total", -70, "BONUS COINS", [{"type": "SimpleMultiply"}]),
         coins_display("Wallet", (-40, -50)),
         button("ContinueButton", "CONTINUE", rect((0.5, 0), None, (0, 80), (380, 100)),
                [call("", "UIManager", "gotoMain")], GOOD, 44),
@@ -417,14 +420,16 @@ def start_loading():
             button("Rate", "RATE", rect((0, 0), None, (40, 40), (200, 80), (0, 0)), [call(menu, "Manager", "OnRateus")], SECOND, 30),
             button("MoreGames", "MORE", rect((0, 0), None, (260, 40), (200, 80), (0, 0)), [call(menu, "Manager", "OnMoreGames")], SECOND, 30),
             button("Exit", "EXIT", rect((1, 0), None, (-40, 40), (200, 80), (1, 0)), [call(menu, "Manager", "OnExitButton")], "#5a6070", 30),
+            # The platform's busy indicator spins at the centre of the screen, on the Indicator.
             obj("LoadingScreen", [stretch(), image(BACKDROP, True)], [
-                label("Title", "GET READY", 64, TEXT, "center", rect((0.5, 0.5), None, (0, 120), (900, 90))),
-                obj("Bar", [rect((0.5, 0.5), None, (0, -10), (800, 44)), image("#26304f"),
+                label("Title", "GET READY", 64, TEXT, "center", rect((0.5, 0.5), None, (0, 150), (900, 90))),
+                obj("Indicator", [rect((0.5, 0.5), None, (0, 0), (96, 96)), image(PANEL),
+                                  {"type": "Tween", "property": "scale", "from": 0.9, "to": 1.05, "duration": 0.4}],
+                    active=False),
+                obj("Bar", [rect((0.5, 0.5), None, (0, -100), (800, 44)), image("#26304f"),
                             {"type": "Slider", "fillRect": {"ref": f"{menu}/LoadingScreen/Bar/Fill", "component": "UIRect"}}],
                     [obj("Fill", [rect((0, 0), (0, 1), (0, 0), (0, 0), (0, 0.5)), image(ACCENT)])]),
-                label("Text", "Loading  0%", 32, MUTED, "center", rect((0.5, 0.5), None, (0, -80), (600, 50))),
-                obj("Indicator", [rect((0.5, 0.5), None, (0, -170), (50, 50)), image(COIN),
-                                  {"type": "Tween", "property": "scale", "from": 0.6, "to": 1.2, "duration": 0.3}], active=False),
+                label("Text", "Loading  0%", 32, MUTED, "center", rect((0.5, 0.5), None, (0, -170), (600, 50))),
             ], active=False),
         ], 0, [{"type": "Manager", "ContinueButtonSFXOnClick": "ButtonStart", "Music": "Music"}, loader]),
     ]}

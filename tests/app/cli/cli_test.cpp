@@ -96,6 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{"--headless --scene Demo --ads fill=sometimes", "fill must be"},
         BadArgs{"--headless --extra-content /no/such/folder",
                 "--extra-content: \"/no/such/folder\" is not a folder"},
+        BadArgs{"--headless --screenshot-at 5", "--screenshot-at: \"5\" is not FRAME:FILE"},
+        BadArgs{"--headless --screenshot-at 0:a.png", "--screenshot-at: the frame must be 1 or more"},
+        BadArgs{"--headless --screenshot-at 5:a.png", "--screenshot needs the window"},
         // The game ships no test scene.
         BadArgs{"--headless --scene WindowCheck", "unknown scene \"WindowCheck\""}));
 

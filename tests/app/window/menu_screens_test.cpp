@@ -4,6 +4,7 @@
 // once. Each screen's named elements are drawn where their rectangles say, in their own colour;
 // what a screen must not show is absent; a full-screen advert covers the game.
 // FISTLINE_KEEP_SCREENSHOTS=DIR keeps the pictures there.
+#include "support/screenshot_pixels.h"
 #include "support/xvfb.h"
 
 #include "engine/platform/png.h"
@@ -107,11 +108,7 @@ struct Shot {
             if (u["path"].get<std::string>().ends_with(path) && u.contains("text")) return u["text"];
         return {};
     }
-    Rgb pixel(double fx, double fy) const {
-        int x = std::clamp(int(fx), 0, img.width - 1), y = std::clamp(int(fy), 0, img.height - 1);
-        const uint8_t* p = img.at(x, y);
-        return {double(p[0]), double(p[1]), double(p[2])};
-    }
+    Rgb pixel(double x, double y) const { return fltest::pixelAt(img, int(x), int(y)); }
     // Inside a corner, away from a caption in the middle.
     Rgb corner(const json& e) const {
         return pixel(e["rect"][0].get<double>() + 6, e["rect"][1].get<double>() + 6);

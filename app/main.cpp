@@ -195,9 +195,8 @@ int main(int argc, char** argv) {
         if (app::windowAvailable(&why)) return app::runWindowed(o);
         if (!o.screenshot.empty() || !o.screenshotsAt.empty())
             return fail("no display for --screenshot (" + why + ")");
-        std::fprintf(stdout, "fistline: no display (%s); running \"%s\" headless instead\n", why.c_str(),
+        std::fprintf(stderr, "fistline: no display (%s); running \"%s\" headless instead\n", why.c_str(),
                      o.scene.c_str());
-        std::fflush(stdout);
         o.headless = true;
         if (!o.frames && !o.seconds) o.seconds = kDemoSeconds;
     }

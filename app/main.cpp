@@ -29,9 +29,13 @@ namespace {
 constexpr const char* kDefaultScene = "Boot";
 constexpr double kDemoSeconds = 5;
 
-int fail(const std::string& message) {
+// Exit status of a run whose --check found a broken rule.
+constexpr int kCheckFailed = 4;
+
+int fail(const std::string& message, int status = 2) {
+    std::fflush(stdout); // what the run printed comes first, whole lines
     std::fprintf(stderr, "fistline: %s\n", message.c_str());
-    return 2;
+    return status;
 }
 
 int runHeadless(const app::Options& o) {
@@ -43,7 +47,7 @@ int runHeadless(const app::Options& o) {
     // A replay that cannot go on, or a quit from the game (its exit button, Ctrl+Q), ends the run.
     auto step = [&] {
         session.frame();
-        return session.failure().empty() && !app.quitRequested();
+        return session.failure().empty() && session.broken().empty() && !app.quitRequested();
     };
     if (o.frames) {
         for (long i = 0; i < *o.frames && step(); ++i) {
@@ -53,8 +57,15 @@ int runHeadless(const app::Options& o) {
         while (world.time().time < until && step()) {
         }
     }
+    if (!session.broken().empty()) {
+        std::string why = session.broken();
+        long at = session.frameIndex() - 1;
+        session.close(); // a recording ends here, so it plays up to the failure
+        return fail(fmt::format("check failed at frame {}: {}", at, why), kCheckFailed);
+    }
     if (!session.failure().empty()) return fail(session.failure());
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::fflush(stdout);
     std::fprintf(stderr, "fistline: %lld frames, %.3f s of game time, %.3f s of wall time\n",
                  static_cast<long long>(world.time().frameCount), world.time().time, wall);
     eng::trace("headless run of \"{}\" ended after {} frames, {:.3f} s of game time", o.scene,
@@ -66,6 +77,8 @@ int runHeadless(const app::Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Watch and event lines share the output with traces on stderr: whole lines, in order.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // Only --long options: a one-dash word would otherwise be read as -h and some letters.
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
@@ -97,7 +110,15 @@ int main(int argc, char** argv) {
     auto* fpsOpt = text("--fps", fps, "simulated frame rate, 1 to 1000");
     text("--ads", o.ads, "advert simulation overrides, e.g. fill=never,rewarded.outcome=closedEarly");
     text("--replay", o.replay, "feed recorded input through the on-screen controls (see README)");
+    text("--record", o.record,
+         "write the session's input and frame times as a replay that plays it again (see README)");
     text("--watch", o.watch, "print one JSON line per frame about every active object with this tag");
+    cli.add_flag("--autoplay", o.autoplay, "a bot plays, through the on-screen controls (see README)");
+    std::string noise;
+    auto* noiseOpt =
+        text("--autoplay-noise", noise, "share of frames (0 to 1) the bot gives random input instead");
+    cli.add_flag("--check", o.check,
+                 "check the game's invariants after every frame; exit status 4 when one breaks");
     cli.add_flag("--events", o.events, "print the game's event log, one JSON line per event (see README)");
     std::string level, fighter;
     auto* levelOpt = text("--level", level, "play level N (1 to 28; stage 1 to 10 with --tournament)");
@@ -150,6 +171,12 @@ int main(int argc, char** argv) {
             return fail("--fps: " + (why.empty() ? fps + " is not from 1 to 1000" : why));
         o.fps = static_cast<int>(n);
     }
+    if (noiseOpt->count() > 0) {
+        double p = 0;
+        if (why = app::parseSeconds(noise, p); !why.empty() || p > 1)
+            return fail("--autoplay-noise: " + (why.empty() ? noise + " is not from 0 to 1" : why));
+        o.autoplayNoise = p;
+    }
     if (o.trace) eng::Trace::printToStdout();
     if (progress) return app::runProgressCommand(o.dataDir, sets, stdout, stderr);
     for (auto [name, dir] :
@@ -157,6 +184,17 @@ int main(int argc, char** argv) {
         std::error_code ec;
         if (!dir->empty() && !std::filesystem::is_directory(*dir, ec))
             return fail(std::string(name) + ": \"" + *dir + "\" is not a folder");
+    }
+    if (!o.replay.empty()) {
+        // A recording names the session it came from; the command line may override it.
+        app::Replay recorded;
+        if (auto err = recorded.load(o.replay); !err.empty()) return fail(err);
+        const app::ReplaySession& rs = recorded.session();
+        if (rs.scene && !cli.count("--scene")) o.scene = *rs.scene;
+        if (rs.seed && !cli.count("--seed")) o.seed = *rs.seed;
+        if (rs.fps && !cli.count("--fps")) o.fps = *rs.fps;
+        if (rs.ads && !cli.count("--ads")) o.ads = *rs.ads;
+        if (recorded.endFrame() && !o.frames && !o.seconds) o.frames = *recorded.endFrame();
     }
     eng::Context content; // only to look the scene up; the run opens its own session
     auto& lookup = eng::Resources::of(content);

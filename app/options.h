@@ -23,8 +23,12 @@ struct Options {
     bool trace = false;
     int fps = 60;
     std::string replay;
+    std::string record;
     std::string watch;
     bool events = false;
+    bool autoplay = false;
+    double autoplayNoise = 0; // share of frames given random input instead of the bot's
+    bool check = false;
     std::string screenshot;
     // --screenshot-at N:FILE, repeatable: one run writes several frames; it ends after the last.
     std::vector<std::pair<long, std::string>> screenshotsAt;

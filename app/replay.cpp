@@ -5,17 +5,23 @@
 #include "game/input/ui_joystick.h"
 
 #include "engine/input/input.h"
+#include "engine/input/key.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
+#include "engine/store/kvstore.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/key_touch.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -41,16 +47,59 @@ bool parseFrame(const std::string& w, long& out) {
     return ec == std::errc() && end == w.data() + w.size() && out >= 0;
 }
 
-bool parseNumber(const std::string& w, float& out) {
+bool parseDouble(const std::string& w, double& out) {
     // from_chars for floats is not in every standard library we build with.
     errno = 0;
     char* end = nullptr;
     double v = std::strtod(w.c_str(), &end);
-    if (w.empty() || end != w.c_str() + w.size() || errno == ERANGE || !std::isfinite(v) ||
-        std::fabs(v) > std::numeric_limits<float>::max())
-        return false;
+    if (w.empty() || end != w.c_str() + w.size() || errno == ERANGE || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+bool parseNumber(const std::string& w, float& out) {
+    double v = 0;
+    if (!parseDouble(w, v) || std::fabs(v) > std::numeric_limits<float>::max()) return false;
     out = static_cast<float>(v);
     return true;
+}
+
+template <class Int> bool parseInt(const std::string& w, Int& out) {
+    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+    return ec == std::errc() && end == w.data() + w.size();
+}
+
+// A '#' starts a comment, except inside a quoted text.
+void stripComment(std::string& text) {
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (quoted && c == '\\') {
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == '#' && !quoted) {
+            text.erase(i);
+            return;
+        }
+    }
+}
+
+// The rest of the line after the first n words.
+std::string restAfterWords(const std::string& text, size_t n) {
+    size_t i = 0;
+    for (size_t k = 0; k < n; ++k) {
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+            ++i;
+        while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])))
+            ++i;
+    }
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    size_t end = text.size();
+    while (end > i && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    return text.substr(i, end - i);
 }
 
 bool knownButton(const std::string& name) {
@@ -74,9 +123,12 @@ std::string Replay::load(const std::string& file) {
 
 std::string Replay::parse(std::istream& in, const std::string& sourceName) {
     events_.clear();
+    session_ = {};
+    end_.reset();
     next_ = 0;
     std::string text;
     int lineNo = 0;
+    bool framesBegun = false;
     size_t total = 0;
     auto bad = [&](const std::string& why) {
         return fmt::format("--replay {}:{}: {}", sourceName, lineNo, why);
@@ -110,20 +162,65 @@ std::string Replay::parse(std::istream& in, const std::string& sourceName) {
             if (!err.empty()) return err;
             break;
         }
-        if (auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
+        stripComment(text);
         if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
         auto w = words(text);
         if (w.empty()) continue;
+        if (w[0] == "session" || w[0] == "progress") {
+            if (framesBegun) return bad(fmt::format("\"{}\" lines come before the frames", w[0]));
+            if (std::string err = parseHeader(w, text); !err.empty()) return bad(err);
+            continue;
+        }
         ReplayEvent e;
         e.line = lineNo;
         if (!parseFrame(w[0], e.frame)) return bad(fmt::format("\"{}\" is not a frame number", w[0]));
+        framesBegun = true;
         if (e.frame < lastFrame)
             return bad(
                 fmt::format("frame {} comes after frame {}: frames never go backwards", e.frame, lastFrame));
         lastFrame = e.frame;
         if (w.size() < 2) return bad("a frame needs an event: stick, press, release, tap or click");
         const std::string& verb = w[1];
-        if (verb == "stick") {
+        if (verb == "end") {
+            if (w.size() != 2) return bad("end wants nothing after it");
+            end_ = end_ ? std::min(*end_, e.frame) : e.frame;
+            continue;
+        }
+        if (verb == "dt") {
+            e.kind = ReplayEvent::Kind::Duration;
+            if (w.size() != 3 || !parseDouble(w[2], e.seconds) || e.seconds < 0 || e.seconds > 3600)
+                return bad("dt wants the frame's duration in seconds (0 to 3600)");
+        } else if (verb == "screen") {
+            e.kind = ReplayEvent::Kind::Screen;
+            if (w.size() != 5 || !parseInt(w[2], e.width) || !parseInt(w[3], e.height) ||
+                !parseNumber(w[4], e.dpi) || e.width < 1 || e.height < 1 || e.width > 100000 ||
+                e.height > 100000 || e.dpi <= 0)
+                return bad("screen wants a width and height in pixels (1 to 100000) and a density above 0");
+        } else if (verb == "pointer") {
+            e.kind = ReplayEvent::Kind::Device;
+            using T = eng::InputEvent::Type;
+            const char* usage = "pointer wants down, move or up, an id and a screen point X Y";
+            if (w.size() != 6) return bad(usage);
+            if (w[2] == "down")
+                e.input.type = T::PointerDown;
+            else if (w[2] == "move")
+                e.input.type = T::PointerMove;
+            else if (w[2] == "up")
+                e.input.type = T::PointerUp;
+            else
+                return bad(usage);
+            if (!parseInt(w[3], e.input.pointerId) || !parseNumber(w[4], e.input.position.x) ||
+                !parseNumber(w[5], e.input.position.y))
+                return bad(usage);
+        } else if (verb == "key") {
+            e.kind = ReplayEvent::Kind::Device;
+            if (w.size() != 4 || (w[2] != "down" && w[2] != "up"))
+                return bad("key wants down or up and a key name");
+            auto key = eng::keyByName(w[3]);
+            if (!key || *key == eng::Key::None) return bad(fmt::format("unknown key \"{}\"", w[3]));
+            e.input.type = w[2] == "down" ? eng::InputEvent::Type::KeyDown : eng::InputEvent::Type::KeyUp;
+            e.input.key = *key;
+        } else if (verb == "stick") {
             if (w.size() == 3 && w[2] == "release") {
                 e.kind = ReplayEvent::Kind::StickRelease;
             } else if (w.size() == 4) {
@@ -149,12 +246,52 @@ std::string Replay::parse(std::istream& in, const std::string& sourceName) {
             e.kind = ReplayEvent::Kind::Click;
             e.button = w[2];
         } else {
-            return bad(fmt::format("unknown event \"{}\" (stick, press, release, tap or click)", verb));
+            return bad(fmt::format(
+                "unknown event \"{}\" (stick, press, release, tap, click, pointer, key, dt or screen)",
+                verb));
         }
         events_.push_back(std::move(e));
     }
     if (in.bad()) return fmt::format("--replay {}: read error", sourceName);
     return {};
+}
+
+std::string Replay::parseHeader(const std::vector<std::string>& w, const std::string& text) {
+    if (w[0] == "session") {
+        if (w.size() < 3) return "session wants a setting (scene, seed, fps or ads) and its value";
+        const std::string& what = w[1];
+        if (what == "scene" && w.size() == 3) {
+            session_.scene = w[2];
+        } else if (what == "seed" && w.size() == 3) {
+            unsigned long long seed = 0;
+            if (!parseInt(w[2], seed)) return "session seed wants a whole number, 0 or more";
+            session_.seed = seed;
+        } else if (what == "fps" && w.size() == 3) {
+            int fps = 0;
+            if (!parseInt(w[2], fps) || fps < 1 || fps > 1000) return "session fps wants 1 to 1000";
+            session_.fps = fps;
+        } else if (what == "ads" && w.size() == 3) {
+            session_.ads = w[2];
+        } else {
+            return fmt::format("unknown session setting \"{}\" (scene, seed, fps or ads, one value)", what);
+        }
+        return {};
+    }
+    // progress int KEY V | progress text KEY "V"
+    session_.hasProgress = true;
+    if (w.size() >= 4 && w[1] == "int") {
+        int v = 0;
+        if (w.size() != 4 || !parseInt(w[3], v)) return "progress int wants a key and a 32-bit whole number";
+        session_.progress[w[2]] = v;
+        return {};
+    }
+    if (w.size() >= 4 && w[1] == "text") {
+        auto j = nlohmann::json::parse(restAfterWords(text, 3), nullptr, false);
+        if (!j.is_string()) return "progress text wants a key and a JSON string";
+        session_.progress[w[2]] = j.get<std::string>();
+        return {};
+    }
+    return "progress wants int or text, a key and a value";
 }
 
 int Replay::buttonPointer(const std::string& name) {
@@ -229,10 +366,22 @@ void Replay::tap(eng::World& world, eng::Vec2 screenPoint) {
     input.pointerUp(kTapPointer, screenPoint);
 }
 
-void Replay::apply(eng::World& world, long frame) {
-    auto& input = world.system<eng::Input>();
+std::optional<double> Replay::apply(eng::World& world, long frame) {
+    std::optional<double> seconds;
     while (error_.empty() && next_ < events_.size() && events_[next_].frame <= frame) {
         const ReplayEvent& e = events_[next_++];
+        if (e.kind == ReplayEvent::Kind::Duration) {
+            if (e.frame == frame) seconds = e.seconds;
+        } else {
+            inject(world, e, frame);
+        }
+    }
+    return seconds;
+}
+
+void Replay::inject(eng::World& world, const ReplayEvent& e, long frame) {
+    auto& input = world.system<eng::Input>();
+    {
         switch (e.kind) {
         case ReplayEvent::Kind::Tap:
             tap(world, e.stick * referenceScale(world));
@@ -247,6 +396,15 @@ void Replay::apply(eng::World& world, long frame) {
             tap(world, rt->screenRect().center());
             break;
         }
+        case ReplayEvent::Kind::Duration:
+            break;
+        case ReplayEvent::Kind::Screen:
+            world.system<eng::Screen>().setSize(e.width, e.height);
+            world.system<eng::Screen>().setDpi(e.dpi);
+            break;
+        case ReplayEvent::Kind::Device:
+            input.inject(e.input);
+            break;
         case ReplayEvent::Kind::Stick: {
             eng::Vec2 anchor, at, offset = e.stick;
             // Held at the joystick's reach: far beyond it the screen maths would lose the point.
@@ -300,6 +458,68 @@ void Replay::apply(eng::World& world, long frame) {
         }
         }
     }
+}
+
+std::string ReplayRecorder::open(const std::string& file, const std::string& scene, unsigned long long seed,
+                                 int fps, const std::string& ads, const eng::KeyValueStore& progress) {
+    out_ = std::fopen(file.c_str(), "w");
+    if (!out_) return fmt::format("--record: cannot write \"{}\"", file);
+    step_ = 1.0 / std::max(1, fps);
+    fmt::print(out_, "# fistline recording: fistline --headless --replay FILE plays it again\n");
+    fmt::print(out_, "session scene {}\nsession seed {}\nsession fps {}\n", scene, seed, fps);
+    if (!ads.empty()) fmt::print(out_, "session ads {}\n", ads);
+    for (auto& [key, value] : progress.entries()) {
+        if (const int* i = std::get_if<int>(&value))
+            fmt::print(out_, "progress int {} {}\n", key, *i);
+        else
+            fmt::print(out_, "progress text {} {}\n", key,
+                       nlohmann::json(std::get<std::string>(value)).dump());
+    }
+    std::fflush(out_);
+    return {};
+}
+
+void ReplayRecorder::frame(eng::World& world, long frame, double seconds) {
+    if (!out_) return;
+    frames_ = frame + 1;
+    auto& screen = world.system<eng::Screen>();
+    if (screen.width() != width_ || screen.height() != height_ || screen.dpi() != dpi_) {
+        width_ = screen.width();
+        height_ = screen.height();
+        dpi_ = screen.dpi();
+        fmt::print(out_, "{} screen {} {} {}\n", frame, width_, height_, dpi_);
+    }
+    if (seconds != step_) fmt::print(out_, "{} dt {}\n", frame, seconds);
+    using T = eng::InputEvent::Type;
+    for (const eng::InputEvent& e : world.system<eng::Input>().appliedEvents()) {
+        switch (e.type) {
+        case T::KeyDown:
+        case T::KeyUp:
+            fmt::print(out_, "{} key {} {}\n", frame, e.type == T::KeyDown ? "down" : "up",
+                       eng::keyName(e.key));
+            break;
+        case T::PointerDown:
+        case T::PointerMove:
+        case T::PointerUp:
+            // Keys make their own touches again when played back.
+            if (eng::isKeyPointerId(e.pointerId)) break;
+            fmt::print(out_, "{} pointer {} {} {} {}\n", frame,
+                       e.type == T::PointerDown   ? "down"
+                       : e.type == T::PointerMove ? "move"
+                                                  : "up",
+                       e.pointerId, e.position.x, e.position.y);
+            break;
+        case T::Axis:
+            break; // the game reads no device axis: the input manager switches the pads off
+        }
+    }
+}
+
+void ReplayRecorder::close() {
+    if (!out_) return;
+    fmt::print(out_, "{} end\n", frames_);
+    std::fclose(out_);
+    out_ = nullptr;
 }
 
 } // namespace app

@@ -12,29 +12,64 @@
 //   FRAME click NAME       a tap at the centre of the active, visible UI button whose object is
 //                          named NAME; no such button stops the run (error())
 //
+// A recording (--record) adds what it takes to play a window session again exactly:
+//
+//   session scene NAME     the scene, seed, frame rate and advert overrides of the session
+//   session seed S         (before any frame line; the command line may override them)
+//   session fps N
+//   session ads LIST
+//   progress int KEY V     the saved progress the session started from
+//   progress text KEY "V"  (a JSON string)
+//   FRAME dt SECONDS       that frame's duration, where it is not 1 / fps
+//   FRAME screen W H DPI   the screen's size in pixels and density from that frame on
+//   FRAME pointer down|move|up ID X Y   a touch or the mouse, in screen pixels (origin bottom left)
+//   FRAME key down|up NAME              a key (the on-screen controls turn keys into touches)
+//   FRAME end              the session ended before this frame (a headless run stops there)
+//
 // Frames count from 0, the scene's first frame, and never go backwards from one line to the next.
 // A stick offset beyond the joystick's radius is held at the radius. apply() runs before every
-// frame and injects that frame's pointer events; the engine applies them at the frame's input phase.
+// frame and injects that frame's input events; the engine applies them at the frame's input phase.
 #include "engine/math/types.h"
 
+#include "engine/input/input.h"
+
+#include <cstdio>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace eng {
 class World;
-}
+class KeyValueStore;
+} // namespace eng
 
 namespace app {
 
 struct ReplayEvent {
-    enum class Kind { Stick, StickRelease, Press, Release, Tap, Click };
+    enum class Kind { Stick, StickRelease, Press, Release, Tap, Click, Device, Duration, Screen };
     long frame = 0;
     Kind kind = Kind::Stick;
     eng::Vec2 stick{0, 0}; // also the point of a tap
     std::string button;    // PUNCH, KICK, JUMP or DEFEND; the object name of a click
+    eng::InputEvent input; // Device: a pointer or key event as the window gave it
+    double seconds = 0;    // Duration
+    int width = 0, height = 0;
+    float dpi = 0; // Screen
     int line = 0;
+};
+
+// What a recording says about the session it came from.
+struct ReplaySession {
+    std::optional<std::string> scene;
+    std::optional<unsigned long long> seed;
+    std::optional<int> fps;
+    std::optional<std::string> ads;
+    // Saved progress at the start; empty when the file carries none.
+    std::map<std::string, std::variant<int, std::string>, std::less<>> progress;
+    bool hasProgress = false;
 };
 
 class Replay {
@@ -48,9 +83,22 @@ public:
     std::string load(const std::string& file);
 
     const std::vector<ReplayEvent>& events() const { return events_; }
-    // Injects the events of the given frame (counted from 0).
-    void apply(eng::World& world, long frame);
+    const ReplaySession& session() const { return session_; }
+    // Injects the events of the given frame (counted from 0) and returns that frame's duration
+    // when the file gives one.
+    std::optional<double> apply(eng::World& world, long frame);
     bool finished() const { return next_ >= events_.size(); }
+    // Injects one event now, whatever its frame (the autoplay bot plays through this too).
+    void inject(eng::World& world, const ReplayEvent& e, long frame);
+    // Whether the button is held down by this feed.
+    bool holding(const std::string& button) const {
+        for (auto& b : buttonsDown_)
+            if (b.first == button) return true;
+        return false;
+    }
+    bool stickHeld() const { return stickDown_; }
+    // The frame a recording ended before, if it says.
+    std::optional<long> endFrame() const { return end_; }
     // The first event not yet applied, or null.
     const ReplayEvent* nextEvent() const { return finished() ? nullptr : &events_[next_]; }
     size_t eventsLeft() const { return events_.size() - next_; }
@@ -63,6 +111,7 @@ public:
     static constexpr int kTapPointer = 9200;
 
 private:
+    std::string parseHeader(const std::vector<std::string>& w, const std::string& text);
     bool stickScreenPoint(eng::World& world, eng::Vec2 offset, eng::Vec2& out) const;
     bool buttonScreenPoint(eng::World& world, const std::string& name, eng::Vec2& out) const;
 
@@ -70,10 +119,31 @@ private:
 
     std::vector<ReplayEvent> events_;
     std::string error_;
+    ReplaySession session_;
+    std::optional<long> end_;
     size_t next_ = 0;
     bool stickDown_ = false;
     eng::Vec2 stickAt_{0, 0};
     std::vector<std::pair<std::string, eng::Vec2>> buttonsDown_;
+};
+
+// Writes a window session as a replay: the session's settings and starting progress, then every
+// frame's device input and duration.
+class ReplayRecorder {
+public:
+    // Error text (empty on success).
+    std::string open(const std::string& file, const std::string& scene, unsigned long long seed, int fps,
+                     const std::string& ads, const eng::KeyValueStore& progress);
+    // After the frame was stepped: what its input phase applied and how long it was.
+    void frame(eng::World& world, long frame, double seconds);
+    void close();
+
+private:
+    std::FILE* out_ = nullptr;
+    double step_ = 0;
+    int width_ = 0, height_ = 0;
+    float dpi_ = 0;
+    long frames_ = 0;
 };
 
 } // namespace app

@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace app {
@@ -30,16 +31,34 @@ std::string Session::open(const Options& o) {
         replaySource_ = o.replay;
     }
     if (!o.watch.empty()) watch_ = std::make_unique<Watch>(o.watch);
-    std::filesystem::path dir =
-        o.dataDir.empty() ? eng::KeyValueStore::defaultDataDir() : std::filesystem::path(o.dataDir);
+    if (o.autoplay) autoplay_ = std::make_unique<Autoplay>(o.seed, o.autoplayNoise);
+    if (o.check) invariants_ = std::make_unique<Invariants>();
     if (!o.contentDir.empty()) eng::Resources::of(context_).setContentRoot(o.contentDir);
     if (!o.extraContent.empty()) eng::Resources::of(context_).setOverlayRoot(o.extraContent);
-    // Progress that cannot be saved is an error, not a run that quietly saves nothing.
     auto& store = context_.set<eng::KeyValueStore>(std::make_unique<eng::KeyValueStore>());
-    if (!store.open(dir)) return "saved progress: " + store.unavailableReason();
-    if (!store.setAsideAs().empty())
-        warn(fmt::format("the saved progress {} {}; it was moved to {} and the game starts from defaults",
-                         store.filePath().string(), store.setAsideReason(), store.setAsideAs().string()));
+    if (replay_ && replay_->session().hasProgress) {
+        // A recording plays from the progress it started with, in memory: watching a bug report
+        // never changes the player's own progress.
+        for (auto& [key, value] : replay_->session().progress) {
+            if (const int* i = std::get_if<int>(&value))
+                store.setInt(key, *i);
+            else
+                store.setString(key, std::get<std::string>(value));
+        }
+    } else {
+        std::filesystem::path dir =
+            o.dataDir.empty() ? eng::KeyValueStore::defaultDataDir() : std::filesystem::path(o.dataDir);
+        // Progress that cannot be saved is an error, not a run that quietly saves nothing.
+        if (!store.open(dir)) return "saved progress: " + store.unavailableReason();
+        if (!store.setAsideAs().empty())
+            warn(fmt::format("the saved progress {} {}; it was moved to {} and the game starts from defaults",
+                             store.filePath().string(), store.setAsideReason(), store.setAsideAs().string()));
+    }
+    if (!o.record.empty()) {
+        recorder_ = std::make_unique<ReplayRecorder>();
+        if (std::string err = recorder_->open(o.record, o.scene, o.seed, o.fps, o.ads, store); !err.empty())
+            return err;
+    }
 
     auto adsFile = eng::Resources::of(context_).resolve("Settings/Ads", ".json");
     std::string adsProblem;
@@ -83,13 +102,17 @@ std::string Session::open(const Options& o) {
 }
 
 void Session::frame(double realSeconds) {
-    if (replay_) replay_->apply(*world_, frameIndex_);
+    if (replay_) {
+        // A recorded frame keeps its recorded duration.
+        if (auto recorded = replay_->apply(*world_, frameIndex_)) realSeconds = *recorded;
+    }
+    if (autoplay_) autoplay_->apply(*world_, frameIndex_);
     if (events_) events_->setFrame(frameIndex_);
-    if (realSeconds < 0)
-        world_->step();
-    else
-        world_->step(realSeconds);
+    double seconds = realSeconds < 0 ? 1.0 / std::max(1, world_->options().fps) : realSeconds;
+    world_->step(seconds);
+    if (recorder_) recorder_->frame(*world_, frameIndex_, seconds);
     if (watch_) watch_->write(*world_, frameIndex_);
+    if (invariants_ && broken_.empty()) broken_ = invariants_->check(*world_, store());
     ++frameIndex_;
 }
 
@@ -102,6 +125,7 @@ void Session::close() {
                          replaySource_, e->line, replay_->eventsLeft(), e->frame, frameIndex_ - 1));
     // The teardown removes every unit: that is not part of the game.
     if (events_) events_->stop();
+    if (recorder_) recorder_->close();
     if (watch_ || events_) std::fflush(stdout);
     world_.reset(); // components may write progress as they go
     store().close();

@@ -1,7 +1,9 @@
 #pragma once
 // What every run of the game sets up, windowed or headless: content, saved progress, the adverts
 // simulation, the world and its first scene.
+#include "app/autoplay.h"
 #include "app/event_log.h"
+#include "app/invariants.h"
 #include "app/options.h"
 #include "app/replay.h"
 #include "app/watch.h"
@@ -32,6 +34,8 @@ public:
     Replay* replay() { return replay_.get(); }
     // Why the run cannot go on (a replay click on no button), empty while it can.
     std::string failure() const { return replay_ ? replay_->error() : std::string(); }
+    // With --check: the first broken rule, once one broke.
+    const std::string& broken() const { return broken_; }
     // Frames stepped since the scene opened; the next frame() is this one.
     long frameIndex() const { return frameIndex_; }
 
@@ -39,6 +43,10 @@ private:
     eng::Context context_; // outlives the world
     std::unique_ptr<eng::World> world_;
     std::unique_ptr<Replay> replay_;
+    std::unique_ptr<ReplayRecorder> recorder_;
+    std::unique_ptr<Autoplay> autoplay_;
+    std::unique_ptr<Invariants> invariants_;
+    std::string broken_;
     std::unique_ptr<Watch> watch_;
     std::unique_ptr<EventLog> events_;
     long frameIndex_ = 0;

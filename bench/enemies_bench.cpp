@@ -66,6 +66,7 @@ void EnemiesEngagingOneFighter(benchmark::State& state) {
 }
 
 BENCHMARK(EnemiesEngagingOneFighter)
+    ->Arg(12)
     ->Arg(50)
     ->Arg(200)
     ->Unit(benchmark::kMicrosecond)

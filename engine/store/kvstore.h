@@ -79,8 +79,11 @@ public:
     static KeyValueStore& of(Context& context);
     static KeyValueStore& of(const World& world);
 
-private:
     using Value = std::variant<int, std::string>;
+    // Every value held, by key (a recording starts from them).
+    const std::map<std::string, Value, std::less<>>& entries() const { return entries_; }
+
+private:
     struct Db;
 
     bool openFile();

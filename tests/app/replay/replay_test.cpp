@@ -194,11 +194,25 @@ TEST_F(Replay, AMalformedLineStopsTheRunBeforeTheFirstFrame) {
         const char* line;
         const char* why;
     } cases[] = {
-        {"0 stick 1", "stick with one number"},  {"zero stick 1 0", "a frame that is not a number"},
-        {"-4 stick 1 0", "a negative frame"},    {"3 stick 1 nan", "a number that is not finite"},
-        {"3 stick release now", "extra words"},  {"3 press SPIN", "an unknown button"},
-        {"3 press", "a press without a button"}, {"3 hop", "an unknown event"},
+        {"0 stick 1", "stick with one number"},
+        {"zero stick 1 0", "a frame that is not a number"},
+        {"-4 stick 1 0", "a negative frame"},
+        {"3 stick 1 nan", "a number that is not finite"},
+        {"3 stick release now", "extra words"},
+        {"3 press SPIN", "an unknown button"},
+        {"3 press", "a press without a button"},
+        {"3 hop", "an unknown event"},
         {"3", "a frame without an event"},
+        {"3 dt -1", "a negative frame time"},
+        {"3 dt 0.1 0.2", "two frame times"},
+        {"3 screen 0 720 160", "an empty screen"},
+        {"3 screen 1280 720", "a screen without density"},
+        {"3 pointer tap 1 2 3", "an unknown pointer change"},
+        {"3 pointer down x 2 3", "a pointer id that is not a number"},
+        {"3 key down Banana", "an unknown key"},
+        {"3 end now", "words after end"},
+        {"session seed 1", "a session line after the frames"},
+        {"progress int totalCoins x", "progress after the frames"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

@@ -29,7 +29,14 @@ struct Close {
     std::function<void(Display*, ::Window)> act;
 };
 
+// Test names show the case, not the bytes of its function.
+void PrintTo(const Close& c, std::ostream* os) { *os << c.name; }
+
 class WindowSystem : public ::testing::TestWithParam<Close> {};
+
+// Windows come and go while we look (the game makes and drops helper windows as it starts): a
+// request about one that just went is no error of ours, where Xlib's own handler would exit.
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p);
@@ -81,6 +88,7 @@ TEST_P(WindowSystem, EndsTheGameAsAnOrderlyQuit) {
     }
     Display* d = XOpenDisplay(display.display().c_str());
     ASSERT_NE(d, nullptr);
+    XSetErrorHandler(ignoreXErrors);
     ::Window w = gameWindow(d, 30);
     if (!w) {
         kill(pid, SIGKILL);

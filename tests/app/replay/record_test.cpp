@@ -1,0 +1,101 @@
+// A session played in a real window under a virtual display and recorded, then played again
+// headless from the recording alone: the same frames, positions, hit points and events.
+#include "support/xvfb.h"
+
+#include "engine/store/kvstore.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string binary() { return std::string(FISTLINE_BINARY_DIR) + "/fistline"; }
+
+std::vector<std::string> jsonLines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("{\"frame\"", 0) == 0) out.push_back(line);
+    return out;
+}
+
+std::string readFile(const fs::path& p) {
+    std::stringstream s;
+    s << std::ifstream(p).rdbuf();
+    return s.str();
+}
+
+class Record : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("fistline-record-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(Record, AWindowSessionPlaysAgainHeadlessFrameForFrame) {
+    fltest::VirtualDisplay display;
+    if (!display.start(1280, 720)) GTEST_SKIP() << display.why();
+    // Walk into the enemies, punch and jump, on real frame times.
+    fs::path input = dir / "input.replay", recording = dir / "session.replay";
+    std::ofstream(input) << "0 stick -60 10\n50 stick release\n"
+                            "60 press PUNCH\n62 release PUNCH\n70 press PUNCH\n72 release PUNCH\n"
+                            "80 press KICK\n82 release KICK\n100 press JUMP\n103 release JUMP\n"
+                            "130 stick 0 -80\n150 stick release\n";
+    {
+        // Progress the session starts from travels in the recording.
+        eng::KeyValueStore store(dir / "data");
+        store.setInt("totalCoins", 120);
+        store.setString("Wolve3", "Wolve3");
+    }
+    auto window = fltest::runProgram({binary(), "--scene", "SandboxEnemies", "--frames", "180", "--seed", "7",
+                                      "--replay", input.string(), "--record", recording.string(), "--watch",
+                                      "Player", "--events", "--data-dir", (dir / "data").string()},
+                                     {{"DISPLAY", display.display()}, {"SDL_AUDIODRIVER", "dummy"}}, 240);
+    ASSERT_EQ(window.status, 0) << window.output;
+    auto windowLines = jsonLines(window.output);
+    ASSERT_GE(windowLines.size(), 180u);
+
+    std::string rec = readFile(recording);
+    EXPECT_NE(rec.find("session scene SandboxEnemies\n"), std::string::npos) << rec;
+    EXPECT_NE(rec.find("session seed 7\n"), std::string::npos);
+    EXPECT_NE(rec.find("progress int totalCoins 120\n"), std::string::npos);
+    EXPECT_NE(rec.find("progress text Wolve3 \"Wolve3\"\n"), std::string::npos);
+    EXPECT_NE(rec.find(" dt "), std::string::npos) << "real frame times differ from the step";
+    EXPECT_NE(rec.find("180 end\n"), std::string::npos);
+
+    // Nothing but the recording: scene, seed, length and input all come from it, and the saved
+    // progress in the default place is not touched.
+    fs::path home = dir / "home";
+    auto headless = fltest::runProgram(
+        {binary(), "--headless", "--replay", recording.string(), "--watch", "Player", "--events"},
+        {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "share").string()}});
+    ASSERT_EQ(headless.status, 0) << headless.output;
+    auto headlessLines = jsonLines(headless.output);
+    ASSERT_EQ(headlessLines.size(), windowLines.size());
+    for (size_t i = 0; i < windowLines.size(); ++i)
+        ASSERT_EQ(headlessLines[i], windowLines[i]) << "line " << i;
+    EXPECT_FALSE(fs::exists(home / "share" / "fistline" / eng::KeyValueStore::kFileName));
+
+    bool events = false, moved = false;
+    for (auto& l : windowLines) {
+        events = events || l.find("\"event\":\"tactic\"") != std::string::npos;
+        // Walking: a horizontal velocity of walking speed.
+        moved = moved || l.find("\"vel\":[2.9") != std::string::npos ||
+                l.find("\"vel\":[-2.9") != std::string::npos;
+    }
+    EXPECT_TRUE(moved) << "the session walked";
+    EXPECT_TRUE(events) << "and the enemies took up their tactics";
+}
+
+} // namespace

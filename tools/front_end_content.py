@@ -367,10 +367,15 @@ def ui_dead():
 # --- Roster ------------------------------------------------------------------------------
 
 def portraits():
-    # The fighters' templates and models come from the fighters' generator; the HUD shows a
-    # sprite in the fighter's shirt colour.
-    for idx, (_, shirt, _, _, _) in enumerate(ROSTER):
-        write(f"Resources/UI/Portraits/Fighter{idx + 1}.json", {"kind": "sprite", "color": shirt})
+    # The fighters' templates and models come from the fighters' generator. The HUD shows a
+    # portrait in the model's colours: hair over the face over the shirt.
+    for idx, (_, shirt, _, skin, hair) in enumerate(ROSTER):
+        n = idx + 1
+        write(f"Resources/UI/Portraits/Fighter{n}Face.json",
+              {"kind": "texture", "pattern": "stripes", "direction": "vertical", "width": 4, "height": 12,
+               "colors": [hair, skin, skin, skin, shirt, shirt], "count": 6, "wrap": "clamp", "filter": "nearest"})
+        write(f"Resources/UI/Portraits/Fighter{n}.json",
+              {"kind": "sprite", "texture": f"UI/Portraits/Fighter{n}Face", "color": "#ffffff"})
 
 
 # --- Scenes ------------------------------------------------------------------------------

@@ -64,7 +64,7 @@ const Screen kScreens[] = {
     {"Fight",
      Pass::Flow,
      90,
-     {"PauseButton", "Portrait", "PunchButton", "KickButton"},
+     {"PauseButton", "PunchButton", "KickButton"},
      {"PausePanel", "CharacterSelection"}},
     {"Pause", Pass::Flow, 103, {"PausePanel", "Resume", "Menu"}, {}},
     {"GameOver", Pass::Flow, 285, {"ContinueButton", "MenuButton"}, {"NoVideo", "HUD"}},
@@ -185,7 +185,16 @@ void checkDetails(const Shot& s) {
         EXPECT_NE(s.element("Wolve2"), nullptr);
         EXPECT_NE(s.element("Fighter1"), nullptr);
     } else if (name == "Fight") {
-        EXPECT_EQ(s.textOf("PlayerHealthBar/Name"), "Mira") << "the fighter picked on the selection screen";
+        // The fighter picked on the selection screen: her name, and her portrait in her model's
+        // colours, hair over face over shirt.
+        EXPECT_EQ(s.textOf("PlayerHealthBar/Name"), "Mira");
+        const json* p = s.element("Portrait");
+        ASSERT_TRUE(p);
+        double x = (*p)["rect"][0].get<double>() + (*p)["rect"][2].get<double>() / 2, y = (*p)["rect"][1],
+               h = (*p)["rect"][3];
+        EXPECT_LE(maxDiff(s.pixel(x, y + h * 0.05), Rgb{0xc0, 0x20, 0x20}), 14) << "hair";
+        EXPECT_LE(maxDiff(s.pixel(x, y + h * 0.35), Rgb{0xe0, 0xb0, 0x90}), 14) << "face";
+        EXPECT_LE(maxDiff(s.pixel(x, y + h * 0.9), Rgb{0xc0, 0x30, 0x60}), 14) << "shirt";
     } else if (name == "FighterOffer") {
         EXPECT_EQ(s.textOf("BuyButton/Price"), "1500");
     } else if (name == "GameOver") {

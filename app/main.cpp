@@ -104,6 +104,8 @@ int main(int argc, char** argv) {
     auto* seedOpt = text("--seed", seed, "random seed, 0 or more");
     text("--data-dir", o.dataDir, "where saved progress lives");
     text("--content-dir", o.contentDir, "play the content in this folder (Scenes/, Resources/)");
+    text("--extra-content", o.extraContent,
+         "a folder of scenes and resources (Scenes/, Resources/) that come before the content's own");
     cli.add_flag("--trace", o.trace, "print every debug trace");
     auto* fpsOpt = text("--fps", fps, "simulated frame rate, 1 to 1000");
     text("--ads", o.ads, "advert simulation overrides, e.g. fill=never,rewarded.outcome=closedEarly");
@@ -124,6 +126,10 @@ int main(int argc, char** argv) {
     auto* fighterOpt = text("--fighter", fighter, "with --level: fighter K of the roster (default 1)");
     text("--screenshot", o.screenshot,
          "write frame --frames (default 1) as a PNG, with notes beside it, and exit");
+    std::vector<std::string> shotsAt;
+    cli.add_option("--screenshot-at", shotsAt,
+                   "N:FILE: write frame N as a PNG too (repeatable); exit after the last")
+        ->allow_extra_args(false);
     bool progress = false;
     std::vector<std::string> sets;
     auto* progressFlag =
@@ -173,10 +179,11 @@ int main(int argc, char** argv) {
     }
     if (o.trace) eng::Trace::printToStdout();
     if (progress) return app::runProgressCommand(o.dataDir, sets, stdout, stderr);
-    if (!o.contentDir.empty()) {
+    for (auto [name, dir] :
+         {std::pair{"--content-dir", &o.contentDir}, {"--extra-content", &o.extraContent}}) {
         std::error_code ec;
-        if (!std::filesystem::is_directory(o.contentDir, ec))
-            return fail("--content-dir: \"" + o.contentDir + "\" is not a folder");
+        if (!dir->empty() && !std::filesystem::is_directory(*dir, ec))
+            return fail(std::string(name) + ": \"" + *dir + "\" is not a folder");
     }
     if (!o.replay.empty()) {
         // A recording names the session it came from; the command line may override it.
@@ -192,6 +199,7 @@ int main(int argc, char** argv) {
     eng::Context content; // only to look the scene up; the run opens its own session
     auto& lookup = eng::Resources::of(content);
     if (!o.contentDir.empty()) lookup.setContentRoot(o.contentDir);
+    if (!o.extraContent.empty()) lookup.setOverlayRoot(o.extraContent);
     if (levelOpt->count() == 0) {
         if (tournamentOpt->count() > 0) return fail("--tournament goes with --level");
         if (fighterOpt->count() > 0) return fail("--fighter goes with --level");
@@ -209,14 +217,24 @@ int main(int argc, char** argv) {
         return fail(
             fmt::format("unknown scene \"{}\" (scenes: {})", o.scene, known.empty() ? "none" : known));
     }
-    if (o.headless && !o.screenshot.empty()) return fail("--screenshot needs the window; drop --headless");
+    for (const std::string& at : shotsAt) {
+        auto colon = at.find(':');
+        if (colon == std::string::npos || colon + 1 == at.size())
+            return fail("--screenshot-at: \"" + at + "\" is not FRAME:FILE");
+        if (why = app::parseWholeNumber(at.substr(0, colon), std::numeric_limits<long>::max(), n);
+            !why.empty() || n < 1)
+            return fail("--screenshot-at: " + (why.empty() ? "the frame must be 1 or more" : why));
+        o.screenshotsAt.emplace_back(static_cast<long>(n), at.substr(colon + 1));
+    }
+    if (o.headless && (!o.screenshot.empty() || !o.screenshotsAt.empty()))
+        return fail("--screenshot needs the window; drop --headless");
     if (!o.headless) {
         std::string why;
         if (app::windowAvailable(&why)) return app::runWindowed(o);
-        if (!o.screenshot.empty()) return fail("no display for --screenshot (" + why + ")");
-        std::fprintf(stdout, "fistline: no display (%s); running \"%s\" headless instead\n", why.c_str(),
+        if (!o.screenshot.empty() || !o.screenshotsAt.empty())
+            return fail("no display for --screenshot (" + why + ")");
+        std::fprintf(stderr, "fistline: no display (%s); running \"%s\" headless instead\n", why.c_str(),
                      o.scene.c_str());
-        std::fflush(stdout);
         o.headless = true;
         if (!o.frames && !o.seconds) o.seconds = kDemoSeconds;
     }

@@ -2,6 +2,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace eng {
 class Resources;
@@ -16,7 +18,8 @@ struct Options {
     std::optional<double> seconds;
     unsigned long long seed = 1;
     std::string dataDir;
-    std::string contentDir; // empty: the content the game was built with
+    std::string contentDir;   // empty: the content the game was built with
+    std::string extraContent; // scenes and resources that come before the content's own
     bool trace = false;
     int fps = 60;
     std::string replay;
@@ -27,6 +30,8 @@ struct Options {
     double autoplayNoise = 0; // share of frames given random input instead of the bot's
     bool check = false;
     std::string screenshot;
+    // --screenshot-at N:FILE, repeatable: one run writes several frames; it ends after the last.
+    std::vector<std::pair<long, std::string>> screenshotsAt;
     std::string ads;
     // --level: the fight scene with the game data the selection screens would set.
     std::string level; // decimal text as those screens store it, empty for none

@@ -34,6 +34,7 @@ std::string Session::open(const Options& o) {
     if (o.autoplay) autoplay_ = std::make_unique<Autoplay>(o.seed, o.autoplayNoise);
     if (o.check) invariants_ = std::make_unique<Invariants>();
     if (!o.contentDir.empty()) eng::Resources::of(context_).setContentRoot(o.contentDir);
+    if (!o.extraContent.empty()) eng::Resources::of(context_).setOverlayRoot(o.extraContent);
     auto& store = context_.set<eng::KeyValueStore>(std::make_unique<eng::KeyValueStore>());
     if (replay_ && replay_->session().hasProgress) {
         // A recording plays from the progress it started with, in memory: watching a bug report

@@ -136,9 +136,15 @@ std::filesystem::path frameNotesFile(const std::string& screenshot) {
 bool windowAvailable(std::string* why) { return eng::Window::displayAvailable(why); }
 
 int runWindowed(const Options& o) {
-    const bool shot = !o.screenshot.empty();
-    const long shotFrame = o.frames.value_or(1);
-    if (shot && shotFrame < 1) return fail("--screenshot needs --frames of at least 1");
+    std::vector<std::pair<long, std::string>> shots = o.screenshotsAt;
+    if (!o.screenshot.empty()) {
+        if (o.frames.value_or(1) < 1) return fail("--screenshot needs --frames of at least 1");
+        shots.emplace_back(o.frames.value_or(1), o.screenshot);
+    }
+    const bool shot = !shots.empty();
+    long lastShot = 0;
+    for (auto& s : shots)
+        lastShot = std::max(lastShot, s.first);
 
     eng::WindowOptions wo;
     // A screenshot is a check, not play: no sound, no waiting for the display, and a focus
@@ -183,18 +189,19 @@ int runWindowed(const Options& o) {
                 break;
             }
             window->drawOverlay();
-            if (shot && frame == shotFrame) {
+            for (auto& [at, file] : shots) {
+                if (at != frame || status != 0) continue;
                 eng::RgbImage img;
                 img.pixels = window->readPixels(img.width, img.height);
-                if (err = eng::writePng(o.screenshot, img); !err.empty())
+                if (err = eng::writePng(file, img); !err.empty())
                     status = fail("--screenshot: " + err);
-                else if (err = writeFrameNotes(frameNotesFile(o.screenshot), world, img.width, img.height);
+                else if (err = writeFrameNotes(frameNotesFile(file), world, img.width, img.height);
                          !err.empty())
                     status = fail("--screenshot: " + err);
                 else
-                    eng::trace("frame {} written to \"{}\"", frame, o.screenshot);
-                break;
+                    eng::trace("frame {} written to \"{}\"", frame, file);
             }
+            if (shot && (frame >= lastShot || status != 0)) break;
             window->swap();
             if (app.quitRequested()) break;
             if (!shot && o.frames && frame >= *o.frames) break;

@@ -4,7 +4,7 @@
 // the window rows report the reason instead.
 //
 //   build/release/bench/frame_bench [--benchmark_filter=Window]
-//   FISTLINE_BENCH_SCENE=Name picks the scene (default "Sandbox", else "WindowCheck").
+//   FISTLINE_BENCH_SCENE=Name picks the scene (default "Sandbox").
 #include "tests/support/xvfb.h"
 
 #include "engine/ads/ads_pump.h"
@@ -27,8 +27,7 @@ namespace {
 
 std::string sceneName() {
     if (const char* s = std::getenv("FISTLINE_BENCH_SCENE")) return s;
-    eng::Context content;
-    return eng::SceneManager::sceneExists(eng::Resources::of(content), "Sandbox") ? "Sandbox" : "WindowCheck";
+    return "Sandbox";
 }
 
 // A session with saved progress in a scratch folder, as a run of the game has it.

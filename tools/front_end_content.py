@@ -1,14 +1,21 @@
 #!/usr/bin/env python3
 """Writes the front end's content: the UI template "UIDead" with every screen, the boot, main
-menu and menu scenes, the fighter roster (templates, display models, portraits) and the
-sprites they use. Run it again after changing the HUD, the controls, the first fighter or the
-humanoid rig, which it builds on:  tools/front_end_content.py [content-dir]"""
+menu and menu scenes, and the fighters' portraits. Run it again after changing the HUD, the
+controls or the roster (tools/content_gen/fighters.py), which it builds on.
+
+    tools/front_end_content.py [content-dir]          write every file
+    tools/front_end_content.py --check [content-dir]  list the files that are missing or differ; exit 1 if any
+"""
 import copy
 import json
 import os
 import sys
 
-ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "content")
+from content_gen.common import dumps
+from content_gen.fighters import FIGHTERS
+
+ARGS = [a for a in sys.argv[1:] if a != "--check"]
+ROOT = os.path.normpath(ARGS[0] if ARGS else os.path.join(os.path.dirname(__file__), "..", "content"))
 RES = os.path.join(ROOT, "Resources")
 
 # One look for every screen: dark blue panels, one warm accent, white text.
@@ -23,26 +30,17 @@ TEXT = "#ffffff"
 MUTED = "#aeb8d6"
 COIN = "#ffd23f"
 
-# name, shirt, trousers, skin
-ROSTER = [
-    ("Kasha", "#3060c0", "#303848", "#d8a880"), ("Brick", "#c03a30", "#2a2a2a", "#c08a60"),
-    ("Juno", "#2fae5a", "#2d3a2a", "#e0b890"), ("Vex", "#8a3fc0", "#262038", "#d0a078"),
-    ("Tamsin", "#e0c030", "#3a3020", "#e8c0a0"), ("Ragna", "#20a0b0", "#1c3038", "#b07850"),
-    ("Oso", "#6a4a30", "#2a2018", "#9a6a48"), ("Mirela", "#e060a0", "#382030", "#e8b898"),
-    ("Duke", "#404850", "#181c20", "#c89870"), ("Sable", "#101418", "#303030", "#a87858"),
-    ("Pike", "#f07a2a", "#303848", "#d8a880"), ("Nadia", "#f0f0f0", "#5a6070", "#c89070"),
-    ("Grint", "#7a9a30", "#3a4020", "#b88060"), ("Orla", "#3050e0", "#f0f0f0", "#e0b088"),
-    ("Hex", "#b01850", "#101010", "#d8a078"),
-]
+# The roster as the fighters' generator has it: display name, shirt, trousers, skin, hair.
+ROSTER = [(f[1], f[2], f[3], f[4], f[6]) for f in FIGHTERS]
 PRICES = {n: 500 + 1000 * (n - 2) for n in range(2, 16)}
+
+FILES = {}  # path under the content folder -> its text
 
 
 def write(path, doc):
-    full = os.path.join(ROOT, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+    if path in FILES:
+        raise SystemExit("written twice: " + path)
+    FILES[path] = dumps(doc)
 
 
 def load(path):
@@ -173,18 +171,19 @@ def tournament_selection():
                                                 rect((0.5, 0), None, (0, 60), (900, 50)))], color=BACKDROP), buttons
 
 
-def portrait_art(shirt, trousers, skin):
-    # The fighter as its model shows it: head, body and legs in the model's colours.
+def portrait_art(shirt, trousers, skin, hair):
+    # The fighter as its model shows it: hair, head, body and legs in the model's colours.
     return [
         panel("Legs", rect((0.5, 0), None, (0, 40), (70, 60)), trousers),
         panel("Body", rect((0.5, 0), None, (0, 98), (96, 70)), shirt),
         panel("Head", rect((0.5, 0), None, (0, 160), (52, 56)), skin),
+        panel("Hair", rect((0.5, 0), None, (0, 184), (56, 16)), hair),
     ]
 
 
 def character_selection():
     pages = [[], [], []]
-    for idx, (fname, shirt, trousers, skin) in enumerate(ROSTER):
+    for idx, (fname, shirt, trousers, skin, hair) in enumerate(ROSTER):
         n = idx + 1
         page = idx // 5
         x = -530 + (idx % 5) * 170
@@ -196,20 +195,21 @@ def character_selection():
                               "BorderColorDefault": PANEL_EDGE, "BorderColorOver": "#7f9cff", "BorderColorHighlight": ACCENT,
                               "HUDPortrait": {"asset": f"UI/Portraits/Fighter{n}"}, "fighterName": fname, "id": idx}],
                        [panel("Border", rect((0, 0), (1, 1), (0, 0), (12, 12)), PANEL_EDGE),
-                        panel("Card", stretch(), PANEL, portrait_art(shirt, trousers, skin)),
+                        panel("Card", stretch(), PANEL, portrait_art(shirt, trousers, skin, hair)),
                         label("Name", fname.upper(), 24, TEXT, "center", rect((0.5, 0), None, (0, 220), (150, 40)))],
                        active=(n == 1))
         pages[page].append(portrait)
         if n > 1:
             lock = button(f"ButtonWolve{n}", None, at, [call("CharacterSelection", "CharSelection", "onUnlockCharacter", f"Wolve{n}")],
                           "#2a2f40", children=[
-                              panel("Silhouette", stretch(), "#20253a", portrait_art("#3a4058", "#30354a", "#3a4058")),
+                              panel("Silhouette", stretch(), "#20253a", portrait_art("#3a4058", "#30354a", "#3a4058", "#30354a")),
                               label("Name", fname.upper(), 24, MUTED, "center", rect((0.5, 0), None, (0, 220), (150, 40))),
                               panel("Lock", rect((0.5, 0), None, (0, 40), (90, 40)), "#8890a8", [label("Icon", "LOCKED", 18, "#20253a")]),
                               panel("Price", rect((0.5, 0), None, (0, -30), (150, 44)), "#00000080",
                                     [label("Amount", f"{PRICES[n]}", 28, COIN)])])
             pages[page].append(lock)
-    kids = [title("CHOOSE YOUR FIGHTER", -50), coins_display(), back_button("", "OnBackCharacterSelection")]
+    kids = [label("Title", "CHOOSE YOUR FIGHTER", 46, TEXT, "center", rect((0.5, 1), None, (0, -50), (660, 80))),
+            coins_display(), back_button("", "OnBackCharacterSelection")]
     for p in range(3):
         kids.append(obj(f"Panel{p + 1}", [stretch()], pages[p], p == 0))
     kids += [
@@ -253,9 +253,10 @@ def game_over():
         title("K.O.", -80),
         label("Count", "5", 150, TEXT, "center", rect((0.5, 0.5), None, (0, 70), (300, 180))),
         label("NoVideo", "No video available right now", 34, MUTED, "center", rect((0.5, 0.5), None, (0, 70), (800, 60))),
-        button("ContinueButton", "CONTINUE", rect((0.5, 0.5), None, (0, -110), (420, 110)),
-               [call("GameOver", "GameOverScrn", "ContinueForFree")], GOOD, 46,
-               children=[label("Video", "watch a video", 22, "#e8ffe8", "center", rect((0.5, 0), None, (0, 16), (300, 30)))]),
+        button("ContinueButton", None, rect((0.5, 0.5), None, (0, -110), (420, 130)),
+               [call("GameOver", "GameOverScrn", "ContinueForFree")], GOOD,
+               children=[label("Caption", "CONTINUE", 46, TEXT, "center", rect((0, 0.35), (1, 1), (0, 0), (0, 0))),
+                         label("Video", "watch a video", 22, "#e8ffe8", "center", rect((0, 0), (1, 0.35), (0, 0), (0, 0)))]),
         button("MenuButton", "MENU", rect((0, 0), None, (40, 40), (200, 80), (0, 0)),
                [call("GameOver", "GameOverScrn", "BackToMenu")], SECOND, 32),
         obj("RestartHint", [rect((0.5, 0), None, (0, 70), (800, 50)), text("PUNCH OR KICK TO RESTART", 30, ACCENT),
@@ -276,10 +277,11 @@ def level_complete():
     return screen("LevelComplete", [
         title("LEVEL COMPLETE!", -70),
         # The drawn figures come first: the products and the total read them when they show.
-        row("Enemies", 150, "Enemies beaten", [{"type": "CoinsValue", "rangStart": 4, "rangeEnd": 13, "dataShouldbeaffected": 0}]),
+        row("Enemies", 160, "Enemies beaten", [{"type": "CoinsValue", "rangStart": 4, "rangeEnd": 13, "dataShouldbeaffected": 0}]),
         row("Strikes", 90, "Strike bonus", [{"type": "CoinsValue", "rangStart": 20, "rangeEnd": 81, "dataShouldbeaffected": 1}]),
         row("EnemyCoins", 20, "Enemies x 10", [{"type": "MultiplyScript", "multiplyValue": 10, "dataShouldbeaffected": 0}]),
-        row("Total", -60, "BONUS COINS", [{"type": "SimpleMultiply"}]),
+        panel("Rule", rect((0.5, 0.5), None, (0, -25), (700, 3)), PANEL_EDGE),
+        row("Total", -70, "BONUS COINS", [{"type": "SimpleMultiply"}]),
         coins_display("Wallet", (-40, -50)),
         button("ContinueButton", "CONTINUE", rect((0.5, 0), None, (0, 80), (380, 100)),
                [call("", "UIManager", "gotoMain")], GOOD, 44),
@@ -364,36 +366,16 @@ def ui_dead():
 
 # --- Roster ------------------------------------------------------------------------------
 
-def recolour(node, mapping):
-    if isinstance(node, dict):
-        for k, v in node.items():
-            if k == "color" and isinstance(v, str) and v in mapping:
-                node[k] = mapping[v]
-            else:
-                recolour(v, mapping)
-    elif isinstance(node, list):
-        for v in node:
-            recolour(v, mapping)
-
-
-def roster():
-    rig = load("Rigs/Humanoid.json")
-    first = load("Fighters/Fighter1.json")
-    base = ROSTER[0]
-    for idx, (fname, shirt, trousers, skin) in enumerate(ROSTER):
+def portraits():
+    # The fighters' templates and models come from the fighters' generator. The HUD shows a
+    # portrait in the model's colours: hair over the face over the shirt.
+    for idx, (_, shirt, _, skin, hair) in enumerate(ROSTER):
         n = idx + 1
-        model = copy.deepcopy(rig)
-        recolour(model, {base[1]: shirt, base[2]: trousers, base[3]: skin})
-        model["name"] = "Model"
-        write(f"Resources/Rigs/Roster/Fighter{n}.json", model)
-        write(f"Resources/UI/Portraits/Fighter{n}.json", {"kind": "sprite", "color": shirt})
-        if n > 1:
-            f = copy.deepcopy(first)
-            f["name"] = f"Fighter{n}"
-            for c in f["children"]:
-                if c.get("copyOf") == "Rigs/Humanoid":
-                    c["copyOf"] = f"Rigs/Roster/Fighter{n}"
-            write(f"Resources/Fighters/Fighter{n}.json", f)
+        write(f"Resources/UI/Portraits/Fighter{n}Face.json",
+              {"kind": "texture", "pattern": "stripes", "direction": "vertical", "width": 4, "height": 12,
+               "colors": [hair, skin, skin, skin, shirt, shirt], "count": 6, "wrap": "clamp", "filter": "nearest"})
+        write(f"Resources/UI/Portraits/Fighter{n}.json",
+              {"kind": "sprite", "texture": f"UI/Portraits/Fighter{n}Face", "color": "#ffffff"})
 
 
 # --- Scenes ------------------------------------------------------------------------------
@@ -443,14 +425,16 @@ def start_loading():
             button("Rate", "RATE", rect((0, 0), None, (40, 40), (200, 80), (0, 0)), [call(menu, "Manager", "OnRateus")], SECOND, 30),
             button("MoreGames", "MORE", rect((0, 0), None, (260, 40), (200, 80), (0, 0)), [call(menu, "Manager", "OnMoreGames")], SECOND, 30),
             button("Exit", "EXIT", rect((1, 0), None, (-40, 40), (200, 80), (1, 0)), [call(menu, "Manager", "OnExitButton")], "#5a6070", 30),
+            # The platform's busy indicator spins at the centre of the screen, on the Indicator.
             obj("LoadingScreen", [stretch(), image(BACKDROP, True)], [
-                label("Title", "GET READY", 64, TEXT, "center", rect((0.5, 0.5), None, (0, 120), (900, 90))),
-                obj("Bar", [rect((0.5, 0.5), None, (0, -10), (800, 44)), image("#26304f"),
+                label("Title", "GET READY", 64, TEXT, "center", rect((0.5, 0.5), None, (0, 150), (900, 90))),
+                obj("Indicator", [rect((0.5, 0.5), None, (0, 0), (96, 96)), image(PANEL),
+                                  {"type": "Tween", "property": "scale", "from": 0.9, "to": 1.05, "duration": 0.4}],
+                    active=False),
+                obj("Bar", [rect((0.5, 0.5), None, (0, -100), (800, 44)), image("#26304f"),
                             {"type": "Slider", "fillRect": {"ref": f"{menu}/LoadingScreen/Bar/Fill", "component": "UIRect"}}],
                     [obj("Fill", [rect((0, 0), (0, 1), (0, 0), (0, 0), (0, 0.5)), image(ACCENT)])]),
-                label("Text", "Loading  0%", 32, MUTED, "center", rect((0.5, 0.5), None, (0, -80), (600, 50))),
-                obj("Indicator", [rect((0.5, 0.5), None, (0, -170), (50, 50)), image(COIN),
-                                  {"type": "Tween", "property": "scale", "from": 0.6, "to": 1.2, "duration": 0.3}], active=False),
+                label("Text", "Loading  0%", 32, MUTED, "center", rect((0.5, 0.5), None, (0, -170), (600, 50))),
             ], active=False),
         ], 0, [{"type": "Manager", "ContinueButtonSFXOnClick": "ButtonStart", "Music": "Music"}, loader]),
     ]}
@@ -459,7 +443,7 @@ def start_loading():
 def character_selection_scene():
     stand = []
     for idx in range(len(ROSTER)):
-        stand.append({"name": f"Model{idx + 1}", "copyOf": f"Rigs/Roster/Fighter{idx + 1}", "active": idx == 0,
+        stand.append({"name": f"Model{idx + 1}", "copyOf": f"Rigs/Fighters/Fighter{idx + 1}", "active": idx == 0,
                       "rotation": [0, 20, 0], "components": [{"type": "CharacterIndexing", "myIndex": idx}]})
     return {"kind": "scene", "objects": [
         camera((0, 1.2, 7.5), (4, 180, 0)),
@@ -473,27 +457,35 @@ def character_selection_scene():
     ]}
 
 
-def fight_scene():
-    # Until the levels bring their own stages: the practice stage with the fighter, under the
-    # game's UI.
-    with open(os.path.join(ROOT, "Scenes", "Sandbox.json")) as f:
-        sandbox = json.load(f)
-    objects = [o for o in sandbox["objects"] if o.get("copyOf") not in ("UI/HUD", "UI/TouchScreenControls", "InputManager")]
-    objects.append({"name": "LevelInit", "components": [{"type": "LevelInit", "createUI": True, "currentUI": "UIDead",
-                                                          "createInputManager": True, "createAudioPlayer": False,
-                                                          "showMenuAtStart": "HUD"}]})
-    return {"kind": "scene", "objects": objects}
-
-
 def main():
-    roster()
+    portraits()
     write("Resources/UI/Hand.json", {"kind": "sprite", "color": ACCENT})
     write("Resources/UIDead.json", ui_dead())
     write("Scenes/Boot.json", boot())
     write("Scenes/StartLoading.json", start_loading())
     write("Scenes/CharacterSelection.json", character_selection_scene())
-    if not os.path.exists(os.path.join(ROOT, "Scenes", "1.json")):
-        write("Scenes/1.json", fight_scene())
+    stale = []
+    for path, body in sorted(FILES.items()):
+        full = os.path.join(ROOT, path)
+        try:
+            with open(full, encoding="utf-8") as f:
+                if f.read() == body:
+                    continue
+        except OSError:
+            pass
+        stale.append(path)
+    if "--check" in sys.argv[1:]:
+        for path in stale:
+            print("out of date: " + path + " (run tools/front_end_content.py)")
+        return 1 if stale else 0
+    for path in stale:
+        full = os.path.join(ROOT, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as f:
+            f.write(FILES[path])
+    print("%d files written, %d unchanged" % (len(stale), len(FILES) - len(stale)))
+    return 0
 
 
-main()
+if __name__ == "__main__":
+    sys.exit(main())

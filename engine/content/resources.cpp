@@ -58,13 +58,28 @@ void Resources::setContentRoot(fs::path root) {
     cache_.clear();
 }
 
+void Resources::setOverlayRoot(fs::path overlay) {
+    overlay_ = std::move(overlay);
+    cache_.clear();
+}
+
 std::optional<fs::path> Resources::resolve(std::string_view path, std::string_view extension,
                                            std::string_view folder) const {
     if (!plainPath(path)) {
         traceWarning("resource path rejected: \"{}\" is not a plain relative path", std::string(path));
         return std::nullopt;
     }
-    fs::path base = root_ / folder;
+    if (!overlay_.empty()) {
+        std::error_code ec;
+        if (auto file = resolveIn(overlay_, path, extension, folder); !file || fs::exists(*file, ec))
+            return file;
+    }
+    return resolveIn(root_, path, extension, folder);
+}
+
+std::optional<fs::path> Resources::resolveIn(const fs::path& root, std::string_view path,
+                                             std::string_view extension, std::string_view folder) const {
+    fs::path base = root / folder;
     fs::path file = base / (std::string(path) + std::string(extension));
     // Symbolic links must not lead outside the content folder either.
     std::error_code ec;

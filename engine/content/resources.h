@@ -41,6 +41,10 @@ public:
     // Also empties the cache.
     void setContentRoot(std::filesystem::path root);
     const std::filesystem::path& contentRoot() const { return root_; }
+    // A second folder laid over the content root: a scene or resource it holds comes before the
+    // root's own (tests keep their scenes there). Empty for none; also empties the cache.
+    void setOverlayRoot(std::filesystem::path overlay);
+    const std::filesystem::path& overlayRoot() const { return overlay_; }
 
     // The file for a resource path with the given extension, or nothing (traced) when the path
     // is not a plain relative path inside the folder.
@@ -73,7 +77,11 @@ public:
 
 private:
     Context& context_;
+    std::optional<std::filesystem::path> resolveIn(const std::filesystem::path& root, std::string_view path,
+                                                   std::string_view extension, std::string_view folder) const;
+
     std::filesystem::path root_;
+    std::filesystem::path overlay_;
     std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> cache_;
     std::set<std::string> loading_; // files being loaded, so a file that reaches itself is caught
 };

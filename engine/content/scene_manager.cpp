@@ -49,13 +49,17 @@ bool SceneManager::sceneExists(const Resources& resources, const std::string& na
 std::vector<std::string> SceneManager::sceneNames(const Resources& resources) {
     namespace fs = std::filesystem;
     std::vector<std::string> out;
-    std::error_code ec;
-    fs::path dir = resources.contentRoot() / "Scenes";
-    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        if (it->path().extension() == ".json" && it->is_regular_file(ec))
-            out.push_back(it->path().lexically_relative(dir).replace_extension().generic_string());
+    for (const fs::path& root : {resources.contentRoot(), resources.overlayRoot()}) {
+        if (root.empty()) continue;
+        std::error_code ec;
+        fs::path dir = root / "Scenes";
+        for (auto it = fs::recursive_directory_iterator(dir, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            if (it->path().extension() == ".json" && it->is_regular_file(ec))
+                out.push_back(it->path().lexically_relative(dir).replace_extension().generic_string());
+    }
     std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
 

@@ -37,7 +37,11 @@ void LumoxAdsManager::awake() {
     }
     Instance = this;
     registered_ = true;
-    if (eng::World* w = world()) w->dontDestroyOnLoad(object().root());
+    if (eng::World* w = world()) {
+        w->dontDestroyOnLoad(object().root());
+        link_.manager = this;
+        AdsLink::install(w->context(), &link_);
+    }
 }
 
 void LumoxAdsManager::start() {
@@ -57,6 +61,8 @@ void LumoxAdsManager::start() {
 void LumoxAdsManager::onDestroy() {
     subscriptions_.clear();
     if (Instance.get() == this) Instance = nullptr;
+    if (eng::World* w = world(); w && registered_ && AdsLink::current(*w) == &link_)
+        AdsLink::install(w->context(), nullptr);
 }
 
 void LumoxAdsManager::onApplicationPause(bool paused) {

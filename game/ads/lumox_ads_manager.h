@@ -6,6 +6,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/event.h"
 #include "engine/scene/handle.h"
+#include "game/core/ads_link.h"
 
 #include <string>
 #include <vector>
@@ -69,7 +70,16 @@ public:
     static void reflect(eng::Reflect<LumoxAdsManager>& r);
 
 private:
+    // What gameplay (which cannot see this folder) reaches through its session.
+    struct Link final : AdsLink {
+        LumoxAdsManager* manager = nullptr;
+        bool isRewardedVideoAvailable() override { return manager->sdk().isRewardedVideoAvailable(); }
+        bool isInterstitialReady() override { return manager->sdk().isInterstitialReady(); }
+        void showInterstitialAdLumox() override { manager->showInterstitialAdLumox(); }
+    };
+
     void subscribeAll();
+    Link link_;
     bool registered_ = false;
     std::vector<eng::Subscription> subscriptions_;
 };

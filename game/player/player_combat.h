@@ -11,6 +11,7 @@
 #include "engine/scene/handle.h"
 #include "engine/scene/routine.h"
 #include "game/core/combat_unit.h"
+#include "game/core/continuable.h"
 #include "game/core/damage_handle.h"
 #include "game/core/damage_object.h"
 #include "game/core/unit_motor.h"
@@ -34,7 +35,7 @@ namespace Fistline {
 class UnitAnimator;
 class UnitState;
 
-class PlayerCombat : public eng::Component, public CombatUnit {
+class PlayerCombat : public eng::Component, public CombatUnit, public Continuable {
 public:
     eng::Ref<eng::SceneObject> weaponBone;
     eng::Ref<eng::SceneObject> character;
@@ -110,7 +111,9 @@ public:
     eng::Routine KnockDownSequence(eng::Ref<eng::SceneObject> inflictor);
     void Death() override;
     eng::Routine ReStartLevel();
-    void ContinueForFree();
+    void ContinueForFree() override;
+    const std::string& continueName() const override { return PlayerName; }
+    bool continueDead() const override { return isDead; }
     // Restores the in-fight screens and the enemies after a continue.
     static void restartGameplay(eng::World& world);
 

@@ -19,10 +19,15 @@ struct RunResult {
     std::string err;
 };
 
-RunResult runFistline(const std::string& args) {
+// "Demo" is a scene of the tests, not of the game: a run of it reads the tests' scenes too.
+RunResult runFistline(std::string args, const std::string& prefix = {}) {
     namespace fs = std::filesystem;
+    const std::string demo = "--scene Demo";
+    if (auto at = args.find(demo); at != std::string::npos)
+        args.replace(at, demo.size(), "--extra-content " FISTLINE_FIXTURES_DIR "/TestScenes " + demo);
     fs::path errFile = fs::temp_directory_path() / ("fistline-cli-" + std::to_string(::getpid()) + ".err");
-    std::string cmd = std::string(FISTLINE_BINARY_DIR) + "/fistline " + args + " 2>" + errFile.string();
+    std::string cmd =
+        prefix + std::string(FISTLINE_BINARY_DIR) + "/fistline " + args + " 2>" + errFile.string();
     RunResult r;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -89,7 +94,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{"--headless --data-dir ''", "--data-dir: the value is empty"},
         BadArgs{"--headless --bogus", "bogus"}, BadArgs{"-headless", "unknown option \"-headless\""},
         BadArgs{"--headless -x", "unknown option \"-x\""},
-        BadArgs{"--headless --scene Demo --ads fill=sometimes", "fill must be"}));
+        BadArgs{"--headless --scene Demo --ads fill=sometimes", "fill must be"},
+        BadArgs{"--headless --extra-content /no/such/folder",
+                "--extra-content: \"/no/such/folder\" is not a folder"},
+        BadArgs{"--headless --screenshot-at 5", "--screenshot-at: \"5\" is not FRAME:FILE"},
+        BadArgs{"--headless --screenshot-at 0:a.png", "--screenshot-at: the frame must be 1 or more"},
+        BadArgs{"--headless --screenshot-at 5:a.png", "--screenshot needs the window"},
+        // The game ships no test scene.
+        BadArgs{"--headless --scene WindowCheck", "unknown scene \"WindowCheck\""}));
 
 TEST(Cli, NumbersAreDecimalAndVersionIsPrinted) {
     // A leading zero is not octal: 010 frames are ten.
@@ -116,6 +128,16 @@ TEST(Cli, HeadlessRunTracesAndSavesProgressPrivately) {
     ASSERT_EQ(::stat(db.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     fs::remove_all(dir);
+}
+
+TEST(Cli, WithNoDisplayItSaysSoOnStandardErrorOnceAndRunsHeadless) {
+    RunResult r = runFistline("--frames 3 --data-dir /tmp/fistline-cli-nodisplay",
+                              "env -u DISPLAY -u WAYLAND_DISPLAY ");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("fistline: no display"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("headless instead"), std::string::npos) << r.err;
+    std::filesystem::remove_all("/tmp/fistline-cli-nodisplay");
 }
 
 TEST(Cli, SameSeedSameRun) {

@@ -75,14 +75,15 @@ TEST_P(WindowSystem, EndsTheGameAsAnOrderlyQuit) {
     std::string bin = std::getenv("FISTLINE_BINARY") ? std::getenv("FISTLINE_BINARY")
                                                      : std::string(FISTLINE_BINARY_DIR) + "/fistline";
     std::string data = (dir / "data").string(), log = (dir / "out.txt").string();
+    std::string tests = std::string(FISTLINE_FIXTURES_DIR) + "/TestScenes";
     pid_t pid = fork();
     if (pid == 0) {
         setenv("DISPLAY", display.display().c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         freopen(log.c_str(), "w", stdout);
         dup2(1, 2);
-        execl(bin.c_str(), bin.c_str(), "--scene", "Demo", "--data-dir", data.c_str(), "--trace",
-              static_cast<char*>(nullptr));
+        execl(bin.c_str(), bin.c_str(), "--extra-content", tests.c_str(), "--scene", "Demo", "--data-dir",
+              data.c_str(), "--trace", static_cast<char*>(nullptr));
         _exit(127);
     }
     Display* d = XOpenDisplay(display.display().c_str());

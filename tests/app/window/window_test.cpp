@@ -1,5 +1,6 @@
 // The game in a real window under a virtual display: a screenshot of a frame, checked against
 // where the engine's own model puts things (the notes written beside the screenshot).
+#include "support/screenshot_pixels.h"
 #include "support/xvfb.h"
 
 #include "engine/platform/png.h"
@@ -18,7 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Rgb = std::array<double, 3>;
+using fltest::Rgb;
 
 // What the screenshot run plays and what the check looks for in its frame.
 struct Scenario {
@@ -44,12 +45,7 @@ std::string binary() {
 
 fs::path sourceRoot() { return fs::path(FISTLINE_FIXTURES_DIR).parent_path().parent_path(); }
 
-Rgb at(const eng::RgbImage& img, int x, int y) {
-    x = std::clamp(x, 0, img.width - 1);
-    y = std::clamp(y, 0, img.height - 1);
-    const uint8_t* p = img.at(x, y);
-    return {double(p[0]), double(p[1]), double(p[2])};
-}
+Rgb at(const eng::RgbImage& img, int x, int y) { return fltest::pixelAt(img, x, y); }
 
 Rgb mean3x3(const eng::RgbImage& img, int x, int y) {
     Rgb s{0, 0, 0};
@@ -62,16 +58,8 @@ Rgb mean3x3(const eng::RgbImage& img, int x, int y) {
     return s;
 }
 
-Rgb rgbOf(const nlohmann::json& c) {
-    return {c[0].get<double>() * 255, c[1].get<double>() * 255, c[2].get<double>() * 255};
-}
-
-double maxDiff(const Rgb& a, const Rgb& b) {
-    double d = 0;
-    for (int k = 0; k < 3; ++k)
-        d = std::max(d, std::abs(a[k] - b[k]));
-    return d;
-}
+using fltest::maxDiff;
+using fltest::rgbOf;
 
 // The share of each channel: a lit surface keeps it while light and shade change its brightness.
 Rgb chroma(const Rgb& c) {
@@ -111,6 +99,8 @@ protected:
         if (it != runs_.end()) return it->second;
         fs::create_directories(shot().parent_path());
         std::vector<std::string> args{binary(),
+                                      "--extra-content",
+                                      std::string(FISTLINE_FIXTURES_DIR) + "/TestScenes",
                                       "--scene",
                                       sc().scene,
                                       "--screenshot",

@@ -1,6 +1,7 @@
 #include "support/world_fixture.h"
 
 #include "engine/content/reflect.h"
+#include "engine/content/scene_manager.h"
 #include "engine/scene/template.h"
 
 #include <cstdio>
@@ -465,3 +466,34 @@ TEST(ContentSessions, TwoSessionsKeepTheirOwnFolderCacheAndLayers) {
 }
 
 } // namespace
+
+// A folder laid over the content: what it holds comes first, the rest still comes from the
+// content, and its paths are held inside it as the content's are.
+TEST(ContentSessions, AnOverlayFolderComesBeforeTheContentAndAddsItsScenes) {
+    namespace fs = std::filesystem;
+    fs::path over = fs::temp_directory_path() / ("fistline-overlay-" + std::to_string(::getpid()));
+    fs::create_directories(over / "Resources/Content");
+    fs::create_directories(over / "Scenes");
+    std::ofstream(over / "Resources/Content/Small.json") << R"({"kind": "template", "name": "Mine"})";
+    std::ofstream(over / "Scenes/OnlyHere.json") << R"({"kind": "scene", "objects": []})";
+    fs::create_directory_symlink(fs::path(fltest::fixturesDir()) / "Resources", over / "Resources/Out");
+
+    eng::Context session;
+    auto& res = eng::Resources::of(session);
+    res.setContentRoot(fltest::fixturesDir());
+    auto before = res.load<eng::Template>("Content/Small");
+    ASSERT_TRUE(before);
+    res.setOverlayRoot(over);
+    auto mine = res.load<eng::Template>("Content/Small");
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->root->name, "Mine") << "the overlay's own file, not the cached one";
+    EXPECT_TRUE(eng::SceneManager::sceneExists(res, "OnlyHere"));
+    EXPECT_TRUE(eng::SceneManager::sceneExists(res, "Lobby")) << "the content's scenes stay";
+    auto names = eng::SceneManager::sceneNames(res);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "OnlyHere"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Lobby"), 1);
+    EXPECT_FALSE(res.resolve("Out/Content/Small", ".json")) << "a link out of the overlay";
+    res.setOverlayRoot({});
+    EXPECT_FALSE(eng::SceneManager::sceneExists(res, "OnlyHere"));
+    fs::remove_all(over);
+}

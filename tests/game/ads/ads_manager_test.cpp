@@ -2,6 +2,7 @@
 // interstitial reloads, the continue after a closed rewarded video, missing ids.
 #include "support/front_end_fixture.h"
 
+#include "game/core/ads_link.h"
 #include "game/core/continuable.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,28 @@ TEST_F(AdsManagerTest, OneManagerPerRun) {
     EXPECT_TRUE(!second.get() || second->destroyed() || w().findByName("Ads") == &first->object());
     EXPECT_EQ(count("validateIntegration"), 1) << "the newcomer never initialises the SDK again";
     EXPECT_TRUE(first->object().surviveSceneLoads());
+}
+
+// Gameplay cannot see the manager's folder: it asks through the session's link, which lives
+// exactly as long as the registered manager.
+TEST_F(AdsManagerTest, GameplayReachesTheRegisteredManagerThroughTheSession) {
+    EXPECT_EQ(AdsLink::current(w()), nullptr);
+    auto* m = manager();
+    frames(1);
+    eng::Ref<LumoxAdsManager> second = manager();
+    frames(2);
+    AdsLink* link = AdsLink::current(w());
+    ASSERT_NE(link, nullptr) << "a newcomer that destroys itself leaves the running manager's link";
+    seconds(1);
+    EXPECT_EQ(link->isInterstitialReady(), m->sdk().isInterstitialReady());
+    EXPECT_EQ(link->isRewardedVideoAvailable(), m->sdk().isRewardedVideoAvailable());
+    EXPECT_TRUE(link->isRewardedVideoAvailable());
+    sdk->clearCalls();
+    link->showInterstitialAdLumox();
+    EXPECT_EQ(count("showInterstitial"), 1);
+    w().destroy(&m->object());
+    frames(1);
+    EXPECT_EQ(AdsLink::current(w()), nullptr);
 }
 
 TEST_F(AdsManagerTest, BannerPositions) {
@@ -188,6 +211,7 @@ TEST_F(AdsManagerTest, MissingIdsRaiseTheOneErrorAndNoManagerRegisters) {
         EXPECT_EQ(errors, 1) << traces.dump();
         EXPECT_TRUE(traces.contains(LumoxAdsManager::kMissingIdsError));
         EXPECT_EQ(LumoxAdsManager::get(), nullptr);
+        EXPECT_EQ(AdsLink::current(w()), nullptr);
         EXPECT_FALSE(LumoxAdsManager::interstitialReady());
         EXPECT_EQ(count("validateIntegration"), 0);
     }

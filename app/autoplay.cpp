@@ -172,12 +172,6 @@ void Autoplay::apply(eng::World& w, long frame) {
 
 void Autoplay::walkOn(eng::World& w, long frame, eng::Vec3 at) {
     // Blocked (a crate, a barrel, the end of the street not yet open): try the other depths.
-    const bool moved = std::abs(at.x - lastAt_.x) > 0.01f || std::abs(at.z - lastAt_.z) > 0.01f;
-    lastAt_ = at;
-    if (moved)
-        stuckSince_ = -1;
-    else if (stuckSince_ < 0)
-        stuckSince_ = frame;
     if (stuckSince_ >= 0 && frame - stuckSince_ > 20 && frame >= sidestepUntil_) {
         sidestep_ = chance(0.5) ? kStick : -kStick;
         sidestepUntil_ = frame + jitter(30, 70);
@@ -209,6 +203,14 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
     const bool airborne = isState(state, {UNITSTATE::JUMPING, UNITSTATE::JUMPKICK});
 
     std::vector<Foe> foes = foesIn(w);
+
+    // Whether the stick is pushing against something: the fighter does not get on.
+    const bool moved = std::abs(at.x - lastAt_.x) > 0.005f || std::abs(at.z - lastAt_.z) > 0.005f;
+    lastAt_ = at;
+    if (moved || !controls_.stickHeld() || !free)
+        stuckSince_ = -1;
+    else if (stuckSince_ < 0)
+        stuckSince_ = frame;
 
     // Picks the enemy to fight: the nearest in width and depth, the current one kept unless
     // another is much nearer; those in the air cannot be struck.
@@ -278,8 +280,10 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
                 (!near || std::abs(f.at.x - at.x) < std::abs(near->at.x - at.x)))
                 near = &f;
         if (near) {
+            // Against the edge of the view or a wall, no step away: turn to it and block.
             const float away = at.x - near->at.x;
-            stick(w, frame, {away < 0 ? kStick : -kStick, 0});
+            const bool cornered = stuckSince_ >= 0 && frame - stuckSince_ > 3;
+            stick(w, frame, {(away < 0) != cornered ? kStick : -kStick, 0});
             return;
         }
     }
@@ -325,7 +329,13 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
         if (free) walkOn(w, frame, at);
         return;
     }
-    stuckSince_ = -1;
+    // Pushing against something (a crate, another body) and not getting on: round it in depth.
+    if (free && stuckSince_ >= 0 && frame - stuckSince_ > 12 && frame >= sidestepUntil_) {
+        // Toward the middle of the street first, where there is room.
+        sidestep_ = (at.z < 0) == chance(0.8) ? -kStick : kStick;
+        sidestepUntil_ = frame + jitter(20, 40);
+        stuckSince_ = -1;
+    }
     const float dx = target->at.x - at.x, dz = target->at.z - at.z;
     const int side = sign(dx); // the enemy lies toward +x (1) or -x (-1)
 
@@ -342,15 +352,28 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
         const float ez = wantZ - at.z;
         if (std::abs(ez) > kLineUp) want.y = ez < 0 ? kStick : -kStick;
 
-        // From a little way off, lined up: now and then a jump kick.
-        if (!target->ranged && std::abs(dz) < kLineUp && std::abs(dx) > 1.6f && std::abs(dx) < 2.6f &&
-            facing == side && chance(0.03)) {
+        // Jump kicks, now and then from a little way off, and whenever several are about or
+        // something shoots: a fighter in the air is not set upon.
+        int around = 0, shooters = 0;
+        for (const Foe& f : foes) {
+            if (f.down || f.flying) continue;
+            if (std::abs(f.at.x - at.x) < 3 && std::abs(f.at.z - at.z) < 1.5f) ++around;
+            if (f.ranged && std::abs(f.at.x - at.x) < 9) ++shooters;
+        }
+        const bool crowded = false && (around >= 2 || shooters > 0);
+        const bool lined = std::abs(dz) < kLineUp && facing == side && !target->down;
+        if (lined && ((crowded && std::abs(dx) < 2.2f) ||
+                      (std::abs(dx) > 1.6f && std::abs(dx) < 2.6f && chance(0.03)))) {
             press(w, frame, kJump);
-            stick(w, frame, {-side * kStick, 0});
+            if (std::abs(dx) > 1)
+                stick(w, frame, {-side * kStick, 0});
+            else
+                releaseStick(w, frame);
             jumpPlan_ = 1;
             jumpStarted_ = frame;
             return;
         }
+        if (frame < sidestepUntil_ && want.x != 0) want.y = sidestep_;
         if (want != eng::Vec2{0, 0}) {
             stick(w, frame, want);
             return;

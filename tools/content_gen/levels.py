@@ -463,7 +463,9 @@ def generate(out):
         lengths[n] = length
         out.put("Waves/Wave%d" % n, waves_template("Wave%d" % n, plan, attackers))
         out.put("Items/Items%d" % n, items_template("Items%d" % n, n, length))
-        out.put("Colliders/LevelColliders%d" % n, colliders_template("LevelColliders%d" % n, length))
+        # Tournament stages share these sets and may run longer than the level: the full length.
+        out.put("Colliders/LevelColliders%d" % n,
+                colliders_template("LevelColliders%d" % n, level_length(MAX_WAVES)))
     for n in range(3, 11):
         plan, attackers = level_plan(n, tournament=True)
         out.put("Tournament/Tourni%d" % n, waves_template("Tourni%d" % n, plan, attackers))

@@ -4,6 +4,8 @@
 #include "game/core/unit_state.h"
 #include "game/core/unit_types.h"
 #include "game/enemies/enemy_actions.h"
+#include "game/enemies/explosives.h"
+#include "game/enemies/projectile.h"
 #include "game/player/pickups.h"
 #include "game/player/player_combat.h"
 #include "game/player/player_movement.h"
@@ -31,6 +33,8 @@ constexpr float kStrikeNear = 0.35f, kStrikeFar = 1.25f;
 constexpr float kLineUp = 0.3f;
 // A shooter fires along its own depth lane about this wide.
 constexpr float kLane = 1.1f;
+// A shot in flight is thin: it strikes a fighter standing closer than this to its line.
+constexpr float kShotLane = 0.5f;
 constexpr float kStandingY = -3; // below this an enemy has fallen out of the stage
 
 int sign(float v) { return v < 0 ? -1 : 1; }
@@ -251,8 +255,79 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
         return;
     }
 
-    // Who is winding up a blow that would reach the fighter: in reach and turned toward it, or a
-    // shooter turned toward it in its lane.
+    // Shots cannot be blocked: out of their line in depth while there is time, over them when
+    // there is not; and no step back into a line a shot is coming down. Shooters winding up count
+    // as shots on their way (their shot leaves from the hand, a little off their own depth).
+    struct Shot {
+        float z, t, lane;
+    };
+    std::vector<Shot> shots;
+    if (free) {
+        for (auto* p : w.findObjectsOfType<Fistline::Projectile>()) {
+            if (p->targetTag() != "Player" || !p->object().activeInHierarchy()) continue;
+            const eng::Vec3 q = p->object().transform().position();
+            const float dx = at.x - q.x;
+            if (sign(dx) != static_cast<int>(p->direction) || std::abs(dx) > 9) continue;
+            shots.push_back({q.z, std::abs(dx) / std::max(p->speed, 1.f), kShotLane});
+        }
+        for (const Foe& f : foes) {
+            const float dx = at.x - f.at.x;
+            if (!f.ranged || f.state != static_cast<int>(UNITSTATE::ATTACK) || f.facing != sign(dx) ||
+                std::abs(dx) < 1.3f || std::abs(dx) > 9)
+                continue;
+            shots.push_back({f.at.z, 0.3f + std::abs(dx) / 16, kShotLane + 0.4f});
+        }
+    }
+    const Shot* danger = nullptr;
+    for (const Shot& s : shots)
+        if (std::abs(s.z - at.z) < s.lane && (!danger || s.t < danger->t)) danger = &s;
+    if (danger) {
+        release(w, frame, kDefend);
+        const float need = (danger->lane + 0.05f - std::abs(at.z - danger->z)) / 1.5f;
+        if (danger->t > need + 0.05f) {
+            // The way in depth that keeps furthest from every line, away from the street's edges.
+            auto clearance = [&](float z) {
+                float c = std::numeric_limits<float>::max();
+                for (const Shot& s : shots)
+                    c = std::min(c, std::abs(s.z - z) - s.lane);
+                if (z > 1.9f || z < -2.7f) c -= 2;
+                return c;
+            };
+            const float toward = clearance(at.z + 0.7f) >= clearance(at.z - 0.7f) ? 1.f : -1.f;
+            stick(w, frame, {0, toward > 0 ? -kStick : kStick});
+            return;
+        }
+        if (danger->t > 0.12f) {
+            releaseStick(w, frame);
+            press(w, frame, kJump);
+            jumpPlan_ = 1;
+            jumpStarted_ = frame;
+            return;
+        }
+    }
+    // A depth it must not walk into: a line a shot is coming down.
+    auto shotAt = [&](float z) {
+        for (const Shot& s : shots)
+            if (std::abs(s.z - z) < s.lane + 0.1f) return true;
+        return false;
+    };
+    if (free) {
+        // Away from grenades and fires.
+        for (auto* g : w.findObjectsOfType<Fistline::Grenade>()) {
+            const eng::Vec3 q = g->object().transform().position();
+            if (glm::length(eng::Vec2(q.x - at.x, q.z - at.z)) > g->blastRadius + 0.4f) continue;
+            stick(w, frame, {at.x > q.x ? -kStick : kStick, at.z > q.z ? -kStick : kStick});
+            return;
+        }
+        for (auto* m : w.findObjectsOfType<Fistline::Molotov>()) {
+            const eng::Vec3 q = m->object().transform().position();
+            if (glm::length(eng::Vec2(q.x - at.x, q.z - at.z)) > m->fireRadius + 0.4f) continue;
+            stick(w, frame, {at.x > q.x ? -kStick : kStick, at.z > q.z ? -kStick : kStick});
+            return;
+        }
+    }
+
+    // Who is winding up a blow that would reach the fighter: in reach and turned toward it.
     int threatFront = 0, threatBehind = 0;
     int closeLeft = 0, closeRight = 0; // enemies standing close on each side (x below / above)
     for (const Foe& f : foes) {
@@ -260,9 +335,8 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
         const bool turnedToMe = f.facing == sign(dx);
         if (!f.flying && !f.down && std::abs(dx) < 2.2f && dz < 1.3f) (dx > 0 ? closeLeft : closeRight)++;
         if (f.state != static_cast<int>(UNITSTATE::ATTACK) || !turnedToMe) continue;
-        const bool reaches = (std::abs(dx) < reachOf(*f.object) && dz < 1.3f) ||
-                             (f.ranged && std::abs(dx) < 9 && dz < kLane + 0.3f);
-        if (!reaches) continue;
+        if (f.ranged && std::abs(dx) >= 1.3f) continue; // a shot, dodged above
+        if (std::abs(dx) >= reachOf(*f.object) || dz >= 1.3f) continue;
         // In front when the enemy is where the body faces.
         (sign(-dx) == bodyFacing ? threatFront : threatBehind)++;
     }
@@ -329,9 +403,10 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
         if (free) walkOn(w, frame, at);
         return;
     }
-    // Pushing against something (a crate, another body) and not getting on: round it in depth.
+    // Pushing against something (a crate, another body) and not getting on: round it.
     if (free && stuckSince_ >= 0 && frame - stuckSince_ > 12 && frame >= sidestepUntil_) {
-        // Toward the middle of the street first, where there is room.
+        // In depth toward the middle of the street first, where there is room; in width when
+        // the way in depth is what is blocked.
         sidestep_ = (at.z < 0) == chance(0.8) ? -kStick : kStick;
         sidestepUntil_ = frame + jitter(20, 40);
         stuckSince_ = -1;
@@ -351,6 +426,8 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
             want.x = side * kStick; // too close: back off
         const float ez = wantZ - at.z;
         if (std::abs(ez) > kLineUp) want.y = ez < 0 ? kStick : -kStick;
+        // Not into a shot's line: wait beside it.
+        if (want.y != 0 && shotAt(at.z + (want.y < 0 ? 0.25f : -0.25f))) want.y = 0;
 
         // Jump kicks, now and then from a little way off, and whenever several are about or
         // something shoots: a fighter in the air is not set upon.
@@ -373,7 +450,14 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
             jumpStarted_ = frame;
             return;
         }
-        if (frame < sidestepUntil_ && want.x != 0) want.y = sidestep_;
+        if (frame < sidestepUntil_) {
+            if (want.x != 0)
+                want.y = sidestep_;
+            else if (std::abs(dz) < 0.9f)
+                want = {0, 0}; // near enough in depth to strike
+            else
+                want.x = sidestep_;
+        }
         if (want != eng::Vec2{0, 0}) {
             stick(w, frame, want);
             return;

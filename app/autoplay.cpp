@@ -255,6 +255,24 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
         return;
     }
 
+    // Who is winding up a blow that would reach the fighter: in reach and turned toward it.
+    int threatFront = 0, threatBehind = 0;
+    int closeLeft = 0, closeRight = 0; // enemies standing close on each side (x below / above)
+    for (const Foe& f : foes) {
+        const float dx = at.x - f.at.x, dz = std::abs(at.z - f.at.z);
+        const bool turnedToMe = f.facing == sign(dx);
+        if (!f.flying && !f.down && std::abs(dx) < 2.2f && dz < 1.3f) (dx > 0 ? closeLeft : closeRight)++;
+        if (f.state != static_cast<int>(UNITSTATE::ATTACK) || !turnedToMe) continue;
+        if (f.ranged && std::abs(dx) >= 1.3f) continue; // a shot, dodged above
+        if (std::abs(dx) >= reachOf(*f.object) || dz >= 1.3f) continue;
+        // In front when the enemy is where the body faces.
+        (sign(-dx) == bodyFacing ? threatFront : threatBehind)++;
+    }
+    if (free && threatFront > 0 && threatBehind == 0) {
+        releaseStick(w, frame);
+        press(w, frame, kDefend);
+        return;
+    }
     // Shots cannot be blocked: out of their line in depth while there is time, over them when
     // there is not; and no step back into a line a shot is coming down. Shooters winding up count
     // as shots on their way (their shot leaves from the hand, a little off their own depth).
@@ -315,36 +333,18 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
         // Away from grenades and fires.
         for (auto* g : w.findObjectsOfType<Fistline::Grenade>()) {
             const eng::Vec3 q = g->object().transform().position();
-            if (glm::length(eng::Vec2(q.x - at.x, q.z - at.z)) > g->blastRadius + 0.4f) continue;
+            if (glm::length(eng::Vec2(q.x - at.x, q.z - at.z)) > g->blastRadius + 0.8f) continue;
             stick(w, frame, {at.x > q.x ? -kStick : kStick, at.z > q.z ? -kStick : kStick});
             return;
         }
         for (auto* m : w.findObjectsOfType<Fistline::Molotov>()) {
             const eng::Vec3 q = m->object().transform().position();
-            if (glm::length(eng::Vec2(q.x - at.x, q.z - at.z)) > m->fireRadius + 0.4f) continue;
+            if (glm::length(eng::Vec2(q.x - at.x, q.z - at.z)) > m->fireRadius + 0.7f) continue;
             stick(w, frame, {at.x > q.x ? -kStick : kStick, at.z > q.z ? -kStick : kStick});
             return;
         }
     }
 
-    // Who is winding up a blow that would reach the fighter: in reach and turned toward it.
-    int threatFront = 0, threatBehind = 0;
-    int closeLeft = 0, closeRight = 0; // enemies standing close on each side (x below / above)
-    for (const Foe& f : foes) {
-        const float dx = at.x - f.at.x, dz = std::abs(at.z - f.at.z);
-        const bool turnedToMe = f.facing == sign(dx);
-        if (!f.flying && !f.down && std::abs(dx) < 2.2f && dz < 1.3f) (dx > 0 ? closeLeft : closeRight)++;
-        if (f.state != static_cast<int>(UNITSTATE::ATTACK) || !turnedToMe) continue;
-        if (f.ranged && std::abs(dx) >= 1.3f) continue; // a shot, dodged above
-        if (std::abs(dx) >= reachOf(*f.object) || dz >= 1.3f) continue;
-        // In front when the enemy is where the body faces.
-        (sign(-dx) == bodyFacing ? threatFront : threatBehind)++;
-    }
-    if (free && threatFront > 0 && threatBehind == 0) {
-        releaseStick(w, frame);
-        press(w, frame, kDefend);
-        return;
-    }
     release(w, frame, kDefend);
     if (free && threatBehind > 0) {
         // Can't block it turned away: step out of its reach, away along the width.

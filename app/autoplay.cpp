@@ -257,11 +257,9 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
 
     // Who is winding up a blow that would reach the fighter: in reach and turned toward it.
     int threatFront = 0, threatBehind = 0;
-    int closeLeft = 0, closeRight = 0; // enemies standing close on each side (x below / above)
     for (const Foe& f : foes) {
         const float dx = at.x - f.at.x, dz = std::abs(at.z - f.at.z);
         const bool turnedToMe = f.facing == sign(dx);
-        if (!f.flying && !f.down && std::abs(dx) < 2.2f && dz < 1.3f) (dx > 0 ? closeLeft : closeRight)++;
         if (f.state != static_cast<int>(UNITSTATE::ATTACK) || !turnedToMe) continue;
         if (f.ranged && std::abs(dx) >= 1.3f) continue; // a shot, dodged above
         if (std::abs(dx) >= reachOf(*f.object) || dz >= 1.3f) continue;
@@ -347,29 +345,17 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
 
     release(w, frame, kDefend);
     if (free && threatBehind > 0) {
-        // Can't block it turned away: step out of its reach, away along the width.
+        // Turned away from a blow on its way: turn to it (the defence then takes it). A step away
+        // is too slow, and often there is no room (the edge of the view, a wall).
         const Foe* near = nullptr;
         for (const Foe& f : foes)
             if (f.state == static_cast<int>(UNITSTATE::ATTACK) &&
                 (!near || std::abs(f.at.x - at.x) < std::abs(near->at.x - at.x)))
                 near = &f;
         if (near) {
-            // Against the edge of the view or a wall, no step away: turn to it and block.
-            const float away = at.x - near->at.x;
-            const bool cornered = stuckSince_ >= 0 && frame - stuckSince_ > 3;
-            stick(w, frame, {(away < 0) != cornered ? kStick : -kStick, 0});
+            stick(w, frame, {near->at.x < at.x ? kStick : -kStick, 0});
             return;
         }
-    }
-
-    // Hemmed in from both sides: a jump (enemies hold their blows at a fighter in the air) and a
-    // kick on the way down.
-    if (free && closeLeft > 0 && closeRight > 0 && chance(0.25)) {
-        releaseStick(w, frame);
-        press(w, frame, kJump);
-        jumpPlan_ = 1;
-        jumpStarted_ = frame;
-        return;
     }
 
     // Items: health when hurt; a weapon when empty-handed and nothing is close.
@@ -429,23 +415,11 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
         // Not into a shot's line: wait beside it.
         if (want.y != 0 && shotAt(at.z + (want.y < 0 ? 0.25f : -0.25f))) want.y = 0;
 
-        // Jump kicks, now and then from a little way off, and whenever several are about or
-        // something shoots: a fighter in the air is not set upon.
-        int around = 0, shooters = 0;
-        for (const Foe& f : foes) {
-            if (f.down || f.flying) continue;
-            if (std::abs(f.at.x - at.x) < 3 && std::abs(f.at.z - at.z) < 1.5f) ++around;
-            if (f.ranged && std::abs(f.at.x - at.x) < 9) ++shooters;
-        }
-        const bool crowded = false && (around >= 2 || shooters > 0);
-        const bool lined = std::abs(dz) < kLineUp && facing == side && !target->down;
-        if (lined && ((crowded && std::abs(dx) < 2.2f) ||
-                      (std::abs(dx) > 1.6f && std::abs(dx) < 2.6f && chance(0.03)))) {
+        // Now and then, from a little way off and lined up, a jump kick.
+        if (std::abs(dz) < kLineUp && facing == side && !target->down && !target->ranged &&
+            std::abs(dx) > 1.6f && std::abs(dx) < 2.6f && chance(0.03)) {
             press(w, frame, kJump);
-            if (std::abs(dx) > 1)
-                stick(w, frame, {-side * kStick, 0});
-            else
-                releaseStick(w, frame);
+            stick(w, frame, {-side * kStick, 0});
             jumpPlan_ = 1;
             jumpStarted_ = frame;
             return;

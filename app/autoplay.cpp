@@ -396,6 +396,9 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
         sidestep_ = (at.z < 0) == chance(0.8) ? -kStick : kStick;
         sidestepUntil_ = frame + jitter(20, 40);
         stuckSince_ = -1;
+        // Stuck again and again: back off in width while rounding it (the enemy may stand
+        // where the view does not reach, waiting behind something, and must be drawn out).
+        backOff_ = ++stuckTimes_ % 2 == 0;
     }
     const float dx = target->at.x - at.x, dz = target->at.z - at.z;
     const int side = sign(dx); // the enemy lies toward +x (1) or -x (-1)
@@ -405,8 +408,15 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
         float wantZ = target->at.z;
         if (target->ranged && std::abs(dx) > 1.8f)
             wantZ = target->at.z + (at.z >= target->at.z ? kLane + 0.2f : -(kLane + 0.2f));
+        // Several coming: let them come, rather than walk in among them and be got round.
+        int coming = 0;
+        for (const Foe& f : foes)
+            if (&f != target && !f.ranged && !f.down && !f.flying && sign(f.at.x - at.x) == side &&
+                std::abs(f.at.x - at.x) < 4.5f && std::abs(f.at.z - at.z) < 2)
+                ++coming;
+        const bool hold = coming > 0 && !target->ranged && std::abs(dx) < 3.5f;
         eng::Vec2 want{0, 0};
-        if (std::abs(dx) > kStrikeFar)
+        if (std::abs(dx) > kStrikeFar && !hold)
             want.x = -side * kStick;
         else if (std::abs(dx) < kStrikeNear)
             want.x = side * kStick; // too close: back off
@@ -425,9 +435,10 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
             return;
         }
         if (frame < sidestepUntil_) {
-            if (want.x != 0)
+            if (want.x != 0) {
                 want.y = sidestep_;
-            else if (std::abs(dz) < 0.9f)
+                if (backOff_) want.x = -want.x;
+            } else if (std::abs(dz) < 0.9f)
                 want = {0, 0}; // near enough in depth to strike
             else
                 want.x = sidestep_;
@@ -452,6 +463,7 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
         // Mid-chain: the same button again queues its next step.
         comboButton_ = state == static_cast<int>(UNITSTATE::KICK) ? kKick : kPunch;
     }
+    stuckTimes_ = 0;
     press(w, frame, comboButton_);
     nextPress_ = frame + jitter(7, 11);
 }

@@ -76,6 +76,8 @@ private:
     long stuckSince_ = -1;
     float sidestep_ = 0;
     long sidestepUntil_ = -1;
+    int stuckTimes_ = 0; // since the last blow
+    bool backOff_ = false;
 };
 
 } // namespace app

@@ -1,47 +1,91 @@
 #include "app/autoplay.h"
 
 #include "game/core/health_system.h"
+#include "game/core/unit_state.h"
 #include "game/core/unit_types.h"
 #include "game/enemies/enemy_actions.h"
+#include "game/enemies/explosives.h"
+#include "game/enemies/projectile.h"
+#include "game/player/pickups.h"
+#include "game/player/player_combat.h"
 #include "game/player/player_movement.h"
 
+#include "engine/physics/physics.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace app {
 namespace {
 
-constexpr std::array<const char*, 4> kButtons = {"PUNCH", "KICK", "JUMP", "DEFEND"};
-// Things a player walks over to pick up, by tag.
-constexpr std::array<const char*, 3> kItemTags = {"Item", "Weapon", "HealthPickup"};
+using Fistline::UNITSTATE;
 
-constexpr float kStick = 50;        // past the joystick's reach: full speed
-constexpr float kReachX = 1.1f;     // close enough in width to land a blow
-constexpr float kReachZ = 0.25f;    // and in depth
-constexpr float kGuardRange = 2.2f; // an enemy winding up this close is blocked
+constexpr std::array<const char*, 4> kButtonNames = {"PUNCH", "KICK", "JUMP", "DEFEND"};
 
-int buttonIndex(const std::string& b) {
-    for (size_t i = 0; i < kButtons.size(); ++i)
-        if (b == kButtons[i]) return static_cast<int>(i);
-    return 0;
+constexpr float kStick = 50; // past the joystick's reach: full speed
+// Where a blow lands: the attack box reaches from about 0.45 to 1.35 ahead and a unit's body is
+// about 0.35 wide on each side, so anything from 0.3 to 1.5 ahead is struck; aim for the middle.
+constexpr float kStrikeNear = 0.35f, kStrikeFar = 1.25f;
+// Depth: blows reach a metre either way, but enemies drift; line up closer than that.
+constexpr float kLineUp = 0.3f;
+// A shooter fires along its own depth lane about this wide.
+constexpr float kLane = 1.1f;
+// A shot in flight is thin: it strikes a fighter standing closer than this to its line.
+constexpr float kShotLane = 0.5f;
+constexpr float kStandingY = -3; // below this an enemy has fallen out of the stage
+
+int sign(float v) { return v < 0 ? -1 : 1; }
+
+bool isState(int s, std::initializer_list<UNITSTATE> list) {
+    for (UNITSTATE u : list)
+        if (s == static_cast<int>(u)) return true;
+    return false;
 }
 
-// Its width-and-depth distance, depth weighted (lining up in depth is slower).
-float distance(eng::Vec3 a, eng::Vec3 b) { return std::abs(a.x - b.x) + 2 * std::abs(a.z - b.z); }
-
-bool alive(const eng::SceneObject& o) {
+int hpOf(const eng::SceneObject& o) {
     auto* h = o.getComponent<Fistline::HealthSystem>();
-    return !h || h->CurrentHp > 0;
+    return h ? h->CurrentHp : 1;
 }
 
-// What the enemy's pose shows: an attack on its way.
-bool windingUp(const eng::SceneObject& o) {
+bool ranged(const Fistline::EnemyActions& e) {
+    using Fistline::EnemyAttackType;
+    switch (e.enemyAttackType) {
+    case EnemyAttackType::None:
+        return false;
+    case EnemyAttackType::Knife:
+        return !e.knifeThrown;
+    default:
+        return true;
+    }
+}
+
+std::vector<Autoplay::Foe> foesIn(eng::World& w) {
+    std::vector<Autoplay::Foe> out;
+    for (eng::SceneObject* o : w.findAllWithTag("Enemy")) {
+        if (!o->activeInHierarchy() || hpOf(*o) <= 0) continue;
+        auto* e = o->getComponent<Fistline::EnemyActions>();
+        if (!e || e->isDead) continue;
+        Autoplay::Foe f;
+        f.object = o;
+        f.at = o->transform().position();
+        if (f.at.y < kStandingY) continue;
+        f.state = static_cast<int>(e->enemyState);
+        f.facing = static_cast<int>(e->currentDirection);
+        f.ranged = ranged(*e);
+        f.down = e->enemyState == UNITSTATE::KNOCKDOWNGROUNDED;
+        f.flying = isState(f.state, {UNITSTATE::KNOCKDOWN, UNITSTATE::GROUNDHIT, UNITSTATE::DEATH});
+        out.push_back(f);
+    }
+    return out;
+}
+
+// How far ahead of itself an enemy's blow reaches a fighter.
+float reachOf(const eng::SceneObject& o) {
     auto* e = o.getComponent<Fistline::EnemyActions>();
-    return e && e->enemyState == Fistline::UNITSTATE::ATTACK;
+    return std::max(e ? e->attackRangeDistance : 1.4f, 1.4f) + 0.35f;
 }
 
 } // namespace
@@ -62,23 +106,23 @@ void Autoplay::releaseStick(eng::World& w, long frame) {
     controls_.inject(w, e, frame);
 }
 
-void Autoplay::press(eng::World& w, long frame, const std::string& button) {
-    if (controls_.holding(button)) return;
+void Autoplay::press(eng::World& w, long frame, Button b) {
+    if (controls_.holding(kButtonNames[b])) return;
     ReplayEvent e;
     e.kind = ReplayEvent::Kind::Press;
-    e.button = button;
+    e.button = kButtonNames[b];
     controls_.inject(w, e, frame);
     // A tap: up again a few frames later (the defence is held on purpose instead).
-    releaseAt_[buttonIndex(button)] = button == "DEFEND" ? -1 : frame + 3;
+    releaseAt_[b] = b == kDefend ? -1 : frame + 2;
 }
 
-void Autoplay::release(eng::World& w, long frame, const std::string& button) {
-    if (!controls_.holding(button)) return;
+void Autoplay::release(eng::World& w, long frame, Button b) {
+    if (!controls_.holding(kButtonNames[b])) return;
     ReplayEvent e;
     e.kind = ReplayEvent::Kind::Release;
-    e.button = button;
+    e.button = kButtonNames[b];
     controls_.inject(w, e, frame);
-    releaseAt_[buttonIndex(button)] = -1;
+    releaseAt_[b] = -1;
 }
 
 void Autoplay::randomInput(eng::World& w, long frame) {
@@ -92,8 +136,8 @@ void Autoplay::randomInput(eng::World& w, long frame) {
         break;
     }
     default: {
-        const char* b = kButtons[std::uniform_int_distribution<size_t>(0, kButtons.size() - 1)(rng_)];
-        if (controls_.holding(b))
+        auto b = static_cast<Button>(std::uniform_int_distribution<int>(0, kButtons - 1)(rng_));
+        if (controls_.holding(kButtonNames[b]))
             release(w, frame, b);
         else
             press(w, frame, b);
@@ -101,118 +145,327 @@ void Autoplay::randomInput(eng::World& w, long frame) {
     }
 }
 
+// Walks toward `to` until within reach in width and depth; true when there.
+bool Autoplay::goTo(eng::World& w, long frame, eng::Vec3 at, eng::Vec3 to, float reachX, float reachZ) {
+    const float dx = to.x - at.x, dz = to.z - at.z;
+    // Stick right walks toward -x, stick up toward -z.
+    eng::Vec2 want{0, 0};
+    if (std::abs(dx) > reachX) want.x = dx < 0 ? kStick : -kStick;
+    if (std::abs(dz) > reachZ) want.y = dz < 0 ? kStick : -kStick;
+    if (want == eng::Vec2{0, 0}) return true;
+    stick(w, frame, want);
+    return false;
+}
+
 void Autoplay::apply(eng::World& w, long frame) {
-    for (size_t i = 0; i < kButtons.size(); ++i)
-        if (releaseAt_[i] >= 0 && frame >= releaseAt_[i]) release(w, frame, kButtons[i]);
+    for (int b = 0; b < kButtons; ++b)
+        if (releaseAt_[b] >= 0 && frame >= releaseAt_[b]) release(w, frame, static_cast<Button>(b));
     if (noise_ > 0 && chance(noise_)) {
         randomInput(w, frame);
         return;
     }
     eng::SceneObject* me = w.findWithTag("Player");
-    if (!me || !alive(*me)) {
+    if (!me || hpOf(*me) <= 0) {
         releaseStick(w, frame);
-        release(w, frame, "DEFEND");
+        release(w, frame, kDefend);
+        jumpPlan_ = 0;
         return;
     }
-    const eng::Vec3 at = me->transform().position();
-    auto* hp = me->getComponent<Fistline::HealthSystem>();
-    const bool hurt = hp && hp->CurrentHp * 2 < hp->MaxHp;
+    fight(w, frame, *me);
+}
 
-    // A jump kick under way: the kick at the top of the jump.
-    if (jumpKickAt_ >= 0) {
-        if (frame >= jumpKickAt_) {
-            press(w, frame, "KICK");
-            jumpKickAt_ = -1;
-        }
+void Autoplay::walkOn(eng::World& w, long frame, eng::Vec3 at) {
+    // Blocked (a crate, a barrel, the end of the street not yet open): try the other depths.
+    if (stuckSince_ >= 0 && frame - stuckSince_ > 20 && frame >= sidestepUntil_) {
+        sidestep_ = chance(0.5) ? kStick : -kStick;
+        sidestepUntil_ = frame + jitter(30, 70);
+        stuckSince_ = -1;
+    }
+    if (frame < sidestepUntil_) {
+        stick(w, frame, {kStick, sidestep_});
         return;
     }
+    // On to the right, along the middle of the street.
+    stick(w, frame, {kStick, std::abs(at.z) > 0.4f ? (at.z > 0 ? kStick : -kStick) : 0.f});
+}
 
-    eng::SceneObject* target = nullptr;
+void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
+    const eng::Vec3 at = me.transform().position();
+    auto* unit = me.getComponent<Fistline::UnitState>();
+    const int state = unit ? static_cast<int>(unit->currentState) : 0;
+    auto* moves = me.getComponent<Fistline::PlayerMovement>();
+    auto* combat = me.getComponent<Fistline::PlayerCombat>();
+    const int facing = moves ? static_cast<int>(moves->currentDirection) : -1; // -1 faces -x
+    // The way the body is turned (the defence keeps that one): toward +z is facing -x.
+    const int bodyFacing = me.transform().forward().z > 0 ? -1 : 1;
+    auto* health = me.getComponent<Fistline::HealthSystem>();
+    const bool hurt = health && health->CurrentHp * 2 < health->MaxHp;
+    const bool armed = combat && combat->GetCurrentWeapon();
+
+    const bool free = isState(state, {UNITSTATE::IDLE, UNITSTATE::WALK, UNITSTATE::DEFEND});
+    const bool striking = isState(state, {UNITSTATE::PUNCH, UNITSTATE::KICK});
+    const bool airborne = isState(state, {UNITSTATE::JUMPING, UNITSTATE::JUMPKICK});
+
+    std::vector<Foe> foes = foesIn(w);
+
+    // Whether the stick is pushing against something: the fighter does not get on.
+    const bool moved = std::abs(at.x - lastAt_.x) > 0.005f || std::abs(at.z - lastAt_.z) > 0.005f;
+    lastAt_ = at;
+    if (moved || !controls_.stickHeld() || !free)
+        stuckSince_ = -1;
+    else if (stuckSince_ < 0)
+        stuckSince_ = frame;
+
+    // Picks the enemy to fight: the nearest in width and depth, the current one kept unless
+    // another is much nearer; those in the air cannot be struck.
+    const Foe* target = nullptr;
     float best = std::numeric_limits<float>::max();
-    bool threatened = false;
-    eng::SceneObject* kept = target_.get();
-    for (eng::SceneObject* e : w.findAllWithTag("Enemy")) {
-        if (!e->activeInHierarchy() || !alive(*e)) continue;
-        eng::Vec3 p = e->transform().position();
-        float d = distance(at, p);
-        // The one already fought stays the target unless another is much nearer.
-        float score = e == kept ? d * 0.6f : d;
-        if (score < best) {
-            best = score;
-            target = e;
-        }
-        if (d < kGuardRange && windingUp(*e)) threatened = true;
+    for (const Foe& f : foes) {
+        float d = std::abs(f.at.x - at.x) + 2 * std::abs(f.at.z - at.z);
+        if (f.flying) d += 6;
+        if (f.object == target_.get()) d *= 0.7f;
+        if (d < best) best = d, target = &f;
     }
-    if (threatened) {
-        releaseStick(w, frame);
-        press(w, frame, "DEFEND");
-        return;
-    }
-    release(w, frame, "DEFEND");
+    target_ = target ? target->object : nullptr;
 
-    // Items: health when hurt, weapons when nothing is close.
-    eng::SceneObject* item = nullptr;
-    float itemBest = std::numeric_limits<float>::max();
-    for (const char* tag : kItemTags)
-        for (eng::SceneObject* o : w.findAllWithTag(tag)) {
-            if (!o->activeInHierarchy()) continue;
-            float d = distance(at, o->transform().position());
-            if (d < itemBest) {
-                itemBest = d;
-                item = o;
+    // In the air: a jump kick on its way down, facing the enemy.
+    if (airborne) {
+        release(w, frame, kDefend);
+        if (jumpPlan_ == 1 && state == static_cast<int>(UNITSTATE::JUMPING)) {
+            auto* rb = me.getComponent<eng::Rigidbody>();
+            const float vy = rb ? rb->velocity().y : 0;
+            const bool falling = frame - jumpStarted_ > 6 && vy <= 0;
+            float dx = target ? target->at.x - at.x : 0;
+            if (target && std::abs(dx) > 0.6f)
+                stick(w, frame, {dx < 0 ? kStick : -kStick, 0});
+            else
+                releaseStick(w, frame);
+            if ((falling && at.y < 1.3f) || frame - jumpStarted_ > 80) {
+                press(w, frame, kKick);
+                jumpPlan_ = 2;
             }
         }
-    target_ = target;
-    if (item && (hurt || !target || itemBest < best * 0.5f)) target = item, best = itemBest;
+        return;
+    }
+    jumpPlan_ = 0;
+    if (!free && !striking) {
+        // Hit, knocked down, standing up, landing, picking up: nothing to do until it ends.
+        releaseStick(w, frame);
+        release(w, frame, kDefend);
+        return;
+    }
+
+    // Who is winding up a blow that would reach the fighter: in reach and turned toward it.
+    int threatFront = 0, threatBehind = 0;
+    for (const Foe& f : foes) {
+        const float dx = at.x - f.at.x, dz = std::abs(at.z - f.at.z);
+        const bool turnedToMe = f.facing == sign(dx);
+        if (f.state != static_cast<int>(UNITSTATE::ATTACK) || !turnedToMe) continue;
+        if (f.ranged && std::abs(dx) >= 1.3f) continue; // a shot, dodged above
+        if (std::abs(dx) >= reachOf(*f.object) || dz >= 1.3f) continue;
+        // In front when the enemy is where the body faces.
+        (sign(-dx) == bodyFacing ? threatFront : threatBehind)++;
+    }
+    if (free && threatFront > 0 && threatBehind == 0) {
+        releaseStick(w, frame);
+        press(w, frame, kDefend);
+        return;
+    }
+    // Shots cannot be blocked: out of their line in depth while there is time, over them when
+    // there is not; and no step back into a line a shot is coming down. Shooters winding up count
+    // as shots on their way (their shot leaves from the hand, a little off their own depth).
+    struct Shot {
+        float z, t, lane;
+    };
+    std::vector<Shot> shots;
+    if (free) {
+        for (auto* p : w.findObjectsOfType<Fistline::Projectile>()) {
+            if (p->targetTag() != "Player" || !p->object().activeInHierarchy()) continue;
+            const eng::Vec3 q = p->object().transform().position();
+            const float dx = at.x - q.x;
+            if (sign(dx) != static_cast<int>(p->direction) || std::abs(dx) > 9) continue;
+            shots.push_back({q.z, std::abs(dx) / std::max(p->speed, 1.f), kShotLane});
+        }
+        for (const Foe& f : foes) {
+            const float dx = at.x - f.at.x;
+            if (!f.ranged || f.state != static_cast<int>(UNITSTATE::ATTACK) || f.facing != sign(dx) ||
+                std::abs(dx) < 1.3f || std::abs(dx) > 9)
+                continue;
+            shots.push_back({f.at.z, 0.3f + std::abs(dx) / 16, kShotLane + 0.4f});
+        }
+    }
+    const Shot* danger = nullptr;
+    for (const Shot& s : shots)
+        if (std::abs(s.z - at.z) < s.lane && (!danger || s.t < danger->t)) danger = &s;
+    if (danger) {
+        release(w, frame, kDefend);
+        const float need = (danger->lane + 0.05f - std::abs(at.z - danger->z)) / 1.5f;
+        if (danger->t > need + 0.05f) {
+            // The way in depth that keeps furthest from every line, away from the street's edges.
+            auto clearance = [&](float z) {
+                float c = std::numeric_limits<float>::max();
+                for (const Shot& s : shots)
+                    c = std::min(c, std::abs(s.z - z) - s.lane);
+                if (z > 1.9f || z < -2.7f) c -= 2;
+                return c;
+            };
+            const float toward = clearance(at.z + 0.7f) >= clearance(at.z - 0.7f) ? 1.f : -1.f;
+            stick(w, frame, {0, toward > 0 ? -kStick : kStick});
+            return;
+        }
+        if (danger->t > 0.12f) {
+            releaseStick(w, frame);
+            press(w, frame, kJump);
+            jumpPlan_ = 1;
+            jumpStarted_ = frame;
+            return;
+        }
+    }
+    // A depth it must not walk into: a line a shot is coming down.
+    auto shotAt = [&](float z) {
+        for (const Shot& s : shots)
+            if (std::abs(s.z - z) < s.lane + 0.1f) return true;
+        return false;
+    };
+    if (free) {
+        // Away from grenades and fires.
+        for (auto* g : w.findObjectsOfType<Fistline::Grenade>()) {
+            const eng::Vec3 q = g->object().transform().position();
+            if (glm::length(eng::Vec2(q.x - at.x, q.z - at.z)) > g->blastRadius + 0.8f) continue;
+            stick(w, frame, {at.x > q.x ? -kStick : kStick, at.z > q.z ? -kStick : kStick});
+            return;
+        }
+        for (auto* m : w.findObjectsOfType<Fistline::Molotov>()) {
+            const eng::Vec3 q = m->object().transform().position();
+            if (glm::length(eng::Vec2(q.x - at.x, q.z - at.z)) > m->fireRadius + 0.7f) continue;
+            stick(w, frame, {at.x > q.x ? -kStick : kStick, at.z > q.z ? -kStick : kStick});
+            return;
+        }
+    }
+
+    release(w, frame, kDefend);
+    if (free && threatBehind > 0) {
+        // Turned away from a blow on its way: turn to it (the defence then takes it). A step away
+        // is too slow, and often there is no room (the edge of the view, a wall).
+        const Foe* near = nullptr;
+        for (const Foe& f : foes)
+            if (f.state == static_cast<int>(UNITSTATE::ATTACK) &&
+                (!near || std::abs(f.at.x - at.x) < std::abs(near->at.x - at.x)))
+                near = &f;
+        if (near) {
+            stick(w, frame, {near->at.x < at.x ? kStick : -kStick, 0});
+            return;
+        }
+    }
+
+    // Items: health when hurt; a weapon when empty-handed and nothing is close.
+    eng::SceneObject* item = nullptr;
+    float itemBest = std::numeric_limits<float>::max();
+    for (auto* p : w.findObjectsOfType<Fistline::HealthPickup>()) {
+        if (!hurt || !p->object().activeInHierarchy()) continue;
+        float d = std::abs(p->object().transform().position().x - at.x) +
+                  2 * std::abs(p->object().transform().position().z - at.z);
+        if (d < itemBest) itemBest = d, item = &p->object();
+    }
+    if (!item && !armed)
+        for (auto* p : w.findObjectsOfType<Fistline::WeaponPickup>()) {
+            if (!p->object().activeInHierarchy()) continue;
+            float d = std::abs(p->object().transform().position().x - at.x) +
+                      2 * std::abs(p->object().transform().position().z - at.z);
+            if (d < itemBest && (!target || d < best * 0.6f)) itemBest = d, item = &p->object();
+        }
+    if (item && free) {
+        if (goTo(w, frame, at, item->transform().position(), 0.4f, 0.3f)) {
+            releaseStick(w, frame);
+            if (!item->getComponent<Fistline::HealthPickup>() && frame >= nextPress_) {
+                press(w, frame, kPunch); // takes it
+                nextPress_ = frame + 20;
+            }
+        }
+        return;
+    }
 
     if (!target) {
-        // The area is cleared: on into the next one (stick right walks toward -x).
-        stick(w, frame, {kStick, 0});
+        if (free) walkOn(w, frame, at);
         return;
     }
-    const eng::Vec3 to = target->transform().position();
-    const float dx = to.x - at.x, dz = to.z - at.z;
-    const bool isItem = target == item;
-    // Stick right walks toward -x, stick up toward -z.
-    eng::Vec2 want{0, 0};
-    if (std::abs(dx) > (isItem ? 0.3f : kReachX)) want.x = dx < 0 ? kStick : -kStick;
-    if (std::abs(dz) > kReachZ) want.y = dz < 0 ? kStick : -kStick;
+    // Pushing against something (a crate, another body) and not getting on: round it.
+    if (free && stuckSince_ >= 0 && frame - stuckSince_ > 12 && frame >= sidestepUntil_) {
+        // In depth toward the middle of the street first, where there is room; in width when
+        // the way in depth is what is blocked.
+        sidestep_ = (at.z < 0) == chance(0.8) ? -kStick : kStick;
+        sidestepUntil_ = frame + jitter(20, 40);
+        stuckSince_ = -1;
+        // Stuck again and again: back off in width while rounding it (the enemy may stand
+        // where the view does not reach, waiting behind something, and must be drawn out).
+        backOff_ = ++stuckTimes_ % 2 == 0;
+    }
+    const float dx = target->at.x - at.x, dz = target->at.z - at.z;
+    const int side = sign(dx); // the enemy lies toward +x (1) or -x (-1)
 
-    // From a little way off, lined up in depth: now and then a jump kick.
-    if (!isItem && std::abs(dz) <= kReachZ && std::abs(dx) > 1.6f && std::abs(dx) < 2.6f && chance(0.02)) {
-        stick(w, frame, {dx < 0 ? kStick : -kStick, 0});
-        press(w, frame, "JUMP");
-        jumpKickAt_ = frame + 12;
-        return;
-    }
-    if (want != eng::Vec2{0, 0}) {
-        stick(w, frame, want);
-        return;
-    }
-    // In reach: face it with a touch of the stick, then the combo.
-    if (auto* m = me->getComponent<Fistline::PlayerMovement>(); m && !isItem) {
-        const int facing = static_cast<int>(m->currentDirection); // -1 faces -x
-        if ((dx < 0) != (facing < 0)) {
-            stick(w, frame, {dx < 0 ? kStick : -kStick, 0});
+    if (free) {
+        // A shooter is closed in on out of its lane, and lined up with only when next to it.
+        float wantZ = target->at.z;
+        if (target->ranged && std::abs(dx) > 1.8f)
+            wantZ = target->at.z + (at.z >= target->at.z ? kLane + 0.2f : -(kLane + 0.2f));
+        // Several coming: let them come, rather than walk in among them and be got round.
+        int coming = 0;
+        for (const Foe& f : foes)
+            if (&f != target && !f.ranged && !f.down && !f.flying && sign(f.at.x - at.x) == side &&
+                std::abs(f.at.x - at.x) < 4.5f && std::abs(f.at.z - at.z) < 2)
+                ++coming;
+        const bool hold = coming > 0 && !target->ranged && std::abs(dx) < 3.5f;
+        eng::Vec2 want{0, 0};
+        if (std::abs(dx) > kStrikeFar && !hold)
+            want.x = -side * kStick;
+        else if (std::abs(dx) < kStrikeNear)
+            want.x = side * kStick; // too close: back off
+        const float ez = wantZ - at.z;
+        if (std::abs(ez) > kLineUp) want.y = ez < 0 ? kStick : -kStick;
+        // Not into a shot's line: wait beside it.
+        if (want.y != 0 && shotAt(at.z + (want.y < 0 ? 0.25f : -0.25f))) want.y = 0;
+
+        // Now and then, from a little way off and lined up, a jump kick.
+        if (std::abs(dz) < kLineUp && facing == side && !target->down && !target->ranged &&
+            std::abs(dx) > 1.6f && std::abs(dx) < 2.6f && chance(0.03)) {
+            press(w, frame, kJump);
+            stick(w, frame, {-side * kStick, 0});
+            jumpPlan_ = 1;
+            jumpStarted_ = frame;
+            return;
+        }
+        if (frame < sidestepUntil_) {
+            if (want.x != 0) {
+                want.y = sidestep_;
+                if (backOff_) want.x = -want.x;
+            } else if (std::abs(dz) < 0.9f)
+                want = {0, 0}; // near enough in depth to strike
+            else
+                want.x = sidestep_;
+        }
+        if (want != eng::Vec2{0, 0}) {
+            stick(w, frame, want);
+            return;
+        }
+        // In reach: turned toward it first (a touch of the stick turns the fighter at once).
+        if (facing != side) {
+            stick(w, frame, {-side * kStick, 0});
             return;
         }
     }
     releaseStick(w, frame);
-    if (isItem) {
-        if (frame >= nextAttack_) {
-            press(w, frame, "PUNCH"); // picks it up
-            nextAttack_ = frame + 20;
-        }
-        return;
+    if (target->flying || frame < nextPress_) return;
+    if (free) {
+        // A fresh chain: kicks hit harder, punches land sooner.
+        comboButton_ = target->down ? kKick : (chance(0.6) ? kKick : kPunch);
+        if (armed) comboButton_ = kPunch; // the weapon swings on punch
+    } else {
+        // Mid-chain: the same button again queues its next step.
+        comboButton_ = state == static_cast<int>(UNITSTATE::KICK) ? kKick : kPunch;
     }
-    if (frame >= nextAttack_) {
-        // Punch, punch, kick... with a little randomness in the rhythm.
-        const bool kick = comboStep_ % 3 == 2 || chance(0.15);
-        press(w, frame, kick ? "KICK" : "PUNCH");
-        ++comboStep_;
-        nextAttack_ = frame + 10 + std::uniform_int_distribution<long>(0, 6)(rng_);
-        if (comboStep_ % 6 == 0) nextAttack_ += 20; // let the combo end
-    }
+    stuckTimes_ = 0;
+    press(w, frame, comboButton_);
+    nextPress_ = frame + jitter(7, 11);
 }
 
 } // namespace app

@@ -1,21 +1,27 @@
 #pragma once
 // --autoplay: a bot that plays as a player would, only through the on-screen controls (the pointer
 // path a replay takes), from what is on the screen: where the fighter, the enemies and the items
-// stand, what the enemies are doing, and the fighter's hit points (from the tagged objects).
+// stand, which way they face, what they are doing (their pose), and the hit points shown.
 //
-// Each frame it picks the nearest enemy by width and depth and walks up to it, lines up in depth,
-// and attacks with punch and kick combos; it holds the defence while an enemy close by winds up an
-// attack, now and then jump-kicks from a little way off, walks over to weapons and health lying
-// around (to health first when hurt), and walks on to the right into the next area when no enemy
-// is left. Deterministic for a seed. With noise above 0 it mixes in random input (the soak runs).
+// Each frame it picks an enemy to fight (the nearest by width and depth, kept while it lasts),
+// walks up to it, lines up in depth first (a blow aimed off the enemy's depth misses), turns to
+// face it and strikes in punch and kick combos, kicking enemies that lie on the ground. It holds
+// the defence, facing the attacker, while an enemy in reach (or a shooter in its lane) winds up;
+// steps away from one winding up behind it; jump-kicks out when enemies close in from both sides
+// and now and then from a little way off; keeps out of a shooter's lane while it closes in; walks
+// over to weapons and health lying around (to health first when hurt); and walks on into the next
+// area when no enemy is left, working around what blocks its way. Deterministic for a seed. With
+// noise above 0 it mixes in random input (the soak runs).
 #include "app/replay.h"
 
 #include "engine/math/types.h"
 #include "engine/scene/handle.h"
 
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace eng {
 class World;
@@ -30,23 +36,48 @@ public:
     // Before each frame: reads the scene and injects that frame's touches.
     void apply(eng::World& world, long frame);
 
+    // What the bot sees of an enemy.
+    struct Foe {
+        eng::SceneObject* object = nullptr;
+        eng::Vec3 at{0, 0, 0};
+        int state = 0;       // its pose, as a UNITSTATE
+        int facing = 0;      // -1 faces -x
+        bool ranged = false; // carries a gun or something to throw
+        bool down = false;   // lies on the ground: only a ground blow reaches it
+        bool flying = false; // knocked into the air: nothing reaches it
+    };
+
 private:
+    enum Button { kPunch, kKick, kJump, kDefend, kButtons };
+
+    void fight(eng::World& w, long frame, eng::SceneObject& me);
+    void walkOn(eng::World& w, long frame, eng::Vec3 at);
+    bool goTo(eng::World& w, long frame, eng::Vec3 at, eng::Vec3 to, float reachX, float reachZ);
     void stick(eng::World& w, long frame, eng::Vec2 toward);
     void releaseStick(eng::World& w, long frame);
-    void press(eng::World& w, long frame, const std::string& button);
-    void release(eng::World& w, long frame, const std::string& button);
+    void press(eng::World& w, long frame, Button b);
+    void release(eng::World& w, long frame, Button b);
     void randomInput(eng::World& w, long frame);
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
+    long jitter(long lo, long hi) { return std::uniform_int_distribution<long>(lo, hi)(rng_); }
 
     Replay controls_; // only its injection: the same touches a replay gives
     std::mt19937_64 rng_;
     double noise_ = 0;
     eng::Vec2 stickAt_{0, 0};
-    long nextAttack_ = 0;
-    int comboStep_ = 0;
-    long jumpKickAt_ = -1;
-    long releaseAt_[4] = {-1, -1, -1, -1};
-    eng::Ref<eng::SceneObject> target_; // the enemy being fought
+    std::array<long, kButtons> releaseAt_{-1, -1, -1, -1};
+    long nextPress_ = 0;
+    Button comboButton_ = kPunch;
+    int jumpPlan_ = 0;     // 0 none; 1 a jump kick on its way; 2 kicked
+    long jumpStarted_ = 0; // frame of the take-off press
+    eng::Ref<eng::SceneObject> target_;
+    // Walking on: where it stood, to notice when something blocks the way.
+    eng::Vec3 lastAt_{0, 0, 0};
+    long stuckSince_ = -1;
+    float sidestep_ = 0;
+    long sidestepUntil_ = -1;
+    int stuckTimes_ = 0; // since the last blow
+    bool backOff_ = false;
 };
 
 } // namespace app

@@ -203,7 +203,13 @@ bool EnemyActions::IsGrounded() {
     eng::CapsuleCollider* c = capsule.get();
     if (!c) return isGrounded = false;
     eng::Bounds b = c->bounds();
-    isGrounded = motor.groundCheck(b.center, b.center - eng::Vec3(0, b.extents.y - 0.1f, 0), CollisionLayer);
+    // A hair narrower than the body: a wall it leans on is not ground (a knockdown would climb it
+    // and fly the enemy out of the stage).
+    constexpr float kSideInset = 0.05f;
+    float r = std::max(motor.radius() - kSideInset, motor.radius() * 0.5f);
+    eng::World* w = world();
+    isGrounded = w && eng::PhysicsWorld::of(*w).checkCapsule(
+                          b.center, b.center - eng::Vec3(0, b.extents.y - 0.1f, 0), r, CollisionLayer);
     return isGrounded;
 }
 

@@ -496,7 +496,9 @@ def generate(out):
         fight = boss_fight(out, "BossFight%d" % n, plan, n)
         out.put("Waves/Wave%d" % n, waves_template("Wave%d" % n, plan, attackers, fight))
         out.put("Items/Items%d" % n, items_template("Items%d" % n, n, length))
-        out.put("Colliders/LevelColliders%d" % n, colliders_template("LevelColliders%d" % n, length))
+        # Tournament stages share these sets and may run longer than the level: the full length.
+        out.put("Colliders/LevelColliders%d" % n,
+                colliders_template("LevelColliders%d" % n, level_length(MAX_WAVES)))
     for n in range(3, 11):
         plan, attackers = level_plan(n, tournament=True)
         fight = boss_fight(out, "TourniBossFight%d" % n, plan, n * 2.8)

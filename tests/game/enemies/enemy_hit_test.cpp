@@ -288,6 +288,25 @@ TEST_F(Knockdown, UpAwayDownSlideLieAndStandUp) {
     EXPECT_NE(std::find(events.begin(), events.end(), "sfx {\"name\":\"Drop\"}"), events.end());
 }
 
+TEST_F(Knockdown, AWallAtTheSideIsNotGroundToLaunchFrom) {
+    // Pressed against a stage's depth limit: the launch must not climb the wall and fly the enemy
+    // over the stage's end.
+    Scene s = ready();
+    box("DepthLimit", {0, 1.5f, 0.299f + 0.25f}, {20, 3, 0.5f}, env);
+    step(1);
+    DamageObject d = blow(s.attacker.root);
+    d.knockDown = true;
+    s.e->Hit(d);
+    auto fs = run(s.e, 4);
+    float top = 0;
+    for (auto& f : fs)
+        top = std::max(top, f.y);
+    EXPECT_GT(top, 0.8f) << "flies up";
+    EXPECT_LT(top, 2) << "as high as in the open";
+    EXPECT_GT(firstTime(fs, UNITSTATE::KNOCKDOWNGROUNDED), 0);
+    EXPECT_NEAR(fs.back().y, 0, 0.05);
+}
+
 TEST_F(Knockdown, LandingOnSomethingTheGroundTestIgnoresStillEnds) {
     // The floor is not on the enemy's ground layers: to the ground test it is never there.
     Scene s = ready();

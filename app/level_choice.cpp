@@ -33,6 +33,7 @@ std::string chooseLevel(const eng::Resources& content, std::string_view level, b
     o.level = std::to_string(n); // as the selection screens store it
     o.tournament = tournament;
     o.fighter = path;
+    o.fighterNumber = std::to_string(k);
     return {};
 }
 

@@ -185,12 +185,22 @@ int main(int argc, char** argv) {
         if (!dir->empty() && !std::filesystem::is_directory(*dir, ec))
             return fail(std::string(name) + ": \"" + *dir + "\" is not a folder");
     }
+    bool levelFromReplay = false, fighterGiven = fighterOpt->count() > 0;
     if (!o.replay.empty()) {
         // A recording names the session it came from; the command line may override it.
         app::Replay recorded;
         if (auto err = recorded.load(o.replay); !err.empty()) return fail(err);
         const app::ReplaySession& rs = recorded.session();
-        if (rs.scene && !cli.count("--scene")) o.scene = *rs.scene;
+        // A fight recorded by level plays that level; --level or --scene on the command line wins.
+        const bool chosen = cli.count("--scene") || levelOpt->count();
+        if (rs.level && !chosen) {
+            level = *rs.level;
+            if (rs.tournament) o.tournament = true;
+            if (rs.fighter && !fighterGiven) fighter = *rs.fighter, fighterGiven = true;
+            levelFromReplay = true;
+        } else if (rs.scene && !chosen) {
+            o.scene = *rs.scene;
+        }
         if (rs.seed && !cli.count("--seed")) o.seed = *rs.seed;
         if (rs.fps && !cli.count("--fps")) o.fps = *rs.fps;
         if (rs.ads && !cli.count("--ads")) o.ads = *rs.ads;
@@ -200,12 +210,12 @@ int main(int argc, char** argv) {
     auto& lookup = eng::Resources::of(content);
     if (!o.contentDir.empty()) lookup.setContentRoot(o.contentDir);
     if (!o.extraContent.empty()) lookup.setOverlayRoot(o.extraContent);
-    if (levelOpt->count() == 0) {
+    if (levelOpt->count() == 0 && !levelFromReplay) {
         if (tournamentOpt->count() > 0) return fail("--tournament goes with --level");
         if (fighterOpt->count() > 0) return fail("--fighter goes with --level");
     } else {
         if (!o.scene.empty()) return fail("--level starts the fight scene; drop --scene");
-        if (why = app::chooseLevel(lookup, level, o.tournament, fighterOpt->count() > 0 ? fighter : "1", o);
+        if (why = app::chooseLevel(lookup, level, o.tournament, fighterGiven ? fighter : "1", o);
             !why.empty())
             return fail(why);
     }

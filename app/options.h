@@ -37,6 +37,7 @@ struct Options {
     std::string level; // decimal text as those screens store it, empty for none
     bool tournament = false;
     std::string fighter; // the fighter's template path
+    std::string fighterNumber; // as --fighter gave it
 };
 
 // Command-line numbers are plain decimal: digits only for whole numbers (a leading zero is not

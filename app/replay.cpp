@@ -258,7 +258,7 @@ std::string Replay::parse(std::istream& in, const std::string& sourceName) {
 
 std::string Replay::parseHeader(const std::vector<std::string>& w, const std::string& text) {
     if (w[0] == "session") {
-        if (w.size() < 3) return "session wants a setting (scene, seed, fps or ads) and its value";
+        if (w.size() < 3) return "session wants a setting (scene, level, stage, fighter, seed, fps or ads) and its value";
         const std::string& what = w[1];
         if (what == "scene" && w.size() == 3) {
             session_.scene = w[2];
@@ -272,8 +272,15 @@ std::string Replay::parseHeader(const std::vector<std::string>& w, const std::st
             session_.fps = fps;
         } else if (what == "ads" && w.size() == 3) {
             session_.ads = w[2];
+        } else if ((what == "level" || what == "stage") && w.size() == 3) {
+            // Checked as --level is, when the session starts.
+            session_.level = w[2];
+            session_.tournament = what == "stage";
+        } else if (what == "fighter" && w.size() == 3) {
+            session_.fighter = w[2];
         } else {
-            return fmt::format("unknown session setting \"{}\" (scene, seed, fps or ads, one value)", what);
+            return fmt::format(
+                "unknown session setting \"{}\" (scene, level, stage, fighter, seed, fps or ads, one value)", what);
         }
         return {};
     }
@@ -460,14 +467,21 @@ void Replay::inject(eng::World& world, const ReplayEvent& e, long frame) {
     }
 }
 
-std::string ReplayRecorder::open(const std::string& file, const std::string& scene, unsigned long long seed,
-                                 int fps, const std::string& ads, const eng::KeyValueStore& progress) {
+std::string ReplayRecorder::open(const std::string& file, const ReplaySession& s,
+                                 const eng::KeyValueStore& progress) {
     out_ = std::fopen(file.c_str(), "w");
     if (!out_) return fmt::format("--record: cannot write \"{}\"", file);
+    const int fps = s.fps.value_or(60);
     step_ = 1.0 / std::max(1, fps);
     fmt::print(out_, "# fistline recording: fistline --headless --replay FILE plays it again\n");
-    fmt::print(out_, "session scene {}\nsession seed {}\nsession fps {}\n", scene, seed, fps);
-    if (!ads.empty()) fmt::print(out_, "session ads {}\n", ads);
+    // A level's fight scene is the same for every level: the level itself is what plays it again.
+    if (s.level)
+        fmt::print(out_, "session {} {}\n", s.tournament ? "stage" : "level", *s.level);
+    else
+        fmt::print(out_, "session scene {}\n", s.scene.value_or(""));
+    if (s.fighter) fmt::print(out_, "session fighter {}\n", *s.fighter);
+    fmt::print(out_, "session seed {}\nsession fps {}\n", s.seed.value_or(0), fps);
+    if (s.ads && !s.ads->empty()) fmt::print(out_, "session ads {}\n", *s.ads);
     for (auto& [key, value] : progress.entries()) {
         if (const int* i = std::get_if<int>(&value))
             fmt::print(out_, "progress int {} {}\n", key, *i);

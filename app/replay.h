@@ -67,6 +67,10 @@ struct ReplaySession {
     std::optional<unsigned long long> seed;
     std::optional<int> fps;
     std::optional<std::string> ads;
+    // A fight started by level (--level, --tournament, --fighter) rather than by scene.
+    std::optional<std::string> level;
+    bool tournament = false;
+    std::optional<std::string> fighter;
     // Saved progress at the start; empty when the file carries none.
     std::map<std::string, std::variant<int, std::string>, std::less<>> progress;
     bool hasProgress = false;
@@ -132,8 +136,7 @@ private:
 class ReplayRecorder {
 public:
     // Error text (empty on success).
-    std::string open(const std::string& file, const std::string& scene, unsigned long long seed, int fps,
-                     const std::string& ads, const eng::KeyValueStore& progress);
+    std::string open(const std::string& file, const ReplaySession& session, const eng::KeyValueStore& progress);
     // After the frame was stepped: what its input phase applied and how long it was.
     void frame(eng::World& world, long frame, double seconds);
     void close();

@@ -56,8 +56,17 @@ std::string Session::open(const Options& o) {
     }
     if (!o.record.empty()) {
         recorder_ = std::make_unique<ReplayRecorder>();
-        if (std::string err = recorder_->open(o.record, o.scene, o.seed, o.fps, o.ads, store); !err.empty())
-            return err;
+        ReplaySession s;
+        s.scene = o.scene;
+        s.seed = o.seed;
+        s.fps = o.fps;
+        s.ads = o.ads;
+        if (!o.level.empty()) {
+            s.level = o.level;
+            s.tournament = o.tournament;
+            s.fighter = o.fighterNumber;
+        }
+        if (std::string err = recorder_->open(o.record, s, store); !err.empty()) return err;
     }
 
     auto adsFile = eng::Resources::of(context_).resolve("Settings/Ads", ".json");

@@ -98,4 +98,44 @@ TEST_F(Record, AWindowSessionPlaysAgainHeadlessFrameForFrame) {
     EXPECT_TRUE(events) << "and the enemies took up their tactics";
 }
 
+// A fight started by level, stage and fighter is played again from the recording alone: the
+// fight scene is the same for every level, so the level is what the recording must carry.
+TEST_F(Record, ALevelSessionPlaysAgainAsThatLevel) {
+    struct Case {
+        std::vector<std::string> choice;
+        std::string header;
+    };
+    const Case cases[] = {{{"--level", "3"}, "session level 3\n"},
+                          {{"--level", "2", "--tournament", "--fighter", "2"}, "session stage 2\nsession fighter 2\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        fs::path recording = dir / "level.replay";
+        std::vector<std::string> args{binary(), "--headless", "--autoplay", "--seed", "3", "--frames", "240",
+                                      "--record", recording.string(), "--watch", "Player", "--events",
+                                      "--data-dir", (dir / "a").string()};
+        args.insert(args.begin() + 2, c.choice.begin(), c.choice.end());
+        auto played = fltest::runProgram(args, {});
+        ASSERT_EQ(played.status, 0) << played.output;
+        std::string rec = readFile(recording);
+        EXPECT_NE(rec.find(c.header), std::string::npos) << rec.substr(0, 300);
+        EXPECT_EQ(rec.find("session scene"), std::string::npos) << "the level, not its scene";
+
+        auto again = fltest::runProgram({binary(), "--headless", "--replay", recording.string(), "--watch", "Player",
+                                         "--events", "--data-dir", (dir / "b").string()},
+                                        {});
+        ASSERT_EQ(again.status, 0) << again.output;
+        auto want = jsonLines(played.output), got = jsonLines(again.output);
+        ASSERT_GE(want.size(), 240u);
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i)
+            ASSERT_EQ(got[i], want[i]) << "line " << i;
+
+        // The command line's level wins over the recording's.
+        auto other = fltest::runProgram({binary(), "--headless", "--level", "1", "--replay", recording.string(),
+                                         "--frames", "2", "--data-dir", (dir / "c").string()},
+                                        {});
+        EXPECT_EQ(other.status, 0) << other.output;
+    }
+}
+
 } // namespace

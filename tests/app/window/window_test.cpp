@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 
@@ -108,7 +109,8 @@ protected:
                                       "--frames",
                                       std::to_string(sc().frames),
                                       "--data-dir",
-                                      (dir_ / "data").string()};
+                                      (dir_ / "data").string(),
+                                      "--trace"};
         if (!sc().replay.empty()) {
             args.push_back("--replay");
             args.push_back((sourceRoot() / sc().replay).string());
@@ -132,6 +134,13 @@ protected:
             auto& r = u["rect"];
             ui.push_back({u["name"], r[0], r[1], r[2], r[3]});
         }
+    }
+
+    // A frame that looks wrong on one machine only: what the game said there tells why.
+    void TearDown() override {
+        auto it = runs_.find(GetParam());
+        if (HasFailure() && it != runs_.end())
+            std::cout << "the game's output:\n" << it->second.output.substr(0, 4000) << "\n";
     }
 
     bool underUi(double x, double y, const std::string& except = {}) const {

@@ -3,6 +3,7 @@
 #include "game/core/health_system.h"
 #include "game/core/unit_state.h"
 #include "game/core/unit_types.h"
+#include "game/enemies/breakable_object.h"
 #include "game/enemies/enemy_actions.h"
 #include "game/enemies/explosives.h"
 #include "game/enemies/projectile.h"
@@ -146,6 +147,29 @@ void Autoplay::randomInput(eng::World& w, long frame) {
 }
 
 // Walks toward `to` until within reach in width and depth; true when there.
+bool Autoplay::smashCrate(eng::World& w, long frame, eng::Vec3 at) {
+    // Nothing to fight: a crate close by that holds something (it looks it) is broken open.
+    eng::SceneObject* crate = nullptr;
+    float best = 10;
+    for (auto* b : w.findObjectsOfType<Fistline::BreakableObject>()) {
+        if (!b->spawnItem || !b->object().activeInHierarchy()) continue;
+        eng::Vec3 q = b->object().transform().position();
+        float d = std::abs(q.x - at.x) + 2 * std::abs(q.z - at.z);
+        if (d < best) best = d, crate = &b->object();
+    }
+    if (!crate) return false;
+    eng::Vec3 q = crate->transform().position();
+    // Beside it on this side, level with it in depth, then walk into it and punch.
+    const float side = at.x > q.x ? 1.f : -1.f;
+    if (!goTo(w, frame, at, {q.x + side * 0.9f, q.y, q.z}, 0.3f, 0.2f)) return true;
+    stick(w, frame, {side > 0 ? kStick : -kStick, 0});
+    if (frame >= nextPress_) {
+        press(w, frame, kPunch);
+        nextPress_ = frame + 15;
+    }
+    return true;
+}
+
 bool Autoplay::goTo(eng::World& w, long frame, eng::Vec3 at, eng::Vec3 to, float reachX, float reachZ) {
     const float dx = to.x - at.x, dz = to.z - at.z;
     // Stick right walks toward -x, stick up toward -z.
@@ -386,7 +410,7 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
     }
 
     if (!target) {
-        if (free) walkOn(w, frame, at);
+        if (free && !smashCrate(w, frame, at)) walkOn(w, frame, at);
         return;
     }
     // Pushing against something (a crate, another body) and not getting on: round it.

@@ -52,6 +52,8 @@ private:
 
     void fight(eng::World& w, long frame, eng::SceneObject& me);
     void walkOn(eng::World& w, long frame, eng::Vec3 at);
+    // Breaks a crate that holds an item when one is close; false when there is none.
+    bool smashCrate(eng::World& w, long frame, eng::Vec3 at);
     bool goTo(eng::World& w, long frame, eng::Vec3 at, eng::Vec3 to, float reachX, float reachZ);
     void stick(eng::World& w, long frame, eng::Vec2 toward);
     void releaseStick(eng::World& w, long frame);

@@ -1,7 +1,8 @@
-// Shipped levels played from start to end with recorded touches: the fighter walks right and
-// punches its way through every wave; nothing is finished off behind its back. The replays are
-// written by tests/fixtures/Replays/fight_replay.py; when a change to the fight makes one fall
-// short, write it again with that script (its header says how).
+// Shipped levels played from start to end with recorded touches: the autoplay bot's sessions,
+// played again without it. When a change to the fight makes one fall short, record it again:
+//   build/release/fistline --headless --level 1 --autoplay --seed 1 --seconds 60 --record Level1Autoplay.txt
+//   build/release/fistline --headless --level 3 --autoplay --seed 3 --seconds 150 --record Level3Autoplay.txt
+// (another seed if that one no longer wins), in tests/fixtures/Replays.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -126,7 +127,7 @@ void expectPunchedToDeath(const std::vector<json>& log) {
 TEST_F(LevelReplay, LevelOneIsPunchedThroughWaveByWaveToLevelComplete) {
     fs::path data = dir_ / "data";
     auto before = progress(data, " --set totalCoins=120");
-    std::vector<json> log = play(1, "Level1Punching.txt", data, "--seconds 60");
+    std::vector<json> log = play(1, "Level1Autoplay.txt", data, "--seconds 60");
     ASSERT_FALSE(log.empty());
 
     // The waves come one after another, each once the one before it is wiped out.
@@ -161,7 +162,7 @@ TEST_F(LevelReplay, LevelOneIsPunchedThroughWaveByWaveToLevelComplete) {
     fs::path early = dir_ / "early";
     auto start = progress(early, " --set totalCoins=120");
     long frame = log[static_cast<size_t>(complete)]["frame"].get<long>() + 180;
-    std::vector<json> again = play(1, "Level1Punching.txt", early, "--frames " + std::to_string(frame));
+    std::vector<json> again = play(1, "Level1Autoplay.txt", early, "--frames " + std::to_string(frame));
     EXPECT_GE(find(again, "levelcomplete"), 0) << "the run is the same every time";
     EXPECT_LT(levelCompleteScreen(again), 0);
     auto won = progress(early);
@@ -173,7 +174,7 @@ TEST_F(LevelReplay, LevelOneIsPunchedThroughWaveByWaveToLevelComplete) {
 }
 
 TEST_F(LevelReplay, LevelThreeTakesAWeaponBreaksACrateSurvivesAGrenadeAndBeatsTheBoss) {
-    std::vector<json> log = play(3, "Level3Punching.txt", dir_ / "data", "--seconds 120");
+    std::vector<json> log = play(3, "Level3Autoplay.txt", dir_ / "data", "--seconds 150");
     ASSERT_FALSE(log.empty());
     long screen = levelCompleteScreen(log);
     ASSERT_GT(screen, 0) << "the level is won";

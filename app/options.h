@@ -36,7 +36,7 @@ struct Options {
     // --level: the fight scene with the game data the selection screens would set.
     std::string level; // decimal text as those screens store it, empty for none
     bool tournament = false;
-    std::string fighter; // the fighter's template path
+    std::string fighter;       // the fighter's template path
     std::string fighterNumber; // as --fighter gave it
 };
 

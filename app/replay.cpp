@@ -258,7 +258,8 @@ std::string Replay::parse(std::istream& in, const std::string& sourceName) {
 
 std::string Replay::parseHeader(const std::vector<std::string>& w, const std::string& text) {
     if (w[0] == "session") {
-        if (w.size() < 3) return "session wants a setting (scene, level, stage, fighter, seed, fps or ads) and its value";
+        if (w.size() < 3)
+            return "session wants a setting (scene, level, stage, fighter, seed, fps or ads) and its value";
         const std::string& what = w[1];
         if (what == "scene" && w.size() == 3) {
             session_.scene = w[2];
@@ -280,7 +281,8 @@ std::string Replay::parseHeader(const std::vector<std::string>& w, const std::st
             session_.fighter = w[2];
         } else {
             return fmt::format(
-                "unknown session setting \"{}\" (scene, level, stage, fighter, seed, fps or ads, one value)", what);
+                "unknown session setting \"{}\" (scene, level, stage, fighter, seed, fps or ads, one value)",
+                what);
         }
         return {};
     }

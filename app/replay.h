@@ -136,7 +136,8 @@ private:
 class ReplayRecorder {
 public:
     // Error text (empty on success).
-    std::string open(const std::string& file, const ReplaySession& session, const eng::KeyValueStore& progress);
+    std::string open(const std::string& file, const ReplaySession& session,
+                     const eng::KeyValueStore& progress);
     // After the frame was stepped: what its input phase applied and how long it was.
     void frame(eng::World& world, long frame, double seconds);
     void close();

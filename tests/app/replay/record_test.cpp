@@ -105,14 +105,16 @@ TEST_F(Record, ALevelSessionPlaysAgainAsThatLevel) {
         std::vector<std::string> choice;
         std::string header;
     };
-    const Case cases[] = {{{"--level", "3"}, "session level 3\n"},
-                          {{"--level", "2", "--tournament", "--fighter", "2"}, "session stage 2\nsession fighter 2\n"}};
+    const Case cases[] = {
+        {{"--level", "3"}, "session level 3\n"},
+        {{"--level", "2", "--tournament", "--fighter", "2"}, "session stage 2\nsession fighter 2\n"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
         fs::path recording = dir / "level.replay";
-        std::vector<std::string> args{binary(), "--headless", "--autoplay", "--seed", "3", "--frames", "240",
-                                      "--record", recording.string(), "--watch", "Player", "--events",
-                                      "--data-dir", (dir / "a").string()};
+        std::vector<std::string> args{
+            binary(),     "--headless",        "--autoplay",       "--seed",  "3",      "--frames",
+            "240",        "--record",          recording.string(), "--watch", "Player", "--events",
+            "--data-dir", (dir / "a").string()};
         args.insert(args.begin() + 2, c.choice.begin(), c.choice.end());
         auto played = fltest::runProgram(args, {});
         ASSERT_EQ(played.status, 0) << played.output;
@@ -120,8 +122,8 @@ TEST_F(Record, ALevelSessionPlaysAgainAsThatLevel) {
         EXPECT_NE(rec.find(c.header), std::string::npos) << rec.substr(0, 300);
         EXPECT_EQ(rec.find("session scene"), std::string::npos) << "the level, not its scene";
 
-        auto again = fltest::runProgram({binary(), "--headless", "--replay", recording.string(), "--watch", "Player",
-                                         "--events", "--data-dir", (dir / "b").string()},
+        auto again = fltest::runProgram({binary(), "--headless", "--replay", recording.string(), "--watch",
+                                         "Player", "--events", "--data-dir", (dir / "b").string()},
                                         {});
         ASSERT_EQ(again.status, 0) << again.output;
         auto want = jsonLines(played.output), got = jsonLines(again.output);
@@ -131,9 +133,10 @@ TEST_F(Record, ALevelSessionPlaysAgainAsThatLevel) {
             ASSERT_EQ(got[i], want[i]) << "line " << i;
 
         // The command line's level wins over the recording's.
-        auto other = fltest::runProgram({binary(), "--headless", "--level", "1", "--replay", recording.string(),
-                                         "--frames", "2", "--data-dir", (dir / "c").string()},
-                                        {});
+        auto other =
+            fltest::runProgram({binary(), "--headless", "--level", "1", "--replay", recording.string(),
+                                "--frames", "2", "--data-dir", (dir / "c").string()},
+                               {});
         EXPECT_EQ(other.status, 0) << other.output;
     }
 }

@@ -26,6 +26,8 @@ HitCheck CheckAttackBox(eng::Component& attacker, const DamageHandle& lastAttack
     AttackBox box = attackBox(*attack, attacker.transform().position(), facing, hitZRange);
     auto colliders = eng::PhysicsWorld::of(*w).overlapBox(box.center, box.halfExtents, mask.bits);
     result.colliders = colliders.size();
+    // lastAttack and the record live in the attacker: once a blow ends it, neither may be read.
+    eng::Ref<eng::Component> self(&attacker);
     std::vector<eng::Ref<eng::Component>> struck;
     for (eng::Collider* c : colliders) {
         eng::SceneObject& o = c->object();
@@ -46,7 +48,7 @@ HitCheck CheckAttackBox(eng::Component& attacker, const DamageHandle& lastAttack
             deliver(*target, *attack);
         else
             target->Hit(*attack);
-        if (!lastAttack) break; // the attacker is gone
+        if (!self.get() || !lastAttack) break; // the attacker is gone
     }
     return result;
 }

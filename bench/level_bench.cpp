@@ -137,7 +137,11 @@ void LevelLoad(benchmark::State& state, const std::string& scene, const std::str
         state.SkipWithError(("no scene \"" + scene + "\"").c_str());
         return;
     }
-    GlobalGameData::reset();
+    // The choices hold the session's fighter: cleared before the session goes, on every way out.
+    struct Choices {
+        Choices() { GlobalGameData::reset(); }
+        ~Choices() { GlobalGameData::reset(); }
+    } choices;
     if (!level.empty()) {
         GlobalGameData::CurrentLevel = level;
         GlobalGameData::Player1Prefab = eng::Resources::of(session).load<eng::Template>("Fighters/Fighter1");
@@ -155,7 +159,6 @@ void LevelLoad(benchmark::State& state, const std::string& scene, const std::str
         state.ResumeTiming();
     }
     state.SetLabel(level.empty() ? scene : "level " + level);
-    GlobalGameData::reset();
 }
 
 void registerLevelLoads() {

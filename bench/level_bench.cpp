@@ -1,12 +1,18 @@
-// A whole headless fight of level 1, one frame of it and the draw lists it builds, and the load of
-// the fight scene "1" with level 1's content.
+// A whole headless fight of level 1, one frame of it and the draw lists it builds, the load of
+// the fight scene "1" with level 1's content, and LevelLoad: a fight started as the game starts it,
+// through its first frame (the row scripts/bench prints).
 // The fight walks the fighter right through every wave to the level-complete screen; each enemy
 // that comes within reach is finished through its health. The fight reports simulated seconds
 // per wall second ("sim_per_wall").
 //
 //   build/release/bench/level_bench
+//   FISTLINE_BENCH_SCENE=Name loads that scene in LevelLoad instead of level 1 and SandboxEnemies.
+#include "engine/content/resources.h"
 #include "engine/content/scene_manager.h"
 #include "engine/render/render_system.h"
+#include "engine/scene/context.h"
+#include "engine/scene/template.h"
+#include "engine/scene/trace.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/game_events.h"
@@ -20,7 +26,9 @@
 #include <glm/geometric.hpp>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -119,6 +127,62 @@ void BM_LoadFightSceneLevelOne(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFightSceneLevelOne)->Unit(benchmark::kMillisecond);
 
+// A fight as a session starts it: level N (empty: a plain scene) with the first fighter, the
+// scene loaded in a fresh world and through its first frame. One session for all of them, so the
+// resource cache stays warm between fights as it does in the game; tearing down is not timed.
+void LevelLoad(benchmark::State& state, const std::string& scene, const std::string& level) {
+    eng::Trace::Capture quiet;
+    eng::Context session;
+    if (!eng::SceneManager::sceneExists(eng::Resources::of(session), scene)) {
+        state.SkipWithError(("no scene \"" + scene + "\"").c_str());
+        return;
+    }
+    // The choices hold the session's fighter: cleared before the session goes, on every way out.
+    struct Choices {
+        Choices() { GlobalGameData::reset(); }
+        ~Choices() { GlobalGameData::reset(); }
+    } choices;
+    if (!level.empty()) {
+        GlobalGameData::CurrentLevel = level;
+        GlobalGameData::Player1Prefab = eng::Resources::of(session).load<eng::Template>("Fighters/Fighter1");
+        GlobalGameData::gamestarted = true;
+    }
+    for (auto _ : state) {
+        auto world = std::make_unique<eng::World>(session, eng::WorldOptions{1, 60});
+        if (!eng::SceneManager::of(*world).loadSceneNow(scene)) {
+            state.SkipWithError(("cannot load \"" + scene + "\"").c_str());
+            return;
+        }
+        world->step();
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(level.empty() ? scene : "level " + level);
+}
+
+void registerLevelLoads() {
+    auto add = [](const char* name, std::string scene, std::string level) {
+        benchmark::RegisterBenchmark(name,
+                                     [scene, level](benchmark::State& s) { LevelLoad(s, scene, level); })
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(1.0);
+    };
+    if (const char* s = std::getenv("FISTLINE_BENCH_SCENE")) {
+        add("LevelLoad/scene", s, "");
+        return;
+    }
+    add("LevelLoad/level1", "1", "1");
+    add("LevelLoad/SandboxEnemies", "SandboxEnemies", "");
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    registerLevelLoads();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

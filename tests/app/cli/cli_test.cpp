@@ -101,7 +101,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{"--headless --screenshot-at 0:a.png", "--screenshot-at: the frame must be 1 or more"},
         BadArgs{"--headless --screenshot-at 5:a.png", "--screenshot needs the window"},
         // The game ships no test scene.
-        BadArgs{"--headless --scene WindowCheck", "unknown scene \"WindowCheck\""}));
+        BadArgs{"--headless --scene WindowCheck", "unknown scene \"WindowCheck\""},
+        // A level, stage or fighter the game does not have.
+        BadArgs{"--headless --level one", "--level: one is not a level from 1 to 28"},
+        BadArgs{"--headless --level 0", "--level: 0 is not a level from 1 to 28"},
+        BadArgs{"--headless --level 29", "--level: 29 is not a level from 1 to 28"},
+        BadArgs{"--headless --level 11 --tournament", "--level: 11 is not a stage from 1 to 10"},
+        BadArgs{"--headless --level 0 --tournament", "--level: 0 is not a stage from 1 to 10"},
+        BadArgs{"--headless --level 1 --fighter 16",
+                "--fighter: unknown fighter 16 (the roster counts from 1)"},
+        BadArgs{"--headless --level 1 --fighter 0", "--fighter: unknown fighter 0"},
+        BadArgs{"--headless --level 1 --fighter Wolve2", "--fighter: unknown fighter Wolve2"},
+        BadArgs{"--headless --tournament", "--tournament goes with --level"},
+        BadArgs{"--headless --fighter 2", "--fighter goes with --level"},
+        BadArgs{"--headless --level 1 --scene Demo", "--level starts the fight scene; drop --scene"}));
 
 TEST(Cli, NumbersAreDecimalAndVersionIsPrinted) {
     // A leading zero is not octal: 010 frames are ten.
@@ -148,6 +161,48 @@ TEST(Cli, SameSeedSameRun) {
     EXPECT_EQ(a.status, 0);
     EXPECT_EQ(a.out, b.out);
     std::filesystem::remove_all("/tmp/fistline-cli-seed");
+}
+
+// Looking at and preparing a save without playing.
+TEST(Cli, ProgressPrintsEveryKeyAndStoresWhatItIsToldFirst) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("fistline-cli-progress-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const std::string data = " --data-dir " + dir.string();
+    std::string defaults = "totalCoins=0\nnewUnlock=1\nnewTorniUnlock=1\nTotalFightPlayed=0\nissuspended=0\n"
+                           "isRatingGiven=0\n";
+    for (int i = 2; i <= 15; ++i)
+        defaults += "Wolve" + std::to_string(i) + "=not\n";
+
+    RunResult fresh = runFistline("--progress" + data);
+    EXPECT_EQ(fresh.status, 0) << fresh.err;
+    EXPECT_EQ(fresh.out, defaults);
+
+    RunResult set =
+        runFistline("--progress" + data + " --set totalCoins=450 --set Wolve3=Wolve3 --set newUnlock=-2");
+    EXPECT_EQ(set.status, 0) << set.err;
+    std::string expected = defaults;
+    expected.replace(expected.find("totalCoins=0"), 12, "totalCoins=450");
+    expected.replace(expected.find("newUnlock=1"), 11, "newUnlock=-2");
+    expected.replace(expected.find("Wolve3=not"), 10, "Wolve3=Wolve3");
+    EXPECT_EQ(set.out, expected);
+    EXPECT_EQ(runFistline("--progress" + data).out, expected) << "kept";
+
+    // One bad --set and nothing is written, not even the good ones before it.
+    for (const char* bad : {"--set totalCoins=5 --set nokey=1", "--set totalCoins=5 --set newUnlock=abc",
+                            "--set totalCoins=99999999999", "--set totalCoins", "--set Wolve3=x --set =1"}) {
+        RunResult r = runFistline(std::string("--progress") + data + " " + bad);
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_EQ(lines(r.err), 1) << bad << ": " << r.err;
+        EXPECT_EQ(r.err.rfind("fistline: ", 0), 0u) << r.err;
+        EXPECT_EQ(r.out, "") << bad;
+    }
+    EXPECT_EQ(runFistline("--progress" + data).out, expected) << "unchanged";
+
+    RunResult noFlag = runFistline("--headless --scene Demo --set totalCoins=1" + data);
+    EXPECT_EQ(noFlag.status, 2) << "--set needs --progress";
+    EXPECT_EQ(runFistline("--progress" + data).out, expected);
+    fs::remove_all(dir);
 }
 
 } // namespace

@@ -90,7 +90,9 @@ const AutoplayMenus::Control* AutoplayMenus::choose(const std::string& screen,
             if (c.screen == screen && match(c)) found = &c; // the topmost
         return found;
     };
-    auto saying = [&](const std::string& text) { return find([&](const Control& c) { return c.says(text); }); };
+    auto saying = [&](const std::string& text) {
+        return find([&](const Control& c) { return c.says(text); });
+    };
 
     if (screen == "RateUsPopUp") return saying("LATER");
     if (screen == "MainMenu") return saying(tournament_ ? "TOURNAMENT" : "PLAY");
@@ -109,7 +111,8 @@ const AutoplayMenus::Control* AutoplayMenus::choose(const std::string& screen,
         // Come by another way than its level: back to the levels.
         if (!levelChosen_) return saying("< BACK");
         if (!fighterChosen_) {
-            if (const Control* card = find([](const Control& c) { return c.name == kFirstFighter; })) return card;
+            if (const Control* card = find([](const Control& c) { return c.name == kFirstFighter; }))
+                return card;
             return saying("<"); // the first fighter is on the first page
         }
         return saying("FIGHT!");

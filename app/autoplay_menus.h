@@ -57,9 +57,9 @@ private:
     int level_;
     bool tournament_;
     std::string error_;
-    std::string aim_;     // the screen and the button it means to tap next
-    long readyAt_ = 0;    // no tap before this frame
-    long upAt_ = -1;      // the frame the finger comes up, while it is down
+    std::string aim_;  // the screen and the button it means to tap next
+    long readyAt_ = 0; // no tap before this frame
+    long upAt_ = -1;   // the frame the finger comes up, while it is down
     eng::Vec2 downAt_{0, 0};
     long lastUp_ = 0;
     bool levelChosen_ = false; // its level was tapped on the way to the fighter selection

@@ -30,9 +30,11 @@ struct BotRun {
         return out;
     }
     // Index of the first event of the kind (with key = value) at or after from; -1 when none.
-    int find(size_t from, const std::string& kind, const std::string& key = {}, const json& value = {}) const {
+    int find(size_t from, const std::string& kind, const std::string& key = {},
+             const json& value = {}) const {
         for (size_t i = from; i < events.size(); ++i)
-            if (events[i]["event"] == kind && (key.empty() || (events[i].contains(key) && events[i][key] == value)))
+            if (events[i]["event"] == kind &&
+                (key.empty() || (events[i].contains(key) && events[i][key] == value)))
                 return static_cast<int>(i);
         return -1;
     }
@@ -82,8 +84,8 @@ std::vector<std::string> firstScenes(const BotRun& r, size_t n) {
 TEST_F(AutoplayMenus, FinishesLevelOneFromTheBootSceneTheSameWayForItsSeed) {
     fs::path rec = dir / "bot.replay";
     auto bot = [](const std::string& seed) {
-        return std::vector<std::string>{"--scene",   "Boot", "--autoplay", "--autoplay-level", "1",
-                                        "--seconds", "130",  "--seed",     seed};
+        return std::vector<std::string>{
+            "--scene", "Boot", "--autoplay", "--autoplay-level", "1", "--seconds", "130", "--seed", seed};
     };
     // The fight is the fight tests' business: a seed that wins it, a few tried (a fall on the way
     // takes it back through the menus for another go).
@@ -128,25 +130,40 @@ TEST_F(AutoplayMenus, ALockedLevelStopsTheRunOnTheLevelSelection) {
     EXPECT_LT(r.find(0, "screen", "name", "CharacterSelection"), 0) << "no level was picked";
 }
 
-// Level 16 is on the second page of the level selection; a stage is the tournament's.
-TEST_F(AutoplayMenus, FindsItsLevelOnAnotherPageOrInTheTournament) {
+// Level 16 is on the second page of the level selection; a stage is the tournament's; the rating
+// pop-up that every fourth fight brings up over the levels is put off.
+TEST_F(AutoplayMenus, FindsItsLevelOnAnotherPageInTheTournamentAndPastTheRatingPopUp) {
     struct Case {
         const char* name;
         std::vector<std::string> args;
-        std::string unlock; // saved progress that opens the level
-        const char* loads;  // a piece of content only that level's fight loads
-        const char* screen; // the selection screen it went through
+        std::string progress; // saved progress to start from
+        const char* loads;    // content only that level's fight loads
+        // An event on the way: the selection screen it went through, the pop-up's answer.
+        const char *event, *key, *value;
     };
     const std::vector<Case> cases = {
-        {"level 16", {"--autoplay-level", "16"}, "newUnlock=16", "Waves/Wave16", "LevelSelection"},
-        {"stage 2", {"--autoplay-level", "2", "--tournament"}, "newTorniUnlock=2", "Tournament/Tourni2", "TournamentSelection"},
+        {"level 16",
+         {"--autoplay-level", "16"},
+         "newUnlock=16",
+         "Waves/Wave16",
+         "screen",
+         "name",
+         "LevelSelection"},
+        {"stage 2",
+         {"--autoplay-level", "2", "--tournament"},
+         "newTorniUnlock=2",
+         "Tournament/Tourni2",
+         "screen",
+         "name",
+         "TournamentSelection"},
+        {"rating", {"--autoplay-level", "1"}, "TotalFightPlayed=4", "Waves/Wave1", "ratepopup", "what", "no"},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string progress = data(n++);
         auto set = fltest::runProgram({std::string(FISTLINE_BINARY_DIR) + "/fistline", "--progress", "--set",
-                                       c.unlock, "--data-dir", progress},
+                                       c.progress, "--data-dir", progress},
                                       {});
         ASSERT_EQ(set.status, 0) << set.output;
         std::vector<std::string> args = {"--scene", "Boot", "--autoplay", "--seconds", "14", "--seed", "2"};
@@ -156,12 +173,9 @@ TEST_F(AutoplayMenus, FindsItsLevelOnAnotherPageOrInTheTournament) {
         EXPECT_EQ(firstScenes(r, 4), kMenusToTheFight);
         int fight = r.find(0, "scene", "name", "1");
         ASSERT_GE(fight, 0);
-        EXPECT_GE(r.find(0, "screen", "name", c.screen), 0);
-        bool loaded = false;
-        for (size_t i = 0; i < r.events.size(); ++i)
-            if (r.events[i]["event"] == "load" && r.events[i]["path"].get<std::string>().find(c.loads) != std::string::npos)
-                loaded = true;
-        EXPECT_TRUE(loaded) << "the fight of that level: " << r.output.substr(0, 3000);
+        EXPECT_GE(r.find(0, c.event, c.key, c.value), 0) << c.event << " " << c.value;
+        EXPECT_GE(r.find(0, "load", "path", c.loads), 0)
+            << "the fight of that level: " << r.output.substr(0, 3000);
     }
 }
 
@@ -174,7 +188,8 @@ TEST_F(AutoplayMenus, BadUsesOfTheOptionAreRefused) {
         {{"--autoplay-level", "1"}, "--autoplay-level goes with --autoplay"},
         {{"--autoplay", "--autoplay-level", "0"}, "--autoplay-level: 0 is not a level from 1 to 28"},
         {{"--autoplay", "--autoplay-level", "29"}, "--autoplay-level: 29 is not a level from 1 to 28"},
-        {{"--autoplay", "--autoplay-level", "11", "--tournament"}, "--autoplay-level: 11 is not a stage from 1 to 10"},
+        {{"--autoplay", "--autoplay-level", "11", "--tournament"},
+         "--autoplay-level: 11 is not a stage from 1 to 10"},
         {{"--autoplay", "--autoplay-level", "x"}, "--autoplay-level: "},
         {{"--autoplay", "--autoplay-level", "1", "--level", "1"},
          "--autoplay-level taps through the menus to its level; drop --level"},

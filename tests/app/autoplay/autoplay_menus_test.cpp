@@ -130,11 +130,13 @@ TEST_F(AutoplayMenus, ALockedLevelStopsTheRunOnTheLevelSelection) {
     EXPECT_LT(r.find(0, "screen", "name", "CharacterSelection"), 0) << "no level was picked";
 }
 
-// Level 16 is on the second page of the level selection; a stage is the tournament's; the rating
-// pop-up that every fourth fight brings up over the levels is put off.
+// Level 16 is on the second page of the level selection; a stage is the tournament's (and from the
+// level selection, the other mode's, it goes back to the main menu for it); the rating pop-up that
+// every fourth fight brings up over the levels is put off.
 TEST_F(AutoplayMenus, FindsItsLevelOnAnotherPageInTheTournamentAndPastTheRatingPopUp) {
     struct Case {
         const char* name;
+        const char* from; // the scene it starts in
         std::vector<std::string> args;
         std::string progress; // saved progress to start from
         const char* loads;    // content only that level's fight loads
@@ -143,6 +145,7 @@ TEST_F(AutoplayMenus, FindsItsLevelOnAnotherPageInTheTournamentAndPastTheRatingP
     };
     const std::vector<Case> cases = {
         {"level 16",
+         "Boot",
          {"--autoplay-level", "16"},
          "newUnlock=16",
          "Waves/Wave16",
@@ -150,13 +153,29 @@ TEST_F(AutoplayMenus, FindsItsLevelOnAnotherPageInTheTournamentAndPastTheRatingP
          "name",
          "LevelSelection"},
         {"stage 2",
+         "Boot",
          {"--autoplay-level", "2", "--tournament"},
          "newTorniUnlock=2",
          "Tournament/Tourni2",
          "screen",
          "name",
          "TournamentSelection"},
-        {"rating", {"--autoplay-level", "1"}, "TotalFightPlayed=4", "Waves/Wave1", "ratepopup", "what", "no"},
+        {"stage from the levels",
+         "CharacterSelection",
+         {"--autoplay-level", "1", "--tournament"},
+         "newTorniUnlock=1",
+         "Tournament/Tourni1",
+         "screen",
+         "name",
+         "TournamentSelection"},
+        {"rating",
+         "Boot",
+         {"--autoplay-level", "1"},
+         "TotalFightPlayed=4",
+         "Waves/Wave1",
+         "ratepopup",
+         "what",
+         "no"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -166,11 +185,13 @@ TEST_F(AutoplayMenus, FindsItsLevelOnAnotherPageInTheTournamentAndPastTheRatingP
                                        c.progress, "--data-dir", progress},
                                       {});
         ASSERT_EQ(set.status, 0) << set.output;
-        std::vector<std::string> args = {"--scene", "Boot", "--autoplay", "--seconds", "14", "--seed", "2"};
+        std::vector<std::string> args = {"--scene", c.from, "--autoplay", "--seconds", "14", "--seed", "2"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         BotRun r = run(args, progress);
         ASSERT_EQ(r.status, 0) << r.output.substr(0, 3000);
-        EXPECT_EQ(firstScenes(r, 4), kMenusToTheFight);
+        std::vector<std::string> want = kMenusToTheFight;
+        if (std::string(c.from) != "Boot") want[0] = c.from; // the menus' scene, left for the main menu
+        EXPECT_EQ(firstScenes(r, 4), want);
         int fight = r.find(0, "scene", "name", "1");
         ASSERT_GE(fight, 0);
         EXPECT_GE(r.find(0, c.event, c.key, c.value), 0) << c.event << " " << c.value;

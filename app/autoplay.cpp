@@ -182,6 +182,13 @@ bool Autoplay::goTo(eng::World& w, long frame, eng::Vec3 at, eng::Vec3 to, float
 }
 
 void Autoplay::apply(eng::World& w, long frame) {
+    if (menus_ && menus_->apply(w, frame)) {
+        // A menu is up: nothing of the fight stays held.
+        releaseStick(w, frame);
+        for (int b = 0; b < kButtons; ++b)
+            release(w, frame, static_cast<Button>(b));
+        return;
+    }
     for (int b = 0; b < kButtons; ++b)
         if (releaseAt_[b] >= 0 && frame >= releaseAt_[b]) release(w, frame, static_cast<Button>(b));
     if (noise_ > 0 && chance(noise_)) {

@@ -12,6 +12,7 @@
 // over to weapons and health lying around (to health first when hurt); and walks on into the next
 // area when no enemy is left, working around what blocks its way. Deterministic for a seed. With
 // noise above 0 it mixes in random input (the soak runs).
+#include "app/autoplay_menus.h"
 #include "app/replay.h"
 
 #include "engine/math/types.h"
@@ -19,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,6 +37,14 @@ public:
     explicit Autoplay(uint64_t seed, double noise = 0) : rng_(seed ^ 0x9e3779b97f4a7c15ull), noise_(noise) {}
     // Before each frame: reads the scene and injects that frame's touches.
     void apply(eng::World& world, long frame);
+    // --autoplay-level: in the menus it taps its way to that level (or stage) with the first
+    // fighter; the fight it plays as ever.
+    void playLevel(int level, bool tournament) {
+        auto seeds = rng_; // a copy: the fight's own draws stay as they were
+        menus_ = std::make_unique<AutoplayMenus>(seeds(), level, tournament);
+    }
+    // Why it cannot go on, empty while it can.
+    std::string error() const { return menus_ ? menus_->error() : std::string(); }
 
     // What the bot sees of an enemy.
     struct Foe {
@@ -80,6 +90,7 @@ private:
     long sidestepUntil_ = -1;
     int stuckTimes_ = 0; // since the last blow
     bool backOff_ = false;
+    std::unique_ptr<AutoplayMenus> menus_;
 };
 
 } // namespace app

@@ -9,6 +9,7 @@
 #include "engine/platform/app_services.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
+#include "game/core/progress.h"
 
 #include <CLI/CLI.hpp>
 
@@ -117,12 +118,17 @@ int main(int argc, char** argv) {
     std::string noise;
     auto* noiseOpt =
         text("--autoplay-noise", noise, "share of frames (0 to 1) the bot gives random input instead");
+    std::string autoplayLevel;
+    auto* autoplayLevelOpt = text("--autoplay-level", autoplayLevel,
+                                  "with --autoplay: the bot taps through the menus to level N (stage N with "
+                                  "--tournament) with the first fighter");
     cli.add_flag("--check", o.check,
                  "check the game's invariants after every frame; exit status 4 when one breaks");
     cli.add_flag("--events", o.events, "print the game's event log, one JSON line per event (see README)");
     std::string level, fighter;
     auto* levelOpt = text("--level", level, "play level N (1 to 28; stage 1 to 10 with --tournament)");
-    auto* tournamentOpt = cli.add_flag("--tournament", o.tournament, "with --level: a tournament stage");
+    auto* tournamentOpt =
+        cli.add_flag("--tournament", o.tournament, "with --level or --autoplay-level: a tournament stage");
     auto* fighterOpt = text("--fighter", fighter, "with --level: fighter K of the roster (default 1)");
     text("--screenshot", o.screenshot,
          "write frame --frames (default 1) as a PNG, with notes beside it, and exit");
@@ -177,6 +183,17 @@ int main(int argc, char** argv) {
             return fail("--autoplay-noise: " + (why.empty() ? noise + " is not from 0 to 1" : why));
         o.autoplayNoise = p;
     }
+    if (autoplayLevelOpt->count() > 0) {
+        if (!o.autoplay) return fail("--autoplay-level goes with --autoplay");
+        if (levelOpt->count() > 0)
+            return fail("--autoplay-level taps through the menus to its level; drop --level");
+        const int last = o.tournament ? Fistline::Progress::kTournamentStages : Fistline::Progress::kLevels;
+        if (why = app::parseWholeNumber(autoplayLevel, static_cast<unsigned long long>(last), n);
+            !why.empty() || n < 1)
+            return fail(fmt::format("--autoplay-level: {} is not a {} from 1 to {}", autoplayLevel,
+                                    o.tournament ? "stage" : "level", last));
+        o.autoplayLevel = static_cast<int>(n);
+    }
     if (o.trace) eng::Trace::printToStdout();
     if (progress) return app::runProgressCommand(o.dataDir, sets, stdout, stderr);
     for (auto [name, dir] :
@@ -211,7 +228,8 @@ int main(int argc, char** argv) {
     if (!o.contentDir.empty()) lookup.setContentRoot(o.contentDir);
     if (!o.extraContent.empty()) lookup.setOverlayRoot(o.extraContent);
     if (levelOpt->count() == 0 && !levelFromReplay) {
-        if (tournamentOpt->count() > 0) return fail("--tournament goes with --level");
+        if (tournamentOpt->count() > 0 && o.autoplayLevel == 0)
+            return fail("--tournament goes with --level or --autoplay-level");
         if (fighterOpt->count() > 0) return fail("--fighter goes with --level");
     } else {
         if (!o.scene.empty()) return fail("--level starts the fight scene; drop --scene");

@@ -28,14 +28,15 @@ struct Options {
     bool events = false;
     bool autoplay = false;
     double autoplayNoise = 0; // share of frames given random input instead of the bot's
+    int autoplayLevel = 0;    // --autoplay-level: the level (stage) the bot taps through to; 0 none
     bool check = false;
     std::string screenshot;
     // --screenshot-at N:FILE, repeatable: one run writes several frames; it ends after the last.
     std::vector<std::pair<long, std::string>> screenshotsAt;
     std::string ads;
     // --level: the fight scene with the game data the selection screens would set.
-    std::string level; // decimal text as those screens store it, empty for none
-    bool tournament = false;
+    std::string level;         // decimal text as those screens store it, empty for none
+    bool tournament = false;   // also with --autoplay-level: a tournament stage
     std::string fighter;       // the fighter's template path
     std::string fighterNumber; // as --fighter gave it
 };

@@ -31,7 +31,10 @@ std::string Session::open(const Options& o) {
         replaySource_ = o.replay;
     }
     if (!o.watch.empty()) watch_ = std::make_unique<Watch>(o.watch);
-    if (o.autoplay) autoplay_ = std::make_unique<Autoplay>(o.seed, o.autoplayNoise);
+    if (o.autoplay) {
+        autoplay_ = std::make_unique<Autoplay>(o.seed, o.autoplayNoise);
+        if (o.autoplayLevel > 0) autoplay_->playLevel(o.autoplayLevel, o.tournament);
+    }
     if (o.check) invariants_ = std::make_unique<Invariants>();
     if (!o.contentDir.empty()) eng::Resources::of(context_).setContentRoot(o.contentDir);
     if (!o.extraContent.empty()) eng::Resources::of(context_).setOverlayRoot(o.extraContent);

@@ -32,8 +32,12 @@ public:
     void close();
     // The recorded input being fed (--replay), or null.
     Replay* replay() { return replay_.get(); }
-    // Why the run cannot go on (a replay click on no button), empty while it can.
-    std::string failure() const { return replay_ ? replay_->error() : std::string(); }
+    // Why the run cannot go on (a replay click on no button, a level the bot cannot open),
+    // empty while it can.
+    std::string failure() const {
+        std::string why = replay_ ? replay_->error() : std::string();
+        return why.empty() && autoplay_ ? autoplay_->error() : why;
+    }
     // With --check: the first broken rule, once one broke.
     const std::string& broken() const { return broken_; }
     // Frames stepped since the scene opened; the next frame() is this one.

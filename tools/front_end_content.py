@@ -138,10 +138,11 @@ def level_selection():
     buttons = []
     for page in range(2):
         kids = []
+        # Seven to a row, clear of the page arrows at both edges.
         for i in range(14):
             n = page * 14 + i + 1
             col, row = i % 7, i // 7
-            kids.append(button(f"Level{n}", str(n), rect((0.5, 0.5), None, (-480 + col * 160, 80 - row * 170), (130, 130)),
+            kids.append(button(f"Level{n}", str(n), rect((0.5, 0.5), None, (-450 + col * 150, 80 - row * 170), (124, 130)),
                                [call("", "UIManager", "LoadCharacterSelection", n)], ACCENT, 48))
             buttons.append({"ref": f"LevelSelection/Panel{page + 1}/Level{n}", "component": "Button"})
         pages.append(obj(f"Panel{page + 1}", [stretch()], kids, page == 0))
@@ -327,6 +328,11 @@ def hud():
             for comp in c["components"]:
                 if comp["type"] == "UIRect":
                     comp["anchoredPosition"] = [130, -30]
+        if c["name"] in ("PlayerHealthBar", "EnemyHealthBar"):
+            # The names are white over whatever the level shows (lit windows, sky): a dark plate
+            # under each keeps them readable.
+            at = next(i for i, k in enumerate(c["children"]) if k["name"] == "Name")
+            c["children"].insert(at, obj("NamePlate", [rect((0, 0.6), (1, 1), (0, 0), (0, 0)), image("#101418c8")]))
     h["children"] += [
         panel("PortraitFrame", rect((0, 1), None, (24, -24), (96, 96), (0, 1)), PANEL_EDGE),
         obj("Portrait", [rect((0, 1), None, (30, -30), (84, 84), (0, 1)), image("#ffffff", False, "UI/Portraits/Fighter1")]),

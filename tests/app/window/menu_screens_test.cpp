@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -140,6 +141,39 @@ void checkDrawn(const Shot& s) {
     }
     for (const std::string& name : s.screen.absent)
         EXPECT_EQ(s.element(name), nullptr) << name << " is drawn";
+    // No button lies over another (a button inside another one is part of it; one under a
+    // pop-up's opaque box is hidden by it).
+    std::vector<const json*> buttons;
+    for (auto& u : s.notes["ui"]) {
+        std::set<std::string> types(u["components"].begin(), u["components"].end());
+        if (types.count("Button") && u.contains("color")) buttons.push_back(&u);
+    }
+    auto inside = [](const std::string& path, const std::string& of) { return path.starts_with(of + "/"); };
+    auto onAPopUp = [&](const std::string& mine, const std::string& other) {
+        for (auto& u : s.notes["ui"]) {
+            std::string p = u["path"];
+            if (inside(mine, p) && !inside(other, p) && u.contains("color") &&
+                u["color"][3].get<double>() > 0.9)
+                return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < buttons.size(); ++i)
+        for (size_t j = i + 1; j < buttons.size(); ++j) {
+            const json &a = *buttons[i], &b = *buttons[j];
+            std::string pa = a["path"], pb = b["path"];
+            if (inside(pa, pb) || inside(pb, pa) || onAPopUp(pa, pb) || onAPopUp(pb, pa)) continue;
+            auto& ra = a["rect"];
+            auto& rb = b["rect"];
+            double ox = std::min(ra[0].get<double>() + ra[2].get<double>(),
+                                 rb[0].get<double>() + rb[2].get<double>()) -
+                        std::max(ra[0].get<double>(), rb[0].get<double>());
+            double oy = std::min(ra[1].get<double>() + ra[3].get<double>(),
+                                 rb[1].get<double>() + rb[3].get<double>()) -
+                        std::max(ra[1].get<double>(), rb[1].get<double>());
+            EXPECT_FALSE(ox > 0.5 && oy > 0.5)
+                << pa << " overlaps " << pb << ": " << ra.dump() << " and " << rb.dump();
+        }
     std::set<uint32_t> colours;
     for (int y = 0; y < s.img.height; y += 4)
         for (int x = 0; x < s.img.width; x += 4) {
@@ -195,6 +229,20 @@ void checkDetails(const Shot& s) {
         EXPECT_LE(maxDiff(s.pixel(x, y + h * 0.05), Rgb{0xc0, 0x20, 0x20}), 14) << "hair";
         EXPECT_LE(maxDiff(s.pixel(x, y + h * 0.35), Rgb{0xe0, 0xb0, 0x90}), 14) << "face";
         EXPECT_LE(maxDiff(s.pixel(x, y + h * 0.9), Rgb{0xc0, 0x30, 0x60}), 14) << "shirt";
+        // The white names sit on a dark plate, whatever the level shows behind them: at the end
+        // of each name's row away from its letters (the fighter's left-aligned, the enemy's right).
+        for (const char* bar : {"PlayerHealthBar", "EnemyHealthBar"}) {
+            const bool left = std::string(bar) == "PlayerHealthBar";
+            const json* plate = nullptr;
+            for (auto& u : s.notes["ui"])
+                if (u["path"].get<std::string>().ends_with(std::string(bar) + "/NamePlate")) plate = &u;
+            ASSERT_TRUE(plate) << bar << " has no plate under its name";
+            auto& r = (*plate)["rect"];
+            double py = r[1].get<double>() + r[3].get<double>() / 2;
+            double px = left ? r[0].get<double>() + r[2].get<double>() - 4 : r[0].get<double>() + 4;
+            Rgb c = s.pixel(px, py);
+            EXPECT_LT(0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2], 80) << bar << " at " << px << "," << py;
+        }
     } else if (name == "FighterOffer") {
         EXPECT_EQ(s.textOf("BuyButton/Price"), "1500");
     } else if (name == "GameOver") {

@@ -42,7 +42,8 @@ TEST_F(HeldWeapons, ReachOutOfTheFistBeyondTheHand) {
         });
         ASSERT_GT(meshes, 0);
         // Most of it below the fist, a little held inside it.
-        EXPECT_GT(fist - low, 0.6f * (high - low)) << "fist at " << fist << ", weapon from " << low << " to " << high;
+        EXPECT_GT(fist - low, 0.6f * (high - low))
+            << "fist at " << fist << ", weapon from " << low << " to " << high;
         EXPECT_GT(high, fist) << "not held at all";
     }
 }

@@ -188,9 +188,9 @@ def character_selection():
         n = idx + 1
         page = idx // 5
         # Five to a page, clear of the page arrows on the left and the fighter's stand on the right.
-        x = -460 + (idx % 5) * 150
+        x = -466 + (idx % 5) * 152
         key = "Fighter1" if n == 1 else f"Wolve{n}"
-        at = rect((0.5, 0.5), None, (x, 30), (140, 250))
+        at = rect((0.5, 0.5), None, (x, 30), (134, 250))
         portrait = obj(key, [at, image("#10162e", True),
                              {"type": "UICharSelectionPortrait", "PlayerPrefab": {"asset": f"Fighters/Fighter{n}"},
                               "Border": {"ref": f"CharacterSelection/Panel{page + 1}/{key}/Border", "component": "Image"},
@@ -198,16 +198,16 @@ def character_selection():
                               "HUDPortrait": {"asset": f"UI/Portraits/Fighter{n}"}, "fighterName": fname, "id": idx}],
                        [panel("Border", rect((0, 0), (1, 1), (0, 0), (12, 12)), PANEL_EDGE),
                         panel("Card", stretch(), PANEL, portrait_art(shirt, trousers, skin, hair)),
-                        label("Name", fname.upper(), 24, TEXT, "center", rect((0.5, 0), None, (0, 220), (136, 40)))],
+                        label("Name", fname.upper(), 21, TEXT, "center", rect((0.5, 0), None, (0, 220), (150, 40)))],
                        active=(n == 1))
         pages[page].append(portrait)
         if n > 1:
             lock = button(f"ButtonWolve{n}", None, at, [call("CharacterSelection", "CharSelection", "onUnlockCharacter", f"Wolve{n}")],
                           "#2a2f40", children=[
                               panel("Silhouette", stretch(), "#20253a", portrait_art("#3a4058", "#30354a", "#3a4058", "#30354a")),
-                              label("Name", fname.upper(), 24, MUTED, "center", rect((0.5, 0), None, (0, 220), (136, 40))),
+                              label("Name", fname.upper(), 21, MUTED, "center", rect((0.5, 0), None, (0, 220), (150, 40))),
                               panel("Lock", rect((0.5, 0), None, (0, 40), (90, 40)), "#8890a8", [label("Icon", "LOCKED", 18, "#20253a")]),
-                              panel("Price", rect((0.5, 0), None, (0, -30), (140, 44)), "#00000080",
+                              panel("Price", rect((0.5, 0), None, (0, -30), (134, 44)), "#00000080",
                                     [label("Amount", f"{PRICES[n]}", 28, COIN)])])
             pages[page].append(lock)
     kids = [label("Title", "CHOOSE YOUR FIGHTER", 46, TEXT, "center", rect((0.5, 1), None, (0, -50), (660, 80))),

@@ -26,7 +26,8 @@ TEST_F(SceneryFooting, WhatStandsAtGroundLevelHasSomethingUnderIt) {
     std::set<std::string> environments;
     for (auto [last, tournament] : {std::pair{28, false}, std::pair{10, true}})
         for (int n = 1; n <= last; ++n)
-            if (auto e = LevelContent::forLevel(std::to_string(n), tournament).environment) environments.insert(e->path);
+            if (auto e = LevelContent::forLevel(std::to_string(n), tournament).environment)
+                environments.insert(e->path);
     EXPECT_GE(environments.size(), 13u);
     for (const std::string& path : environments) {
         SCOPED_TRACE(path);

@@ -77,5 +77,36 @@ TEST_F(SceneryFooting, WhatStandsAtGroundLevelHasSomethingUnderIt) {
     }
 }
 
+// A part of a piece of scenery (the boxes on a shelf, a building's windows) shows: it is not
+// wholly inside the piece it belongs to.
+TEST_F(SceneryFooting, PartsStickOutOfWhatTheyBelongTo) {
+    std::set<std::string> environments;
+    for (auto [last, tournament] : {std::pair{28, false}, std::pair{10, true}})
+        for (int n = 1; n <= last; ++n)
+            if (auto e = LevelContent::forLevel(std::to_string(n), tournament).environment)
+                environments.insert(e->path);
+    for (const std::string& path : environments) {
+        SCOPED_TRACE(path);
+        newSession();
+        auto tmpl = resources().load<eng::Template>(path);
+        ASSERT_TRUE(tmpl && tmpl->root);
+        eng::SceneObject* env = w().instantiate(*tmpl);
+        env->visit([&](eng::SceneObject& o) {
+            auto* outer = o.getComponent<eng::MeshRenderer>();
+            if (!outer || &o == env) return;
+            const eng::Bounds b = outer->worldBounds();
+            for (size_t i = 0; i < o.childCount(); ++i) {
+                auto* inner = o.child(i)->getComponent<eng::MeshRenderer>();
+                if (!inner) continue;
+                const eng::Bounds c = inner->worldBounds();
+                const float e = 1e-3f;
+                bool hidden = glm::all(glm::greaterThanEqual(c.min(), b.min() - e)) &&
+                              glm::all(glm::lessThanEqual(c.max(), b.max() + e));
+                EXPECT_FALSE(hidden) << o.name << "/" << o.child(i)->name << " is hidden inside " << o.name;
+            }
+        });
+    }
+}
+
 } // namespace
 } // namespace contenttest

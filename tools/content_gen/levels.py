@@ -258,7 +258,7 @@ def env_warehouse():
     kids = [_ground("#5a5650"), box("BackWall", (-ENV_LENGTH / 2 + 8, 3, -4.2), (ENV_LENGTH + 20, 6, 0.4), "#6a5a4a"),
             box("Roof", (-ENV_LENGTH / 2 + 8, 6.2, -1), (ENV_LENGTH + 20, 0.3, 7), "#3a342e")]
     kids += _props("Shelf", 9, lambda n, x, i: box(n, (x, 1.5, -3.6), (3, 3, 0.8), "#7a5030",
-                                                    children=[box("Boxes", (0, 0.2, 0.1), (2.6, 0.6, 0.6), "#b08850")]))
+                                                    children=[box("Boxes", (0, 0.2, 0.3), (2.6, 0.6, 0.6), "#b08850")]))  # out of the shelf's face
     kids += _props("Hanging", 8, lambda n, x, i: shape(n, (x, 5.2, -1), {"shape": "cylinder", "radius": 0.3,
                                                                         "height": 0.2}, "#fff0c0",
                                                         extra=[{"type": "FlickerEffect", "pauzeBeforeStart": 0.4 * i,

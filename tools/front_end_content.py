@@ -138,10 +138,11 @@ def level_selection():
     buttons = []
     for page in range(2):
         kids = []
+        # Seven to a row, clear of the page arrows at both edges.
         for i in range(14):
             n = page * 14 + i + 1
             col, row = i % 7, i // 7
-            kids.append(button(f"Level{n}", str(n), rect((0.5, 0.5), None, (-480 + col * 160, 80 - row * 170), (130, 130)),
+            kids.append(button(f"Level{n}", str(n), rect((0.5, 0.5), None, (-450 + col * 150, 80 - row * 170), (124, 130)),
                                [call("", "UIManager", "LoadCharacterSelection", n)], ACCENT, 48))
             buttons.append({"ref": f"LevelSelection/Panel{page + 1}/Level{n}", "component": "Button"})
         pages.append(obj(f"Panel{page + 1}", [stretch()], kids, page == 0))
@@ -186,9 +187,10 @@ def character_selection():
     for idx, (fname, shirt, trousers, skin, hair) in enumerate(ROSTER):
         n = idx + 1
         page = idx // 5
-        x = -530 + (idx % 5) * 170
+        # Five to a page, clear of the page arrows on the left and the fighter's stand on the right.
+        x = -466 + (idx % 5) * 152
         key = "Fighter1" if n == 1 else f"Wolve{n}"
-        at = rect((0.5, 0.5), None, (x, 30), (156, 250))
+        at = rect((0.5, 0.5), None, (x, 30), (134, 250))
         portrait = obj(key, [at, image("#10162e", True),
                              {"type": "UICharSelectionPortrait", "PlayerPrefab": {"asset": f"Fighters/Fighter{n}"},
                               "Border": {"ref": f"CharacterSelection/Panel{page + 1}/{key}/Border", "component": "Image"},
@@ -196,16 +198,16 @@ def character_selection():
                               "HUDPortrait": {"asset": f"UI/Portraits/Fighter{n}"}, "fighterName": fname, "id": idx}],
                        [panel("Border", rect((0, 0), (1, 1), (0, 0), (12, 12)), PANEL_EDGE),
                         panel("Card", stretch(), PANEL, portrait_art(shirt, trousers, skin, hair)),
-                        label("Name", fname.upper(), 24, TEXT, "center", rect((0.5, 0), None, (0, 220), (150, 40)))],
+                        label("Name", fname.upper(), 21, TEXT, "center", rect((0.5, 0), None, (0, 220), (150, 40)))],
                        active=(n == 1))
         pages[page].append(portrait)
         if n > 1:
             lock = button(f"ButtonWolve{n}", None, at, [call("CharacterSelection", "CharSelection", "onUnlockCharacter", f"Wolve{n}")],
                           "#2a2f40", children=[
                               panel("Silhouette", stretch(), "#20253a", portrait_art("#3a4058", "#30354a", "#3a4058", "#30354a")),
-                              label("Name", fname.upper(), 24, MUTED, "center", rect((0.5, 0), None, (0, 220), (150, 40))),
+                              label("Name", fname.upper(), 21, MUTED, "center", rect((0.5, 0), None, (0, 220), (150, 40))),
                               panel("Lock", rect((0.5, 0), None, (0, 40), (90, 40)), "#8890a8", [label("Icon", "LOCKED", 18, "#20253a")]),
-                              panel("Price", rect((0.5, 0), None, (0, -30), (150, 44)), "#00000080",
+                              panel("Price", rect((0.5, 0), None, (0, -30), (134, 44)), "#00000080",
                                     [label("Amount", f"{PRICES[n]}", 28, COIN)])])
             pages[page].append(lock)
     kids = [label("Title", "CHOOSE YOUR FIGHTER", 46, TEXT, "center", rect((0.5, 1), None, (0, -50), (660, 80))),
@@ -327,6 +329,12 @@ def hud():
             for comp in c["components"]:
                 if comp["type"] == "UIRect":
                     comp["anchoredPosition"] = [130, -30]
+        if c["name"] in ("PlayerHealthBar", "EnemyHealthBar"):
+            # The names are white over whatever the level shows (lit windows, sky): a dark edge
+            # keeps them readable.
+            for k in c["children"]:
+                if k["name"] == "Name":
+                    next(comp for comp in k["components"] if comp["type"] == "Text")["shadow"] = True
     h["children"] += [
         panel("PortraitFrame", rect((0, 1), None, (24, -24), (96, 96), (0, 1)), PANEL_EDGE),
         obj("Portrait", [rect((0, 1), None, (30, -30), (84, 84), (0, 1)), image("#ffffff", False, "UI/Portraits/Fighter1")]),

@@ -31,7 +31,8 @@ void Text::reflect(Reflect<Text>& r) {
     r.base<Graphic>()
         .field("text", &Text::text)
         .field("fontSize", &Text::fontSize)
-        .field("alignment", &Text::alignment);
+        .field("alignment", &Text::alignment)
+        .field("shadow", &Text::shadow);
 }
 
 static Registration<Image> imageReg("Image");

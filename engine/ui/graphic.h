@@ -57,6 +57,7 @@ public:
     std::string text;
     int fontSize = 14; // canvas units
     TextAlignment alignment = TextAlignment::TopLeft;
+    bool shadow = false; // a dark edge around the letters, for text over the game's scenery
 
     static void reflect(Reflect<Text>& r);
 };

@@ -218,6 +218,24 @@ UiTint UISystem::tintOf(const UIRect& rt) const {
     return tintIn(rt, locked);
 }
 
+namespace {
+
+// A dark copy of a text around it, a pixel or two out each way, so light letters stay readable
+// over whatever lies behind them. Nameless and without a source: it is no element of its own.
+void addShadow(const UiDraw& text, UiDrawList& out) {
+    const float o = std::max(1.f, std::round(text.fontPx / 14));
+    for (Vec2 by : {Vec2(o, -o), Vec2(-o, -o), Vec2(o, o), Vec2(-o, o)}) {
+        UiDraw s = text;
+        s.name.clear();
+        s.source = {};
+        s.rect.min += by;
+        s.color = Color::rgba(0, 0, 0, 0.8f * text.color.a);
+        out.items.push_back(std::move(s));
+    }
+}
+
+} // namespace
+
 void UISystem::addDraws(const UIRect& rt, const UIRect::Frame& f, UiTint tint, UiDrawList& out) const {
     SceneObject& o = rt.object();
     Rect r = UIRect::screenRectOf(f);
@@ -244,6 +262,7 @@ void UISystem::addDraws(const UIRect& rt, const UIRect::Frame& f, UiTint tint, U
             d.text = t->text;
             d.fontPx = static_cast<float>(t->fontSize) * std::abs(f.scale.y);
             d.alignment = t->alignment;
+            if (t->shadow) addShadow(d, out);
         } else {
             continue;
         }

@@ -147,9 +147,10 @@ void EnemyActions::OnStart() {
 // ---- walking ----
 
 void EnemyActions::Move(eng::Vec3 vector, float speed) {
-    // Held still, vertically too, in every state that does not walk.
+    // Held still, vertically too, in every state that does not walk; one that ends in the air
+    // (after a leaping attack, say) falls on instead of hovering down a little every step.
     if (inList(NoMovementStates, enemyState))
-        motor.SetVelocity({0, 0, 0});
+        motor.SetVelocity(IsGrounded() ? eng::Vec3(0, 0, 0) : motor.walkVelocity(0, 0));
     else
         motor.SetVelocity(motor.walkVelocity(vector.x * speed, vector.z * speed));
 }

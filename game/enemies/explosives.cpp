@@ -26,6 +26,8 @@ void strikeAround(eng::Component& by, float radius, const std::string& tag, cons
 }
 
 constexpr float kBurstLife = 2;
+// What a molotov can burst on: facing up at least this much (about 60 degrees from upright).
+constexpr float kGroundFacing = 0.5f;
 
 GameEvents::Fields explosionFields(const eng::Component& c) {
     eng::Vec3 p = c.transform().position();
@@ -63,7 +65,11 @@ void Grenade::reflect(eng::Reflect<Grenade>& r) {
 }
 
 void Molotov::onContactBegin(const eng::Contact& contact) {
-    if (contact.otherObject && enviromnentLayer.contains(contact.otherObject->layer())) blast();
+    if (!contact.otherObject || !enviromnentLayer.contains(contact.otherObject->layer())) return;
+    // A wall (a wave's area, an arena's end) only turns the bottle: it bursts where it lands, so
+    // the fire burns on the ground instead of hanging in the air.
+    if (contact.normal.y < kGroundFacing) return;
+    blast();
 }
 
 void Molotov::blast() {

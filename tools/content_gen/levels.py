@@ -166,31 +166,35 @@ def _repeat(prefix, count, spacing, make, start=4.0):
 def _ground(color, material=None, back=-8.0, front=10.0):
     # Reaches past the camera's view at the front; shores and piers end at their back edge.
     mat = {"asset": material} if material else {"color": color}
+    # Deep ground reaches further to the sides too: the view widens with the distance.
+    wide = ENV_LENGTH + 20 + 2 * max(0.0, -back - 8)
     return {"name": "Ground", "position": r3((-ENV_LENGTH / 2 + 8, -0.05, (back + front) / 2)),
-            "components": [{"type": "MeshRenderer", "mesh": {"shape": "box", "size": [ENV_LENGTH + 20, 0.1,
+            "components": [{"type": "MeshRenderer", "mesh": {"shape": "box", "size": [wide, 0.1,
                                                                                       front - back]},
                             "materials": [mat]}]}
 
 
-def _buildings(prefix, colors, z=-7.0, hmin=4, hmax=11, width=5.0, windows=None, flicker=False, seed=1):
+def _buildings(prefix, colors, z=-7.0, hmin=4, hmax=11, width=5.0, windows=None, flicker=False, seed=1, base=0.0):
+    # base: where the fronts start; below 0 for a skyline seen from up on a roof.
     kids = []
     count = int(ENV_LENGTH // width) + 3
     for i in range(count):
         h = hmin + ((i * 7 + seed * 3) % 5) * (hmax - hmin) / 4
         x = 8 - i * width
+        cy = (h + base) / 2
         win = []
         if windows:
             for r in range(int(h // 1.6)):
                 for c in range(2):
                     lit = (i * 3 + r * 5 + c + seed) % 4 != 0
                     if lit:
-                        win.append(box("Win%d_%d" % (r, c), ((c - 0.5) * width * 0.4, 1.0 + r * 1.6 - h / 2,
+                        win.append(box("Win%d_%d" % (r, c), ((c - 0.5) * width * 0.4, 1.0 + r * 1.6 - cy,
                                                             1.01), (0.9, 0.7, 0.05), windows))
         extra = None
         if flicker and win:
             extra = [{"type": "FlickerEffect", "pauzeBeforeStart": 0.5 + (i % 4) * 0.7, "flickerSpeedStart": 2 + i % 3,
                       "flickerSpeedEnd": 4 + i % 3, "Duration": 100000, "GFX": [{"ref": "%s%d/%s" % (prefix, i, win[0]["name"])}]}]
-        kids.append(box("%s%d" % (prefix, i), (x, h / 2, z), (width * 0.92, h, 2), colors[i % len(colors)],
+        kids.append(box("%s%d" % (prefix, i), (x, cy, z), (width * 0.92, h - base, 2), colors[i % len(colors)],
                         children=win or None, extra=extra))
     return kids
 
@@ -244,6 +248,8 @@ def env_docks(night=False):
     if night:
         kids += _lamps("Lamp", glow="#ffd080", flicker_every=2)
     else:
+        # The far quay the warehouses stand on, from the water's far edge back.
+        kids += [box("FarQuay", (-ENV_LENGTH / 2 + 8, -0.2, -17.5), (ENV_LENGTH + 40, 0.4, 6), "#6a5e52")]
         kids += _buildings("Warehouse", ["#8a7f72", "#70685e"], z=-16, hmin=5, hmax=8, width=9, seed=2)
     return kids
 
@@ -252,7 +258,7 @@ def env_warehouse():
     kids = [_ground("#5a5650"), box("BackWall", (-ENV_LENGTH / 2 + 8, 3, -4.2), (ENV_LENGTH + 20, 6, 0.4), "#6a5a4a"),
             box("Roof", (-ENV_LENGTH / 2 + 8, 6.2, -1), (ENV_LENGTH + 20, 0.3, 7), "#3a342e")]
     kids += _props("Shelf", 9, lambda n, x, i: box(n, (x, 1.5, -3.6), (3, 3, 0.8), "#7a5030",
-                                                    children=[box("Boxes", (0, 0.2, 0.1), (2.6, 0.6, 0.6), "#b08850")]))
+                                                    children=[box("Boxes", (0, 0.2, 0.3), (2.6, 0.6, 0.6), "#b08850")]))  # out of the shelf's face
     kids += _props("Hanging", 8, lambda n, x, i: shape(n, (x, 5.2, -1), {"shape": "cylinder", "radius": 0.3,
                                                                         "height": 0.2}, "#fff0c0",
                                                         extra=[{"type": "FlickerEffect", "pauzeBeforeStart": 0.4 * i,
@@ -273,7 +279,8 @@ def env_rooftops():
                                                      children=[shape("Legs", (0, -1.6, 0), {"shape": "box",
                                                                                            "size": [1.4, 1.2, 1.4]},
                                                                      "#3a3a3a")]))
-    kids += _buildings("Skyline", ["#8a96a8", "#a0a8b4", "#707c90"], z=-22, hmin=8, hmax=20, width=7, seed=3)
+    # The city below: the fronts go down past the roof's edge.
+    kids += _buildings("Skyline", ["#8a96a8", "#a0a8b4", "#707c90"], z=-22, hmin=8, hmax=20, width=7, seed=3, base=-30)
     return kids
 
 
@@ -333,7 +340,7 @@ def env_market():
 
 
 def env_park():
-    kids = [_ground("#4a8a3a"), box("Path", (-ENV_LENGTH / 2 + 8, 0.01, -0.4), (ENV_LENGTH + 20, 0.02, 4), "#b0a080")]
+    kids = [_ground("#4a8a3a", back=-30), box("Path", (-ENV_LENGTH / 2 + 8, 0.01, -0.4), (ENV_LENGTH + 20, 0.02, 4), "#b0a080")]
     kids += _trees("Tree")
     kids += _props("Bench", 9, lambda n, x, i: box(n, (x, 0.45, -3.0), (1.6, 0.1, 0.5), "#7a5030",
                                                    children=[box("Back", (0, 0.35, -0.25), (1.6, 0.5, 0.08),
@@ -344,7 +351,7 @@ def env_park():
 
 
 def env_construction():
-    kids = [_ground("#8a7a5a")]
+    kids = [_ground("#8a7a5a", back=-14)]  # back to the crane
     kids += _props("Girder", 8, lambda n, x, i: box(n, (x, 3, -4.5), (0.3, 6, 0.3), "#d08020",
                                                     children=[box("Beam", (-2, 2.5, 0), (4, 0.3, 0.3), "#d08020")]))
     kids += _props("Cone", 5, lambda n, x, i: shape(n, (x, 0.3, 2.3 if i % 2 else -3.1),
@@ -402,7 +409,7 @@ def env_boardwalk():
 
 
 def env_forgotten():
-    kids = [_ground("#5a6050")]
+    kids = [_ground("#5a6050", back=-20)]
     kids += _props("Ruin", 7, lambda n, x, i: box(n, (x, 1 + (i % 3), -5), (2.5, 2 + 2 * (i % 3), 1.2), "#7a8070",
                                                   rotation=(0, 0, (i % 5 - 2) * 4)))
     kids += _props("Column", 9, lambda n, x, i: shape(n, (x, 1.5 + (i % 2), -3.4), {"shape": "cylinder",

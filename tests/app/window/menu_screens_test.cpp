@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -26,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-enum class Pass { Flow, LevelComplete };
+enum class Pass { Flow, LevelComplete, EveryFighter };
 
 struct Screen {
     const char* name;
@@ -71,6 +72,10 @@ const Screen kScreens[] = {
     {"Rewarded", Pass::Flow, 297, {}, {}, true},
     {"TournamentSelection", Pass::Flow, 348, {"Back", "Stage1", "Stage2", "Stage3", "Stage10"}, {"Level1"}},
     {"LevelComplete", Pass::LevelComplete, 10, {"ContinueButton", "Wallet"}, {"HUD"}},
+    // Frames of tests/fixtures/Replays/EveryFighter.txt: each page's five portraits, clear of the arrows.
+    {"Fighters1", Pass::EveryFighter, 44, {"Arrow1", "ContinueButton"}, {"ButtonWolve2", "Arrow2", "Wolve6"}},
+    {"Fighters2", Pass::EveryFighter, 50, {"Arrow2", "Arrow3"}, {"Fighter1", "Arrow1", "Wolve11"}},
+    {"Fighters3", Pass::EveryFighter, 56, {"Arrow4"}, {"Wolve10", "Arrow3"}},
 };
 
 std::string binary() {
@@ -140,6 +145,39 @@ void checkDrawn(const Shot& s) {
     }
     for (const std::string& name : s.screen.absent)
         EXPECT_EQ(s.element(name), nullptr) << name << " is drawn";
+    // No button lies over another (a button inside another one is part of it; one under a
+    // pop-up's opaque box is hidden by it).
+    std::vector<const json*> buttons;
+    for (auto& u : s.notes["ui"]) {
+        std::set<std::string> types(u["components"].begin(), u["components"].end());
+        if (types.count("Button") && u.contains("color")) buttons.push_back(&u);
+    }
+    auto inside = [](const std::string& path, const std::string& of) { return path.starts_with(of + "/"); };
+    auto onAPopUp = [&](const std::string& mine, const std::string& other) {
+        for (auto& u : s.notes["ui"]) {
+            std::string p = u["path"];
+            if (inside(mine, p) && !inside(other, p) && u.contains("color") &&
+                u["color"][3].get<double>() > 0.9)
+                return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < buttons.size(); ++i)
+        for (size_t j = i + 1; j < buttons.size(); ++j) {
+            const json &a = *buttons[i], &b = *buttons[j];
+            std::string pa = a["path"], pb = b["path"];
+            if (inside(pa, pb) || inside(pb, pa) || onAPopUp(pa, pb) || onAPopUp(pb, pa)) continue;
+            auto& ra = a["rect"];
+            auto& rb = b["rect"];
+            double ox = std::min(ra[0].get<double>() + ra[2].get<double>(),
+                                 rb[0].get<double>() + rb[2].get<double>()) -
+                        std::max(ra[0].get<double>(), rb[0].get<double>());
+            double oy = std::min(ra[1].get<double>() + ra[3].get<double>(),
+                                 rb[1].get<double>() + rb[3].get<double>()) -
+                        std::max(ra[1].get<double>(), rb[1].get<double>());
+            EXPECT_FALSE(ox > 0.5 && oy > 0.5)
+                << pa << " overlaps " << pb << ": " << ra.dump() << " and " << rb.dump();
+        }
     std::set<uint32_t> colours;
     for (int y = 0; y < s.img.height; y += 4)
         for (int x = 0; x < s.img.width; x += 4) {
@@ -195,6 +233,27 @@ void checkDetails(const Shot& s) {
         EXPECT_LE(maxDiff(s.pixel(x, y + h * 0.05), Rgb{0xc0, 0x20, 0x20}), 14) << "hair";
         EXPECT_LE(maxDiff(s.pixel(x, y + h * 0.35), Rgb{0xe0, 0xb0, 0x90}), 14) << "face";
         EXPECT_LE(maxDiff(s.pixel(x, y + h * 0.9), Rgb{0xc0, 0x30, 0x60}), 14) << "shirt";
+    } else if (name.starts_with("Fighters")) {
+        // The page's five portraits, none under a page arrow.
+        int page = name.back() - '0', portraits = 0;
+        for (int n = page * 5 - 4; n <= page * 5; ++n) {
+            const json* p = s.element(n == 1 ? "Fighter1" : fmt::format("Wolve{}", n));
+            ASSERT_TRUE(p) << "fighter " << n << " is not drawn";
+            ++portraits;
+            auto& a = (*p)["rect"];
+            for (const char* arrow : {"Arrow1", "Arrow2", "Arrow3", "Arrow4"}) {
+                const json* e = s.element(arrow);
+                if (!e) continue;
+                auto& b = (*e)["rect"];
+                bool apart = a[0].get<double>() + a[2].get<double>() <= b[0].get<double>() ||
+                             b[0].get<double>() + b[2].get<double>() <= a[0].get<double>() ||
+                             a[1].get<double>() + a[3].get<double>() <= b[1].get<double>() ||
+                             b[1].get<double>() + b[3].get<double>() <= a[1].get<double>();
+                EXPECT_TRUE(apart) << "fighter " << n << " under " << arrow << ": " << a.dump() << " and "
+                                   << b.dump();
+            }
+        }
+        EXPECT_EQ(portraits, 5);
     } else if (name == "FighterOffer") {
         EXPECT_EQ(s.textOf("BuyButton/Price"), "1500");
     } else if (name == "GameOver") {
@@ -233,10 +292,21 @@ protected:
                                         "Wolve2=Wolve2", "--set", "newUnlock=3", "--set", "newTorniUnlock=2"},
                                        {});
         ASSERT_EQ(prep.status, 0) << prep.output;
+        if (run == Pass::EveryFighter) {
+            std::vector<std::string> own{binary(),      "--progress", "--data-dir",
+                                         data.string(), "--set",      "TotalFightPlayed=0"};
+            for (int n = 2; n <= 15; ++n)
+                own.insert(own.end(), {"--set", fmt::format("Wolve{0}=Wolve{0}", n)});
+            auto bought = fltest::runProgram(own, {});
+            ASSERT_EQ(bought.status, 0) << bought.output;
+        }
         std::vector<std::string> args{binary(), "--fps", "10", "--data-dir", data.string()};
         if (run == Pass::Flow)
             args.insert(args.end(), {"--ads", "duration=0.5", "--replay",
                                      std::string(FISTLINE_FIXTURES_DIR) + "/Replays/EveryScreen.txt"});
+        else if (run == Pass::EveryFighter)
+            args.insert(args.end(), {"--ads", "fill=never", "--replay",
+                                     std::string(FISTLINE_FIXTURES_DIR) + "/Replays/EveryFighter.txt"});
         else
             args.insert(args.end(), {"--extra-content", std::string(FISTLINE_FIXTURES_DIR) + "/TestScenes",
                                      "--scene", "LevelCompleteCheck"});
@@ -276,5 +346,7 @@ protected:
 TEST_F(MenuScreens, EveryScreenReachedByClicksFromTheBootSceneShowsItsElements) { runAndCheck(Pass::Flow); }
 
 TEST_F(MenuScreens, LevelCompleteShowsTheBonusAndItsSum) { runAndCheck(Pass::LevelComplete); }
+
+TEST_F(MenuScreens, EveryFighterPageShowsItsPortraitsClearOfTheArrows) { runAndCheck(Pass::EveryFighter); }
 
 } // namespace

@@ -4,6 +4,9 @@
 
 #include "engine/render/render_system.h"
 
+#include <algorithm>
+#include <set>
+
 namespace {
 
 using eng::UiDraw;
@@ -93,6 +96,35 @@ TEST_F(DrawListTest, StatesFollowThePointerAndTheButton) {
     EXPECT_FALSE(drawn().find("Locked", UiDraw::Kind::Image));
     EXPECT_FALSE(drawn().find("Label", UiDraw::Kind::Text));
     EXPECT_FALSE(drawn().find("Play", UiDraw::Kind::Image));
+}
+
+TEST_F(DrawListTest, AShadowedTextHasADarkCopyAroundItDrawnFirst) {
+    auto* t = lockedObject().find("Label")->getComponent<eng::Text>();
+    t->shadow = true;
+    t->fontSize = 28;
+    w().step();
+    const auto& items = drawn().items;
+    auto label = std::find_if(items.begin(), items.end(), [](const UiDraw& d) { return d.name == "Label"; });
+    ASSERT_NE(label, items.end());
+    ASSERT_GE(label - items.begin(), 4);
+    std::set<std::pair<float, float>> offsets;
+    for (auto s = label - 4; s != label; ++s) {
+        EXPECT_EQ(s->kind, UiDraw::Kind::Text);
+        EXPECT_EQ(s->text, "LOCKED");
+        EXPECT_FLOAT_EQ(s->fontPx, 28);
+        EXPECT_TRUE(s->name.empty() && !s->source) << "no element of its own";
+        EXPECT_NEAR(s->color.r + s->color.g + s->color.b, 0, 1e-6);
+        EXPECT_GT(s->color.a, 0.5f);
+        offsets.insert({s->rect.min.x - label->rect.min.x, s->rect.min.y - label->rect.min.y});
+        EXPECT_EQ(s->rect.size, label->rect.size);
+    }
+    EXPECT_EQ(offsets, (std::set<std::pair<float, float>>{{-2, -2}, {-2, 2}, {2, -2}, {2, 2}}));
+    // Without one, the text alone.
+    t->shadow = false;
+    w().step();
+    EXPECT_EQ(std::count_if(drawn().items.begin(), drawn().items.end(),
+                            [](const UiDraw& d) { return d.kind == UiDraw::Kind::Text; }),
+              1);
 }
 
 // Each element is listed where its own rectangle says and with the look its own state gives,

@@ -247,6 +247,26 @@ TEST_F(Actions, HeldStatesQueueAStandstillAndSetVelocityQueuesAnything) {
     EXPECT_NEAR(e.rb->velocity().y, 5 + kG, 1e-3) << "whatever the state";
 }
 
+TEST_F(Actions, AHeldStateThatEndsInTheAirFallsToTheGround) {
+    // Where a leaping attack ends: idle, a metre and a quarter up.
+    Enemy e = standing();
+    e.root->transform().setPosition({0, 1.25f, 0});
+    e.rb->setVelocity({0, 0, 0});
+    e->enemyState = UNITSTATE::IDLE;
+    int landed = -1;
+    for (int i = 0; i < 100 && landed < 0; ++i) {
+        e->Move({0, 0, 0}, 0);
+        step();
+        if (e.root->transform().position().y < 0.02f) landed = i;
+    }
+    // Half a second by free fall; hovering down a step's gravity at a time takes six.
+    ASSERT_GE(landed, 0) << "still at " << e.root->transform().position().y;
+    EXPECT_LT(landed, 40);
+    // On the ground it is held still again.
+    e->Move({1, 0, 0}, 3);
+    EXPECT_EQ(e->pendingVelocity(), eng::Vec3(0, 0, 0));
+}
+
 TEST_F(Actions, LooksAtItsTargetGraduallyAndTurnsAtOnce) {
     Enemy e = standing({0, 0, 0}, {-3, 0, 0});
     e->TurnToDir(DIRECTION::Left);

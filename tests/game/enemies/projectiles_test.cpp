@@ -178,5 +178,26 @@ TEST_F(Thrown, MolotovBurstsOnTheEnvironmentOnlyAndBurnsOnceASecond) {
     EXPECT_EQ(inFire->hits.size(), 4u) << "burnt at 4 s, gone at 4.5";
 }
 
+TEST_F(Thrown, MolotovThrownAtAWallBurstsOnTheGroundBelowIt) {
+    floor();
+    // A wave's area: a tall wall on the environment layer across the bottle's flight.
+    box("Area", {2, 3, 0}, {1, 6, 10}, env);
+    auto* m = body("Molotov", {0, 2.5f, 0}, 1, true);
+    m->getComponent<eng::Rigidbody>()->setVelocity({6, 0, 0});
+    auto* molotov = m->addComponent<Molotov>();
+    molotov->TargetTag = "Player";
+    molotov->fireRadius = 1.5f;
+    molotov->fireTime = 4.5f;
+    molotov->enviromnentLayer = eng::LayerMask::of(env);
+    molotov->damage = record();
+    auto* fire = w().createObject("Fire", m);
+    fire->setActive(false);
+    for (int i = 0; i < 150 && !molotov->burning(); ++i)
+        step();
+    ASSERT_TRUE(molotov->burning()) << "it never landed";
+    EXPECT_LT(m->transform().position().x, 1.6f) << "turned by the wall";
+    EXPECT_LT(fire->transform().position().y, 0.3f) << "the fire burns on the ground";
+}
+
 } // namespace
 } // namespace enemytest

@@ -159,12 +159,13 @@ bool Autoplay::smashCrate(eng::World& w, long frame, eng::Vec3 at) {
     }
     if (!crate) return false;
     eng::Vec3 q = crate->transform().position();
-    // Beside it on this side, level with it in depth, then walk into it and punch.
+    // Beside it on this side, level with it in depth, then walk into it and kick (a punch goes
+    // over a low crate).
     const float side = at.x > q.x ? 1.f : -1.f;
     if (!goTo(w, frame, at, {q.x + side * 0.9f, q.y, q.z}, 0.3f, 0.2f)) return true;
     stick(w, frame, {side > 0 ? kStick : -kStick, 0});
     if (frame >= nextPress_) {
-        press(w, frame, kPunch);
+        press(w, frame, kKick);
         nextPress_ = frame + 15;
     }
     return true;

@@ -126,7 +126,8 @@ def colliders_template(name, length, floor_y=0.0):
 
 
 def items_template(name, n, length):
-    # Breakable crates and barrels along the way; more of them in longer levels.
+    # Breakable crates and barrels along the way, each holding health (a fighter's hit points do not
+    # last a level of several waves without); more of them in longer levels.
     kids = []
     count = 2 + int(length // 24)
     for i in range(count):
@@ -143,7 +144,9 @@ def items_template(name, n, length):
                           "materials": [{"color": "#8a3020" if barrel else "#a0703c"}]},
                          col,
                          {"type": "BreakableObject", "hitSFX": "Break",
-                          "destroyedGO": {"asset": "Items/Debris/Barrel" if barrel else "Items/Debris/Crate"}}]})
+                          "destroyedGO": {"asset": "Items/Debris/Barrel" if barrel else "Items/Debris/Crate"},
+                          "spawnItem": {"asset": "Pickups/Health"}, "spawnChance": 100,
+                          "destroyOnHit": True}]})
     return {"kind": "template", "name": name, "children": kids}
 
 

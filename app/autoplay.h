@@ -52,8 +52,9 @@ private:
 
     void fight(eng::World& w, long frame, eng::SceneObject& me);
     void walkOn(eng::World& w, long frame, eng::Vec3 at);
-    // Breaks a crate that holds an item when one is close; false when there is none.
-    bool smashCrate(eng::World& w, long frame, eng::Vec3 at);
+    // Breaks a crate that holds an item when one is within `within` (width plus twice the depth);
+    // false when there is none.
+    bool smashCrate(eng::World& w, long frame, eng::Vec3 at, int facing, float within);
     bool goTo(eng::World& w, long frame, eng::Vec3 at, eng::Vec3 to, float reachX, float reachZ);
     void stick(eng::World& w, long frame, eng::Vec2 toward);
     void releaseStick(eng::World& w, long frame);
@@ -80,6 +81,13 @@ private:
     long sidestepUntil_ = -1;
     int stuckTimes_ = 0; // since the last blow
     bool backOff_ = false;
+    // An item or crate it walks to, since when, and those it gave up on (out of reach).
+    eng::Ref<eng::SceneObject> errand_;
+    long errandSince_ = 0;
+    std::vector<eng::Ref<eng::SceneObject>> givenUp_;
+    // Takes on `o` as the thing to get to; false once that has taken too long (it is given up).
+    bool pursue(eng::SceneObject* o, long frame);
+    bool givenUp(const eng::SceneObject* o) const;
 };
 
 } // namespace app

@@ -356,6 +356,8 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
 
     // Who is winding up a blow that would reach the fighter: in reach and turned toward it.
     int threatFront = 0, threatBehind = 0;
+    const Foe* nearestThreat = nullptr;
+    bool nearestInFront = false;
     for (const Foe& f : foes) {
         const float dx = at.x - f.at.x, dz = std::abs(at.z - f.at.z);
         const bool turnedToMe = f.facing == sign(dx);
@@ -363,9 +365,13 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
         if (f.ranged && std::abs(dx) >= 1.3f) continue; // a shot, dodged above
         if (std::abs(dx) >= reachOf(*f.object) || dz >= 1.3f) continue;
         // In front when the enemy is where the body faces.
-        (sign(-dx) == bodyFacing ? threatFront : threatBehind)++;
+        const bool inFront = sign(-dx) == bodyFacing;
+        (inFront ? threatFront : threatBehind)++;
+        if (!nearestThreat || std::abs(dx) < std::abs(at.x - nearestThreat->at.x))
+            nearestThreat = &f, nearestInFront = inFront;
     }
-    if (free && threatFront > 0 && threatBehind == 0) {
+    // Blows from both sides: the nearer lands first, and one blocked is one blow less.
+    if (free && nearestThreat && nearestInFront) {
         releaseStick(w, frame);
         press(w, frame, kDefend);
         return;
@@ -428,18 +434,11 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
     };
 
     release(w, frame, kDefend);
-    if (free && threatBehind > 0) {
+    if (free && nearestThreat) {
         // Turned away from a blow on its way: turn to it (the defence then takes it). A step away
         // is too slow, and often there is no room (the edge of the view, a wall).
-        const Foe* near = nullptr;
-        for (const Foe& f : foes)
-            if (f.state == static_cast<int>(UNITSTATE::ATTACK) &&
-                (!near || std::abs(f.at.x - at.x) < std::abs(near->at.x - at.x)))
-                near = &f;
-        if (near) {
-            stick(w, frame, {near->at.x < at.x ? kStick : -kStick, 0});
-            return;
-        }
+        stick(w, frame, {nearestThreat->at.x < at.x ? kStick : -kStick, 0});
+        return;
     }
 
     // Items: health when hurt, or when short of some and it is nearer than the enemy; a weapon

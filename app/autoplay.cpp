@@ -7,6 +7,7 @@
 #include "game/enemies/enemy_actions.h"
 #include "game/enemies/explosives.h"
 #include "game/enemies/projectile.h"
+#include "game/input/ui_joystick.h"
 #include "game/player/pickups.h"
 #include "game/player/player_combat.h"
 #include "game/player/player_movement.h"
@@ -14,6 +15,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
+#include "engine/ui/ui_rect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,6 +95,9 @@ float reachOf(const eng::SceneObject& o) {
 
 void Autoplay::stick(eng::World& w, long frame, eng::Vec2 toward) {
     if (controls_.stickHeld() && toward == stickAt_) return;
+    // Not on the screen yet (the fight's first frame): nothing to touch.
+    auto* joystick = w.findObjectOfType<Fistline::UIJoystick>();
+    if (!joystick || !joystick->handle) return;
     ReplayEvent e;
     e.kind = ReplayEvent::Kind::Stick;
     e.stick = toward;

@@ -28,10 +28,11 @@ def level_plan(n, tournament=False):
     step = n * 2.8 if tournament else n  # ten stages climb as steeply as 28 levels
     # At most four stretches: the shared sceneries and collision sets are built for that length.
     waves = min(2 + int(step // 10), MAX_WAVES)
-    # A fighter's hit points last about six enemies a stretch, four of them at once.
+    # A fighter's hit points last about six enemies a stretch, three of them at once (a fourth gets
+    # round a blocking fighter).
     per_wave = min(2 + int(step // 6), 6)
     kinds = KIND_ORDER[: min(len(KIND_ORDER), 2 + int(step // 2))]
-    attackers = min(2 + int(step // 12), 4)
+    attackers = min(2 + int(step // 12), 3)
     plan = []
     for w in range(waves):
         wave = []
@@ -130,7 +131,7 @@ def items_template(name, n, length):
     # Breakable crates and barrels along the way, each holding health (a fighter's hit points do not
     # last a level of several waves without); more of them in longer levels.
     kids = []
-    count = 2 + int(length // 12)
+    count = 2 + int(length // 8)
     for i in range(count):
         x = -6.0 - i * (length - 8) / max(count - 1, 1)
         z = [-2.4, 1.8, -2.0, 2.0][(i + n) % 4]

@@ -334,8 +334,12 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
             room = std::min(room, glm::length(eng::Vec2(x, z) - h.at) - h.radius);
         return room;
     };
-    if (free && hazardRoom(at.x, at.z) < 0) {
+    // Fleeing into a wall: no way out, better to stand and block for a while.
+    if (fleeing_ && stuckSince_ >= 0 && frame - stuckSince_ > 8) noFleeUntil_ = frame + 45;
+    fleeing_ = false;
+    if (free && frame >= noFleeUntil_ && hazardRoom(at.x, at.z) < 0) {
         release(w, frame, kDefend);
+        fleeing_ = true;
         // The way out that leaves the most room, inside the street and not into enemies; of
         // those, on toward the enemy (the thrower throws again at one who backs off) or the way on.
         eng::Vec2 on{-1, 0};

@@ -81,6 +81,8 @@ private:
     long sidestepUntil_ = -1;
     int stuckTimes_ = 0; // since the last blow
     bool backOff_ = false;
+    bool fleeing_ = false;  // out of a fire or a blast, last frame
+    long noFleeUntil_ = -1; // the way out was blocked
     // An item or crate it walks to, since when, and those it gave up on (out of reach).
     eng::Ref<eng::SceneObject> errand_;
     long errandSince_ = 0;

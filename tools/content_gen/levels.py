@@ -28,9 +28,9 @@ def level_plan(n, tournament=False):
     step = n * 2.8 if tournament else n  # ten stages climb as steeply as 28 levels
     # At most four stretches: the shared sceneries and collision sets are built for that length.
     waves = min(2 + int(step // 10), MAX_WAVES)
-    # A fighter's hit points last about six enemies a stretch, three of them at once (a fourth gets
+    # A fighter's hit points last about five enemies a stretch, three of them at once (a fourth gets
     # round a blocking fighter).
-    per_wave = min(2 + int(step // 6), 6)
+    per_wave = min(2 + int(step // 6), 5)
     kinds = KIND_ORDER[: min(len(KIND_ORDER), 2 + int(step // 2))]
     attackers = min(2 + int(step // 12), 3)
     plan = []

@@ -80,6 +80,9 @@ std::vector<Autoplay::Foe> foesIn(eng::World& w) {
         f.ranged = ranged(*e);
         f.down = e->enemyState == UNITSTATE::KNOCKDOWNGROUNDED;
         f.flying = isState(f.state, {UNITSTATE::KNOCKDOWN, UNITSTATE::GROUNDHIT, UNITSTATE::DEATH});
+        // A boss shows its name and a long health bar.
+        auto* h = o->getComponent<Fistline::HealthSystem>();
+        f.boss = h && h->MaxHp >= 60;
         out.push_back(f);
     }
     return out;
@@ -280,6 +283,7 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
         float d = std::abs(f.at.x - at.x) + 2 * std::abs(f.at.z - at.z);
         if (f.flying) d += 6;
         if (f.object == target_.get()) d *= 0.7f;
+        if (f.boss) d *= 0.4f;
         if (d < best) best = d, target = &f;
     }
     target_ = target ? target->object : nullptr;

@@ -45,6 +45,7 @@ public:
         bool ranged = false; // carries a gun or something to throw
         bool down = false;   // lies on the ground: only a ground blow reaches it
         bool flying = false; // knocked into the air: nothing reaches it
+        bool boss = false;   // its fall ends the fight; its helpers only keep coming
     };
 
 private:

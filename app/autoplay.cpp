@@ -291,6 +291,19 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
     // In the air: a jump kick on its way down, facing the enemy.
     if (airborne) {
         release(w, frame, kDefend);
+        // Up far too long: come down on someone's head and held there; steer off it.
+        if (frame - jumpStarted_ > 90) {
+            const Foe* under = nullptr;
+            for (const Foe& f : foes)
+                if (!under || std::abs(f.at.x - at.x) + std::abs(f.at.z - at.z) <
+                                  std::abs(under->at.x - at.x) + std::abs(under->at.z - at.z))
+                    under = &f;
+            const float awayX = under && under->at.x > at.x ? -1.f : 1.f;
+            const float awayZ = under ? (under->at.z > at.z ? -1.f : 1.f) : (at.z > 0 ? -1.f : 1.f);
+            // Stick right walks toward -x, stick up toward -z.
+            stick(w, frame, {-awayX * kStick, -awayZ * kStick});
+            return;
+        }
         if (jumpPlan_ == 1 && state == static_cast<int>(UNITSTATE::JUMPING)) {
             auto* rb = me.getComponent<eng::Rigidbody>();
             const float vy = rb ? rb->velocity().y : 0;

@@ -33,16 +33,6 @@ def level_plan(n, tournament=False):
     per_wave = min(2 + int(step // 6), 5)
     kinds = KIND_ORDER[: min(len(KIND_ORDER), 2 + int(step // 2))]
     attackers = min(2 + int(step // 12), 3)
-    plan = []
-    for w in range(waves):
-        wave = []
-        for k in range(per_wave + (1 if w == waves - 1 else 0)):
-            # Later waves lean to the newest kinds; a fixed walk keeps the content stable.
-            idx = (n * 7 + w * 5 + k * 3) % len(kinds)
-            if w >= waves // 2 and k == 0:
-                idx = len(kinds) - 1
-            wave.append(kinds[idx])
-        plan.append(wave)
     boss = None
     if tournament and n == 10:
         boss = "BossChampion"
@@ -50,6 +40,17 @@ def level_plan(n, tournament=False):
         boss = BOSS_OF_GROUP[(n // 3 - 1) % 4]
     elif not tournament and n % 7 == 0:
         boss = BOSS_OF_GROUP[n // 7 - 1]
+    plan = []
+    for w in range(waves):
+        wave = []
+        # The last stretch holds one more; a boss takes that place.
+        for k in range(per_wave + (1 if w == waves - 1 and not boss else 0)):
+            # Later waves lean to the newest kinds; a fixed walk keeps the content stable.
+            idx = (n * 7 + w * 5 + k * 3) % len(kinds)
+            if w >= waves // 2 and k == 0:
+                idx = len(kinds) - 1
+            wave.append(kinds[idx])
+        plan.append(wave)
     if boss:
         plan[-1].insert(0, boss)
     return plan, attackers

@@ -7,6 +7,7 @@
 #include "game/enemies/enemy_actions.h"
 #include "game/enemies/explosives.h"
 #include "game/enemies/projectile.h"
+#include "game/input/ui_joystick.h"
 #include "game/player/pickups.h"
 #include "game/player/player_combat.h"
 #include "game/player/player_movement.h"
@@ -14,6 +15,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
+#include "engine/ui/ui_rect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,6 +80,9 @@ std::vector<Autoplay::Foe> foesIn(eng::World& w) {
         f.ranged = ranged(*e);
         f.down = e->enemyState == UNITSTATE::KNOCKDOWNGROUNDED;
         f.flying = isState(f.state, {UNITSTATE::KNOCKDOWN, UNITSTATE::GROUNDHIT, UNITSTATE::DEATH});
+        // A boss shows its name and a long health bar.
+        auto* h = o->getComponent<Fistline::HealthSystem>();
+        f.boss = h && h->MaxHp >= 60;
         out.push_back(f);
     }
     return out;
@@ -93,6 +98,9 @@ float reachOf(const eng::SceneObject& o) {
 
 void Autoplay::stick(eng::World& w, long frame, eng::Vec2 toward) {
     if (controls_.stickHeld() && toward == stickAt_) return;
+    // Not on the screen yet (the fight's first frame): nothing to touch.
+    auto* joystick = w.findObjectOfType<Fistline::UIJoystick>();
+    if (!joystick || !joystick->handle) return;
     ReplayEvent e;
     e.kind = ReplayEvent::Kind::Stick;
     e.stick = toward;
@@ -146,30 +154,55 @@ void Autoplay::randomInput(eng::World& w, long frame) {
     }
 }
 
-// Walks toward `to` until within reach in width and depth; true when there.
-bool Autoplay::smashCrate(eng::World& w, long frame, eng::Vec3 at) {
+bool Autoplay::givenUp(const eng::SceneObject* o) const {
+    for (const auto& r : givenUp_)
+        if (r.get() == o) return true;
+    return false;
+}
+
+bool Autoplay::pursue(eng::SceneObject* o, long frame) {
+    if (errand_.get() != o) {
+        errand_ = o;
+        errandSince_ = frame;
+    }
+    // Six seconds without getting it: something is in the way, or it lies where none can reach.
+    if (frame - errandSince_ < 360) return true;
+    givenUp_.erase(std::remove_if(givenUp_.begin(), givenUp_.end(), [](const auto& r) { return !r.get(); }),
+                   givenUp_.end());
+    givenUp_.push_back(errand_);
+    errand_ = nullptr;
+    return false;
+}
+
+bool Autoplay::smashCrate(eng::World& w, long frame, eng::Vec3 at, int facing, float within) {
     // Nothing to fight: a crate close by that holds something (it looks it) is broken open.
     eng::SceneObject* crate = nullptr;
-    float best = 10;
+    float best = within;
     for (auto* b : w.findObjectsOfType<Fistline::BreakableObject>()) {
-        if (!b->spawnItem || !b->object().activeInHierarchy()) continue;
+        if (!b->spawnItem || !b->object().activeInHierarchy() || givenUp(&b->object())) continue;
         eng::Vec3 q = b->object().transform().position();
         float d = std::abs(q.x - at.x) + 2 * std::abs(q.z - at.z);
         if (d < best) best = d, crate = &b->object();
     }
-    if (!crate) return false;
+    if (!crate || !pursue(crate, frame)) return false;
     eng::Vec3 q = crate->transform().position();
-    // Beside it on this side, level with it in depth, then walk into it and punch.
+    // Beside it on this side, level with it in depth, and kick (a punch goes over a low crate):
+    // from a little way off, so that what drops out is not taken at once.
     const float side = at.x > q.x ? 1.f : -1.f;
-    if (!goTo(w, frame, at, {q.x + side * 0.9f, q.y, q.z}, 0.3f, 0.2f)) return true;
-    stick(w, frame, {side > 0 ? kStick : -kStick, 0});
+    if (!goTo(w, frame, at, {q.x + side * 1.2f, q.y, q.z}, 0.12f, 0.2f)) return true;
+    if (facing != -static_cast<int>(side)) {
+        stick(w, frame, {side > 0 ? kStick : -kStick, 0});
+        return true;
+    }
+    releaseStick(w, frame);
     if (frame >= nextPress_) {
-        press(w, frame, kPunch);
+        press(w, frame, kKick);
         nextPress_ = frame + 15;
     }
     return true;
 }
 
+// Walks toward `to` until within reach in width and depth; true when there.
 bool Autoplay::goTo(eng::World& w, long frame, eng::Vec3 at, eng::Vec3 to, float reachX, float reachZ) {
     const float dx = to.x - at.x, dz = to.z - at.z;
     // Stick right walks toward -x, stick up toward -z.
@@ -231,6 +264,8 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
     const int bodyFacing = me.transform().forward().z > 0 ? -1 : 1;
     auto* health = me.getComponent<Fistline::HealthSystem>();
     const bool hurt = health && health->CurrentHp * 2 < health->MaxHp;
+    // Hit points a health pack would not be wasted on.
+    const bool lacking = health && health->MaxHp - health->CurrentHp >= 6;
     const bool armed = combat && combat->GetCurrentWeapon();
 
     const bool free = isState(state, {UNITSTATE::IDLE, UNITSTATE::WALK, UNITSTATE::DEFEND});
@@ -255,6 +290,7 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
         float d = std::abs(f.at.x - at.x) + 2 * std::abs(f.at.z - at.z);
         if (f.flying) d += 6;
         if (f.object == target_.get()) d *= 0.7f;
+        if (f.boss) d *= 0.4f;
         if (d < best) best = d, target = &f;
     }
     target_ = target ? target->object : nullptr;
@@ -262,6 +298,19 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
     // In the air: a jump kick on its way down, facing the enemy.
     if (airborne) {
         release(w, frame, kDefend);
+        // Up far too long: come down on someone's head and held there; steer off it.
+        if (frame - jumpStarted_ > 90) {
+            const Foe* under = nullptr;
+            for (const Foe& f : foes)
+                if (!under || std::abs(f.at.x - at.x) + std::abs(f.at.z - at.z) <
+                                  std::abs(under->at.x - at.x) + std::abs(under->at.z - at.z))
+                    under = &f;
+            const float awayX = under && under->at.x > at.x ? -1.f : 1.f;
+            const float awayZ = under ? (under->at.z > at.z ? -1.f : 1.f) : (at.z > 0 ? -1.f : 1.f);
+            // Stick right walks toward -x, stick up toward -z.
+            stick(w, frame, {-awayX * kStick, -awayZ * kStick});
+            return;
+        }
         if (jumpPlan_ == 1 && state == static_cast<int>(UNITSTATE::JUMPING)) {
             auto* rb = me.getComponent<eng::Rigidbody>();
             const float vy = rb ? rb->velocity().y : 0;
@@ -286,8 +335,62 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
         return;
     }
 
+    // Grenades about to burst and fires burning: out of them before anything else (the defence
+    // does not keep them off), and never into them.
+    struct Hazard {
+        eng::Vec2 at;
+        float radius;
+    };
+    std::vector<Hazard> hazards;
+    for (auto* g : w.findObjectsOfType<Fistline::Grenade>()) {
+        const eng::Vec3 q = g->object().transform().position();
+        hazards.push_back({{q.x, q.z}, g->blastRadius + 0.6f});
+    }
+    for (auto* m : w.findObjectsOfType<Fistline::Molotov>())
+        if (m->burning()) {
+            const eng::Vec3 q = m->object().transform().position();
+            hazards.push_back({{q.x, q.z}, m->fireRadius + 0.5f});
+        }
+    // How far a spot is outside every hazard (below 0 inside one).
+    auto hazardRoom = [&](float x, float z) {
+        float room = std::numeric_limits<float>::max();
+        for (const Hazard& h : hazards)
+            room = std::min(room, glm::length(eng::Vec2(x, z) - h.at) - h.radius);
+        return room;
+    };
+    // Fleeing into a wall: no way out, better to stand and block for a while.
+    if (fleeing_ && stuckSince_ >= 0 && frame - stuckSince_ > 8) noFleeUntil_ = frame + 45;
+    fleeing_ = false;
+    if (free && frame >= noFleeUntil_ && hazardRoom(at.x, at.z) < 0) {
+        release(w, frame, kDefend);
+        fleeing_ = true;
+        // The way out that leaves the most room, inside the street and not into enemies; of
+        // those, on toward the enemy (the thrower throws again at one who backs off) or the way on.
+        eng::Vec2 on{-1, 0};
+        if (target)
+            on = glm::normalize(eng::Vec2(target->at.x - at.x, target->at.z - at.z) + eng::Vec2(0.001f, 0));
+        eng::Vec2 bestWay{0, 0};
+        float bestScore = -std::numeric_limits<float>::max();
+        for (int i = 0; i < 8; ++i) {
+            const float a = static_cast<float>(i) * 0.785398f;
+            const eng::Vec2 way{std::cos(a), std::sin(a)};
+            const float x = at.x + way.x * 1.2f, z = at.z + way.y * 1.2f;
+            float score = std::min(hazardRoom(x, z), 1.5f);
+            if (z > 1.9f || z < -2.8f) score -= 3;
+            score += 0.6f * glm::dot(way, on);
+            for (const Foe& f : foes)
+                if (!f.down && std::abs(f.at.x - x) < 1.2f && std::abs(f.at.z - z) < 0.8f) score -= 0.6f;
+            if (score > bestScore) bestScore = score, bestWay = way;
+        }
+        // Stick right walks toward -x, stick up toward -z.
+        stick(w, frame, {-bestWay.x * kStick, -bestWay.y * kStick});
+        return;
+    }
+
     // Who is winding up a blow that would reach the fighter: in reach and turned toward it.
     int threatFront = 0, threatBehind = 0;
+    const Foe* nearestThreat = nullptr;
+    bool nearestInFront = false;
     for (const Foe& f : foes) {
         const float dx = at.x - f.at.x, dz = std::abs(at.z - f.at.z);
         const bool turnedToMe = f.facing == sign(dx);
@@ -295,9 +398,13 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
         if (f.ranged && std::abs(dx) >= 1.3f) continue; // a shot, dodged above
         if (std::abs(dx) >= reachOf(*f.object) || dz >= 1.3f) continue;
         // In front when the enemy is where the body faces.
-        (sign(-dx) == bodyFacing ? threatFront : threatBehind)++;
+        const bool inFront = sign(-dx) == bodyFacing;
+        (inFront ? threatFront : threatBehind)++;
+        if (!nearestThreat || std::abs(dx) < std::abs(at.x - nearestThreat->at.x))
+            nearestThreat = &f, nearestInFront = inFront;
     }
-    if (free && threatFront > 0 && threatBehind == 0) {
+    // Blows from both sides: the nearer lands first, and one blocked is one blow less.
+    if (free && nearestThreat && nearestInFront) {
         releaseStick(w, frame);
         press(w, frame, kDefend);
         return;
@@ -358,54 +465,34 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
             if (std::abs(s.z - z) < s.lane + 0.1f) return true;
         return false;
     };
-    if (free) {
-        // Away from grenades and fires.
-        for (auto* g : w.findObjectsOfType<Fistline::Grenade>()) {
-            const eng::Vec3 q = g->object().transform().position();
-            if (glm::length(eng::Vec2(q.x - at.x, q.z - at.z)) > g->blastRadius + 0.8f) continue;
-            stick(w, frame, {at.x > q.x ? -kStick : kStick, at.z > q.z ? -kStick : kStick});
-            return;
-        }
-        for (auto* m : w.findObjectsOfType<Fistline::Molotov>()) {
-            const eng::Vec3 q = m->object().transform().position();
-            if (glm::length(eng::Vec2(q.x - at.x, q.z - at.z)) > m->fireRadius + 0.7f) continue;
-            stick(w, frame, {at.x > q.x ? -kStick : kStick, at.z > q.z ? -kStick : kStick});
-            return;
-        }
-    }
 
     release(w, frame, kDefend);
-    if (free && threatBehind > 0) {
+    if (free && nearestThreat) {
         // Turned away from a blow on its way: turn to it (the defence then takes it). A step away
         // is too slow, and often there is no room (the edge of the view, a wall).
-        const Foe* near = nullptr;
-        for (const Foe& f : foes)
-            if (f.state == static_cast<int>(UNITSTATE::ATTACK) &&
-                (!near || std::abs(f.at.x - at.x) < std::abs(near->at.x - at.x)))
-                near = &f;
-        if (near) {
-            stick(w, frame, {near->at.x < at.x ? kStick : -kStick, 0});
-            return;
-        }
+        stick(w, frame, {nearestThreat->at.x < at.x ? kStick : -kStick, 0});
+        return;
     }
 
-    // Items: health when hurt; a weapon when empty-handed and nothing is close.
+    // Items: health when hurt, or when short of some and it is nearer than the enemy; a weapon
+    // when empty-handed and nothing is close.
     eng::SceneObject* item = nullptr;
     float itemBest = std::numeric_limits<float>::max();
     for (auto* p : w.findObjectsOfType<Fistline::HealthPickup>()) {
-        if (!hurt || !p->object().activeInHierarchy()) continue;
+        if (!lacking || !p->object().activeInHierarchy() || givenUp(&p->object())) continue;
         float d = std::abs(p->object().transform().position().x - at.x) +
                   2 * std::abs(p->object().transform().position().z - at.z);
+        if (!hurt && target && d > best) continue;
         if (d < itemBest) itemBest = d, item = &p->object();
     }
     if (!item && !armed)
         for (auto* p : w.findObjectsOfType<Fistline::WeaponPickup>()) {
-            if (!p->object().activeInHierarchy()) continue;
+            if (!p->object().activeInHierarchy() || givenUp(&p->object())) continue;
             float d = std::abs(p->object().transform().position().x - at.x) +
                       2 * std::abs(p->object().transform().position().z - at.z);
             if (d < itemBest && (!target || d < best * 0.6f)) itemBest = d, item = &p->object();
         }
-    if (item && free) {
+    if (item && free && pursue(item, frame)) {
         if (goTo(w, frame, at, item->transform().position(), 0.4f, 0.3f)) {
             releaseStick(w, frame);
             if (!item->getComponent<Fistline::HealthPickup>() && frame >= nextPress_) {
@@ -416,10 +503,12 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
         return;
     }
 
+    // Health is kept in its crate until it is needed; badly hurt, a crate close by comes first.
     if (!target) {
-        if (free && !smashCrate(w, frame, at)) walkOn(w, frame, at);
+        if (free && !(lacking && smashCrate(w, frame, at, facing, 40))) walkOn(w, frame, at);
         return;
     }
+    if (free && hurt && smashCrate(w, frame, at, facing, 8)) return;
     // Pushing against something (a crate, another body) and not getting on: round it.
     if (free && stuckSince_ >= 0 && frame - stuckSince_ > 12 && frame >= sidestepUntil_) {
         // In depth toward the middle of the street first, where there is room; in width when
@@ -455,6 +544,9 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
         if (std::abs(ez) > kLineUp) want.y = ez < 0 ? kStick : -kStick;
         // Not into a shot's line: wait beside it.
         if (want.y != 0 && shotAt(at.z + (want.y < 0 ? 0.25f : -0.25f))) want.y = 0;
+        // Nor into a fire or a grenade's blast.
+        if (want.x != 0 && hazardRoom(at.x + (want.x < 0 ? 0.3f : -0.3f), at.z) < 0) want.x = 0;
+        if (want.y != 0 && hazardRoom(at.x, at.z + (want.y < 0 ? 0.3f : -0.3f)) < 0) want.y = 0;
 
         // Now and then, from a little way off and lined up, a jump kick.
         if (std::abs(dz) < kLineUp && facing == side && !target->down && !target->ranged &&
@@ -486,6 +578,8 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
     }
     releaseStick(w, frame);
     if (target->flying || frame < nextPress_) return;
+    // A blow on its way: no further step of the chain, so the fighter is free to block it.
+    if (!free && threatFront + threatBehind > 0) return;
     if (free) {
         // A fresh chain: kicks hit harder, punches land sooner.
         comboButton_ = target->down ? kKick : (chance(0.6) ? kKick : kPunch);

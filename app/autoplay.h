@@ -55,6 +55,7 @@ public:
         bool ranged = false; // carries a gun or something to throw
         bool down = false;   // lies on the ground: only a ground blow reaches it
         bool flying = false; // knocked into the air: nothing reaches it
+        bool boss = false;   // its fall ends the fight; its helpers only keep coming
     };
 
 private:
@@ -62,8 +63,9 @@ private:
 
     void fight(eng::World& w, long frame, eng::SceneObject& me);
     void walkOn(eng::World& w, long frame, eng::Vec3 at);
-    // Breaks a crate that holds an item when one is close; false when there is none.
-    bool smashCrate(eng::World& w, long frame, eng::Vec3 at);
+    // Breaks a crate that holds an item when one is within `within` (width plus twice the depth);
+    // false when there is none.
+    bool smashCrate(eng::World& w, long frame, eng::Vec3 at, int facing, float within);
     bool goTo(eng::World& w, long frame, eng::Vec3 at, eng::Vec3 to, float reachX, float reachZ);
     void stick(eng::World& w, long frame, eng::Vec2 toward);
     void releaseStick(eng::World& w, long frame);
@@ -91,6 +93,15 @@ private:
     int stuckTimes_ = 0; // since the last blow
     bool backOff_ = false;
     std::unique_ptr<AutoplayMenus> menus_;
+    bool fleeing_ = false;  // out of a fire or a blast, last frame
+    long noFleeUntil_ = -1; // the way out was blocked
+    // An item or crate it walks to, since when, and those it gave up on (out of reach).
+    eng::Ref<eng::SceneObject> errand_;
+    long errandSince_ = 0;
+    std::vector<eng::Ref<eng::SceneObject>> givenUp_;
+    // Takes on `o` as the thing to get to; false once that has taken too long (it is given up).
+    bool pursue(eng::SceneObject* o, long frame);
+    bool givenUp(const eng::SceneObject* o) const;
 };
 
 } // namespace app

@@ -74,7 +74,7 @@ BOSSES = [
      [punch("Punch1", 5, 0.5), punch("Punch2", 7, 0.7, knock=True, reach=0.9)], 40, (1.3, 1.25, 1.3),
      ("#406050", "#203028", "#90a090", "#203020")),
     ("BossChampion", "Champion", "Enemy1", 130,
-     [punch("Punch1", 5, 0.45), punch("Punch1", 5, 0.45), punch("Punch2", 8, 0.7, knock=True, reach=0.95)], 55,
+     [punch("Punch1", 5, 0.45), punch("Punch1", 5, 0.45), punch("Punch2", 7, 0.7, knock=True, reach=0.95)], 45,
      (1.3, 1.2, 1.3), ("#c0a030", "#802010", "#c89070", "#c0a030")),
 ]
 

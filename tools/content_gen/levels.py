@@ -28,19 +28,11 @@ def level_plan(n, tournament=False):
     step = n * 2.8 if tournament else n  # ten stages climb as steeply as 28 levels
     # At most four stretches: the shared sceneries and collision sets are built for that length.
     waves = min(2 + int(step // 10), MAX_WAVES)
-    per_wave = min(2 + int(step // 5), 7)
+    # A fighter's hit points last about five enemies a stretch, three of them at once (a fourth gets
+    # round a blocking fighter).
+    per_wave = min(2 + int(step // 6), 5)
     kinds = KIND_ORDER[: min(len(KIND_ORDER), 2 + int(step // 2))]
-    attackers = min(2 + int(step // 9), 5)
-    plan = []
-    for w in range(waves):
-        wave = []
-        for k in range(per_wave + (1 if w == waves - 1 else 0)):
-            # Later waves lean to the newest kinds; a fixed walk keeps the content stable.
-            idx = (n * 7 + w * 5 + k * 3) % len(kinds)
-            if w >= waves // 2 and k == 0:
-                idx = len(kinds) - 1
-            wave.append(kinds[idx])
-        plan.append(wave)
+    attackers = min(2 + int(step // 12), 3)
     boss = None
     if tournament and n == 10:
         boss = "BossChampion"
@@ -48,6 +40,17 @@ def level_plan(n, tournament=False):
         boss = BOSS_OF_GROUP[(n // 3 - 1) % 4]
     elif not tournament and n % 7 == 0:
         boss = BOSS_OF_GROUP[n // 7 - 1]
+    plan = []
+    for w in range(waves):
+        wave = []
+        # The last stretch holds one more; a boss takes that place.
+        for k in range(per_wave + (1 if w == waves - 1 and not boss else 0)):
+            # Later waves lean to the newest kinds; a fixed walk keeps the content stable.
+            idx = (n * 7 + w * 5 + k * 3) % len(kinds)
+            if w >= waves // 2 and k == 0:
+                idx = len(kinds) - 1
+            wave.append(kinds[idx])
+        plan.append(wave)
     if boss:
         plan[-1].insert(0, boss)
     return plan, attackers
@@ -126,9 +129,10 @@ def colliders_template(name, length, floor_y=0.0):
 
 
 def items_template(name, n, length):
-    # Breakable crates and barrels along the way; more of them in longer levels.
+    # Breakable crates and barrels along the way, each holding health (a fighter's hit points do not
+    # last a level of several waves without); more of them in longer levels.
     kids = []
-    count = 2 + int(length // 24)
+    count = 2 + int(length // 8)
     for i in range(count):
         x = -6.0 - i * (length - 8) / max(count - 1, 1)
         z = [-2.4, 1.8, -2.0, 2.0][(i + n) % 4]
@@ -143,7 +147,9 @@ def items_template(name, n, length):
                           "materials": [{"color": "#8a3020" if barrel else "#a0703c"}]},
                          col,
                          {"type": "BreakableObject", "hitSFX": "Break",
-                          "destroyedGO": {"asset": "Items/Debris/Barrel" if barrel else "Items/Debris/Crate"}}]})
+                          "destroyedGO": {"asset": "Items/Debris/Barrel" if barrel else "Items/Debris/Crate"},
+                          "spawnItem": {"asset": "Pickups/Health"}, "spawnChance": 100,
+                          "destroyOnHit": True}]})
     return {"kind": "template", "name": name, "children": kids}
 
 

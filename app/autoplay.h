@@ -50,12 +50,13 @@ public:
     struct Foe {
         eng::SceneObject* object = nullptr;
         eng::Vec3 at{0, 0, 0};
-        int state = 0;       // its pose, as a UNITSTATE
-        int facing = 0;      // -1 faces -x
-        bool ranged = false; // carries a gun or something to throw
-        bool down = false;   // lies on the ground: only a ground blow reaches it
-        bool flying = false; // knocked into the air: nothing reaches it
-        bool boss = false;   // its fall ends the fight; its helpers only keep coming
+        int state = 0;            // its pose, as a UNITSTATE
+        int facing = 0;           // -1 faces -x
+        bool ranged = false;      // carries a gun or something to throw
+        bool shootsClose = false; // shoots even from next to the fighter: its blows cannot be blocked
+        bool down = false;        // lies on the ground: only a ground blow reaches it
+        bool flying = false;      // knocked into the air: nothing reaches it
+        bool boss = false;        // its fall ends the fight; its helpers only keep coming
     };
 
 private:
@@ -84,6 +85,7 @@ private:
     Button comboButton_ = kPunch;
     int jumpPlan_ = 0;     // 0 none; 1 a jump kick on its way; 2 kicked
     long jumpStarted_ = 0; // frame of the take-off press
+    long nextJumpOut_ = 0; // caught between two: the next jump out no sooner than this
     eng::Ref<eng::SceneObject> target_;
     // Walking on: where it stood, to notice when something blocks the way.
     eng::Vec3 lastAt_{0, 0, 0};

@@ -6,12 +6,14 @@
 // Each frame it picks an enemy to fight (the nearest by width and depth, kept while it lasts),
 // walks up to it, lines up in depth first (a blow aimed off the enemy's depth misses), turns to
 // face it and strikes in punch and kick combos, kicking enemies that lie on the ground. It holds
-// the defence, facing the attacker, while an enemy in reach (or a shooter in its lane) winds up;
-// steps away from one winding up behind it; jump-kicks out when enemies close in from both sides
-// and now and then from a little way off; keeps out of a shooter's lane while it closes in; walks
-// over to weapons and health lying around (to health first when hurt); and walks on into the next
-// area when no enemy is left, working around what blocks its way. Deterministic for a seed. With
-// noise above 0 it mixes in random input (the soak runs).
+// the defence, facing the attacker, while an enemy in reach winds up a blow; steps away from one
+// winding up behind it; jump-kicks out when caught between two and now and then from a little way
+// off; keeps out of a shooter's lane while it closes in, and out of the other shooters' lanes
+// while it fights; steps out of a shot's line (or strikes the shooter next to it) rather than
+// block, since the defence stops no shot; walks over to weapons and health lying around (to
+// health first when hurt); and walks on into the next area when no enemy is left, working around
+// what blocks its way. Deterministic for a seed. With noise above 0 it mixes in random input (the
+// soak runs).
 #include "app/autoplay_menus.h"
 #include "app/replay.h"
 

@@ -65,6 +65,20 @@ bool ranged(const Fistline::EnemyActions& e) {
     }
 }
 
+// Guns, spears and stars fly even from point-blank; the defence does not stop a shot.
+bool shootsClose(const Fistline::EnemyActions& e) {
+    using Fistline::EnemyAttackType;
+    switch (e.enemyAttackType) {
+    case EnemyAttackType::MachineGun:
+    case EnemyAttackType::LaserGun:
+    case EnemyAttackType::Spear:
+    case EnemyAttackType::Shuriken:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::vector<Autoplay::Foe> foesIn(eng::World& w) {
     std::vector<Autoplay::Foe> out;
     for (eng::SceneObject* o : w.findAllWithTag("Enemy")) {
@@ -78,6 +92,7 @@ std::vector<Autoplay::Foe> foesIn(eng::World& w) {
         f.state = static_cast<int>(e->enemyState);
         f.facing = static_cast<int>(e->currentDirection);
         f.ranged = ranged(*e);
+        f.shootsClose = shootsClose(*e);
         f.down = e->enemyState == UNITSTATE::KNOCKDOWNGROUNDED;
         f.flying = isState(f.state, {UNITSTATE::KNOCKDOWN, UNITSTATE::GROUNDHIT, UNITSTATE::DEATH});
         // A boss shows its name and a long health bar.
@@ -395,7 +410,8 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
         const float dx = at.x - f.at.x, dz = std::abs(at.z - f.at.z);
         const bool turnedToMe = f.facing == sign(dx);
         if (f.state != static_cast<int>(UNITSTATE::ATTACK) || !turnedToMe) continue;
-        if (f.ranged && std::abs(dx) >= 1.3f) continue; // a shot, dodged above
+        // A shot, dodged below (a pistol fires from a step and a bit off, in depth too).
+        if (f.ranged && (f.shootsClose || std::hypot(dx, dz) >= 1.2f)) continue;
         if (std::abs(dx) >= reachOf(*f.object) || dz >= 1.3f) continue;
         // In front when the enemy is where the body faces.
         const bool inFront = sign(-dx) == bodyFacing;
@@ -414,6 +430,7 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
     // as shots on their way (their shot leaves from the hand, a little off their own depth).
     struct Shot {
         float z, t, lane;
+        const Foe* from = nullptr; // a shooter still winding up
     };
     std::vector<Shot> shots;
     if (free) {
@@ -427,9 +444,9 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
         for (const Foe& f : foes) {
             const float dx = at.x - f.at.x;
             if (!f.ranged || f.state != static_cast<int>(UNITSTATE::ATTACK) || f.facing != sign(dx) ||
-                std::abs(dx) < 1.3f || std::abs(dx) > 9)
+                (std::hypot(dx, at.z - f.at.z) < 1.2f && !f.shootsClose) || std::abs(dx) > 9)
                 continue;
-            shots.push_back({f.at.z, 0.3f + std::abs(dx) / 16, kShotLane + 0.4f});
+            shots.push_back({f.at.z, 0.3f + std::abs(dx) / 16, kShotLane + 0.4f, &f});
         }
     }
     const Shot* danger = nullptr;
@@ -449,6 +466,17 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
             };
             const float toward = clearance(at.z + 0.7f) >= clearance(at.z - 0.7f) ? 1.f : -1.f;
             stick(w, frame, {0, toward > 0 ? -kStick : kStick});
+            return;
+        }
+        // Next to the shooter and turned to it: a blow now stops the shot (a jump does not clear
+        // it: it flies at chest height).
+        if (const Foe* f = danger->from; f && std::abs(f->at.x - at.x) < kStrikeFar + 0.15f &&
+                                         std::abs(f->at.x - at.x) > 0.2f && facing == sign(f->at.x - at.x)) {
+            releaseStick(w, frame);
+            if (frame >= nextPress_) {
+                press(w, frame, kPunch);
+                nextPress_ = frame + jitter(7, 11);
+            }
             return;
         }
         if (danger->t > 0.12f) {
@@ -540,6 +568,25 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
             want.x = -side * kStick;
         else if (std::abs(dx) < kStrikeNear)
             want.x = side * kStick; // too close: back off
+        // Out of the other shooters' lanes, as far as the blows still reach the enemy in depth.
+        {
+            auto laneRoom = [&](float z) {
+                float room = kLane + 0.2f;
+                for (const Foe& f : foes)
+                    if (&f != target && f.ranged && !f.down && !f.flying && std::abs(f.at.x - at.x) < 9 &&
+                        std::abs(f.at.x - at.x) > 0.4f)
+                        room = std::min(room, std::abs(f.at.z - z));
+                if (z > 1.9f || z < -2.7f) room -= 2;
+                return room;
+            };
+            float bestZ = wantZ, bestRoom = laneRoom(wantZ);
+            if (bestRoom < kLane + 0.2f && !(target->ranged && std::abs(dx) > 1.8f))
+                for (float off : {-0.75f, -0.5f, -0.25f, 0.25f, 0.5f, 0.75f}) {
+                    const float r = laneRoom(target->at.z + off);
+                    if (r > bestRoom + 0.05f) bestRoom = r, bestZ = target->at.z + off;
+                }
+            wantZ = bestZ;
+        }
         const float ez = wantZ - at.z;
         if (std::abs(ez) > kLineUp) want.y = ez < 0 ? kStick : -kStick;
         // Not into a shot's line: wait beside it.
@@ -548,6 +595,22 @@ void Autoplay::fight(eng::World& w, long frame, eng::SceneObject& me) {
         if (want.x != 0 && hazardRoom(at.x + (want.x < 0 ? 0.3f : -0.3f), at.z) < 0) want.x = 0;
         if (want.y != 0 && hazardRoom(at.x, at.z + (want.y < 0 ? 0.3f : -0.3f)) < 0) want.y = 0;
 
+        // Caught between two: a jump kick out at the one in front (no blow is aimed at a fighter
+        // in the air), rather than a chain that the one behind cuts short.
+        bool between = false;
+        for (const Foe& f : foes)
+            if (&f != target && !f.shootsClose && !f.down && !f.flying && sign(f.at.x - at.x) == -side &&
+                std::abs(f.at.x - at.x) < 1.8f && std::abs(f.at.z - at.z) < 1.1f)
+                between = true;
+        if (between && !target->down && std::abs(dz) < 0.6f && std::abs(dx) < 2.4f && facing == side &&
+            frame >= nextJumpOut_) {
+            press(w, frame, kJump);
+            stick(w, frame, {-side * kStick, 0});
+            jumpPlan_ = 1;
+            jumpStarted_ = frame;
+            nextJumpOut_ = frame + 90;
+            return;
+        }
         // Now and then, from a little way off and lined up, a jump kick.
         if (std::abs(dz) < kLineUp && facing == side && !target->down && !target->ranged &&
             std::abs(dx) > 1.6f && std::abs(dx) < 2.6f && chance(0.03)) {

@@ -6,12 +6,14 @@
 // Each frame it picks an enemy to fight (the nearest by width and depth, kept while it lasts),
 // walks up to it, lines up in depth first (a blow aimed off the enemy's depth misses), turns to
 // face it and strikes in punch and kick combos, kicking enemies that lie on the ground. It holds
-// the defence, facing the attacker, while an enemy in reach (or a shooter in its lane) winds up;
-// steps away from one winding up behind it; jump-kicks out when enemies close in from both sides
-// and now and then from a little way off; keeps out of a shooter's lane while it closes in; walks
-// over to weapons and health lying around (to health first when hurt); and walks on into the next
-// area when no enemy is left, working around what blocks its way. Deterministic for a seed. With
-// noise above 0 it mixes in random input (the soak runs).
+// the defence, facing the attacker, while an enemy in reach winds up a blow; steps away from one
+// winding up behind it; jump-kicks out when caught between two and now and then from a little way
+// off; keeps out of a shooter's lane while it closes in, and out of the other shooters' lanes
+// while it fights; steps out of a shot's line (or strikes the shooter next to it) rather than
+// block, since the defence stops no shot; walks over to weapons and health lying around (to
+// health first when hurt); and walks on into the next area when no enemy is left, working around
+// what blocks its way. Deterministic for a seed. With noise above 0 it mixes in random input (the
+// soak runs).
 #include "app/autoplay_menus.h"
 #include "app/replay.h"
 
@@ -50,12 +52,13 @@ public:
     struct Foe {
         eng::SceneObject* object = nullptr;
         eng::Vec3 at{0, 0, 0};
-        int state = 0;       // its pose, as a UNITSTATE
-        int facing = 0;      // -1 faces -x
-        bool ranged = false; // carries a gun or something to throw
-        bool down = false;   // lies on the ground: only a ground blow reaches it
-        bool flying = false; // knocked into the air: nothing reaches it
-        bool boss = false;   // its fall ends the fight; its helpers only keep coming
+        int state = 0;            // its pose, as a UNITSTATE
+        int facing = 0;           // -1 faces -x
+        bool ranged = false;      // carries a gun or something to throw
+        bool shootsClose = false; // shoots even from next to the fighter: its blows cannot be blocked
+        bool down = false;        // lies on the ground: only a ground blow reaches it
+        bool flying = false;      // knocked into the air: nothing reaches it
+        bool boss = false;        // its fall ends the fight; its helpers only keep coming
     };
 
 private:
@@ -84,6 +87,7 @@ private:
     Button comboButton_ = kPunch;
     int jumpPlan_ = 0;     // 0 none; 1 a jump kick on its way; 2 kicked
     long jumpStarted_ = 0; // frame of the take-off press
+    long nextJumpOut_ = 0; // caught between two: the next jump out no sooner than this
     eng::Ref<eng::SceneObject> target_;
     // Walking on: where it stood, to notice when something blocks the way.
     eng::Vec3 lastAt_{0, 0, 0};

@@ -120,28 +120,27 @@ const AutoplayMenus::Control* AutoplayMenus::choose(const std::string& screen,
     return nullptr;
 }
 
+void AutoplayMenus::touch(eng::World& w, long frame, eng::InputEvent::Type type) {
+    ReplayEvent e;
+    e.kind = ReplayEvent::Kind::Device;
+    e.input.type = type;
+    e.input.pointerId = Replay::kTapPointer;
+    e.input.position = downAt_;
+    taps_.inject(w, e, frame);
+}
+
 void AutoplayMenus::tap(eng::World& w, long frame, const Control& c) {
     // Somewhere on the button, as a finger lands: inside its middle half.
     std::uniform_real_distribution<float> off(-0.25f, 0.25f);
     downAt_ = c.rect.center() + eng::Vec2{off(rng_) * c.rect.size.x, off(rng_) * c.rect.size.y};
-    ReplayEvent e;
-    e.kind = ReplayEvent::Kind::Device;
-    e.input.type = eng::InputEvent::Type::PointerDown;
-    e.input.pointerId = Replay::kTapPointer;
-    e.input.position = downAt_;
-    taps_.inject(w, e, frame);
+    touch(w, frame, eng::InputEvent::Type::PointerDown);
     upAt_ = frame + jitter(2, 5);
 }
 
 bool AutoplayMenus::apply(eng::World& w, long frame) {
     if (upAt_ >= 0) {
         if (frame < upAt_) return true;
-        ReplayEvent e;
-        e.kind = ReplayEvent::Kind::Device;
-        e.input.type = eng::InputEvent::Type::PointerUp;
-        e.input.pointerId = Replay::kTapPointer;
-        e.input.position = downAt_;
-        taps_.inject(w, e, frame);
+        touch(w, frame, eng::InputEvent::Type::PointerUp);
         upAt_ = -1;
         lastUp_ = frame;
         return true;

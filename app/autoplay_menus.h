@@ -49,6 +49,8 @@ public:
 private:
     // What to tap on this screen; null when there is nothing to do (or error_ says why).
     const Control* choose(const std::string& screen, const std::vector<Control>& shown);
+    // The finger at downAt_, going down or up.
+    void touch(eng::World& w, long frame, eng::InputEvent::Type type);
     void tap(eng::World& world, long frame, const Control& c);
     long jitter(long lo, long hi) { return std::uniform_int_distribution<long>(lo, hi)(rng_); }
 

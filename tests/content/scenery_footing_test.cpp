@@ -17,17 +17,23 @@ namespace {
 
 using namespace Fistline;
 
+// The environment templates the levels and stages name, each once.
+std::set<std::string> shippedEnvironments() {
+    std::set<std::string> environments;
+    for (auto [last, tournament] : {std::pair{28, false}, std::pair{10, true}})
+        for (int n = 1; n <= last; ++n)
+            if (auto e = LevelContent::forLevel(std::to_string(n), tournament).environment)
+                environments.insert(e->path);
+    return environments;
+}
+
 class SceneryFooting : public fltest::WorldTest {
 protected:
     std::string contentRoot() const override { return FISTLINE_CONTENT_DIR; }
 };
 
 TEST_F(SceneryFooting, WhatStandsAtGroundLevelHasSomethingUnderIt) {
-    std::set<std::string> environments;
-    for (auto [last, tournament] : {std::pair{28, false}, std::pair{10, true}})
-        for (int n = 1; n <= last; ++n)
-            if (auto e = LevelContent::forLevel(std::to_string(n), tournament).environment)
-                environments.insert(e->path);
+    const std::set<std::string> environments = shippedEnvironments();
     EXPECT_GE(environments.size(), 13u);
     for (const std::string& path : environments) {
         SCOPED_TRACE(path);
@@ -80,11 +86,7 @@ TEST_F(SceneryFooting, WhatStandsAtGroundLevelHasSomethingUnderIt) {
 // A part of a piece of scenery (the boxes on a shelf, a building's windows) shows: it is not
 // wholly inside the piece it belongs to.
 TEST_F(SceneryFooting, PartsStickOutOfWhatTheyBelongTo) {
-    std::set<std::string> environments;
-    for (auto [last, tournament] : {std::pair{28, false}, std::pair{10, true}})
-        for (int n = 1; n <= last; ++n)
-            if (auto e = LevelContent::forLevel(std::to_string(n), tournament).environment)
-                environments.insert(e->path);
+    const std::set<std::string> environments = shippedEnvironments();
     for (const std::string& path : environments) {
         SCOPED_TRACE(path);
         newSession();

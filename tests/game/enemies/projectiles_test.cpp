@@ -25,6 +25,20 @@ protected:
     }
     DamageHandle record() { return DamageHandle(thrower->record, *thrower); }
 
+    // A molotov on the body, aimed at the fighter, with its fire (asleep until the burst).
+    Molotov* molotovOn(eng::SceneObject* body) {
+        auto* molotov = body->addComponent<Molotov>();
+        molotov->TargetTag = "Player";
+        molotov->fireRadius = 1.5f;
+        molotov->fireTime = 4.5f;
+        molotov->enviromnentLayer = eng::LayerMask::of(env);
+        molotov->damage = record();
+        auto* fire = w().createObject("Fire", body);
+        fire->setActive(false);
+        molotov->fire = fire;
+        return molotov;
+    }
+
     // A standing capsule with the tag; hittable when probed.
     HitProbe* standing(const char* name, const char* tag, eng::Vec3 pos, bool hittable = true) {
         auto* o = w().createObject(name);
@@ -145,16 +159,9 @@ TEST_F(Thrown, MolotovBurstsOnTheEnvironmentOnlyAndBurnsOnceASecond) {
     HitProbe* outside = standing("Outside", "Player", {5, 0, 0});
     auto* m = body("Molotov", {0, 1.5f, 0}, 1, true);
     m->getComponent<eng::Rigidbody>()->setFreezeRotation(true);
-    auto* molotov = m->addComponent<Molotov>();
-    molotov->TargetTag = "Player";
-    molotov->fireRadius = 1.5f;
-    molotov->fireTime = 4.5f;
-    molotov->enviromnentLayer = eng::LayerMask::of(env);
-    molotov->damage = record();
-    auto* fire = w().createObject("Fire", m);
-    fire->setActive(false);
+    auto* molotov = molotovOn(m);
+    eng::SceneObject* fire = molotov->fire.get();
     auto* bottle = w().createObject("Bottle", m);
-    molotov->fire = fire;
     molotov->GFX = bottle;
     step(20);
     EXPECT_FALSE(molotov->burning()) << "resting on a unit's crate, not the environment";
@@ -184,14 +191,8 @@ TEST_F(Thrown, MolotovThrownAtAWallBurstsOnTheGroundBelowIt) {
     box("Area", {2, 3, 0}, {1, 6, 10}, env);
     auto* m = body("Molotov", {0, 2.5f, 0}, 1, true);
     m->getComponent<eng::Rigidbody>()->setVelocity({6, 0, 0});
-    auto* molotov = m->addComponent<Molotov>();
-    molotov->TargetTag = "Player";
-    molotov->fireRadius = 1.5f;
-    molotov->fireTime = 4.5f;
-    molotov->enviromnentLayer = eng::LayerMask::of(env);
-    molotov->damage = record();
-    auto* fire = w().createObject("Fire", m);
-    fire->setActive(false);
+    auto* molotov = molotovOn(m);
+    eng::SceneObject* fire = molotov->fire.get();
     for (int i = 0; i < 150 && !molotov->burning(); ++i)
         step();
     ASSERT_TRUE(molotov->burning()) << "it never landed";

@@ -148,7 +148,15 @@ void EnemyActions::OnStart() {
 
 void EnemyActions::Move(eng::Vec3 vector, float speed) {
     // Held still, vertically too, in every state that does not walk; one that ends in the air
-    // (after a leaping attack, say) falls on instead of hovering down a little every step.
+    // (after a leaping attack, say) falls on instead of hovering down a little every step, and
+    // one that has come down on a unit's head slides off it.
+    if (!IsGrounded()) {
+        eng::LayerMask units = eng::LayerMask::named(eng::Layers::of(*world()), {"Player", "Enemy"});
+        if (auto slide = motor.slideOffUnit(units)) {
+            motor.SetVelocity(*slide);
+            return;
+        }
+    }
     if (inList(NoMovementStates, enemyState))
         motor.SetVelocity(IsGrounded() ? eng::Vec3(0, 0, 0) : motor.walkVelocity(0, 0));
     else
@@ -204,13 +212,7 @@ bool EnemyActions::IsGrounded() {
     eng::CapsuleCollider* c = capsule.get();
     if (!c) return isGrounded = false;
     eng::Bounds b = c->bounds();
-    // A hair narrower than the body: a wall it leans on is not ground (a knockdown would climb it
-    // and fly the enemy out of the stage).
-    constexpr float kSideInset = 0.05f;
-    float r = std::max(motor.radius() - kSideInset, motor.radius() * 0.5f);
-    eng::World* w = world();
-    isGrounded = w && eng::PhysicsWorld::of(*w).checkCapsule(
-                          b.center, b.center - eng::Vec3(0, b.extents.y - 0.1f, 0), r, CollisionLayer);
+    isGrounded = motor.groundCheck(b.center, b.center - eng::Vec3(0, b.extents.y - 0.1f, 0), CollisionLayer);
     return isGrounded;
 }
 

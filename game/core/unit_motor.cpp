@@ -45,7 +45,8 @@ bool UnitMotor::groundCheck(eng::Vec3 top, eng::Vec3 bottom, eng::LayerMask mask
 bool UnitMotor::wallCheck(eng::Vec3 centre, eng::LayerMask mask) const {
     eng::World* w = world();
     if (!w || !capsule_) return false;
-    return eng::PhysicsWorld::of(*w).checkSphere(centre, radius(), mask);
+    return eng::PhysicsWorld::of(*w).checkSphere(
+        centre, std::max(radius() - kGroundSideInset, radius() * 0.5f), mask);
 }
 
 bool UnitMotor::dropCheck(eng::Vec3 origin, float depth, eng::LayerMask mask) const {

@@ -59,7 +59,8 @@ public:
     // and fly the unit out of the stage).
     bool groundCheck(eng::Vec3 top, eng::Vec3 bottom, eng::LayerMask mask) const;
     static constexpr float kGroundSideInset = 0.05f;
-    // Anything on mask overlapping the sphere of the unit's radius at centre.
+    // Anything on mask overlapping the sphere at centre, of the unit's radius less the same hair: a
+    // wall the unit already touches at its side is not in front of it when it steps along it.
     bool wallCheck(eng::Vec3 centre, eng::LayerMask mask) const;
     // True when a ray cast straight down from origin, depth long, hits nothing on mask.
     bool dropCheck(eng::Vec3 origin, float depth, eng::LayerMask mask) const;

@@ -26,11 +26,6 @@
 namespace app {
 namespace {
 
-int fail(const std::string& message, int status = 2) {
-    std::fprintf(stderr, "fistline: %s\n", message.c_str());
-    return status;
-}
-
 nlohmann::json rgb(eng::Color c) { return {c.r, c.g, c.b}; }
 
 // A material's colour over its main texture's average: what the lit surface is tinted by.

@@ -361,6 +361,13 @@ def hud():
                 if comp["type"] == "UIRect":
                     comp["anchoredPosition"] = [130, -30]
         if c["name"] in ("PlayerHealthBar", "EnemyHealthBar"):
+            # The part just lost stays, pale, for a moment and then drains away.
+            bar = c["name"]
+            slider = next(k for k in c["children"] if k["name"] == "Slider")
+            fill_at = next(i for i, k in enumerate(slider["children"]) if k["name"] == "Fill")
+            slider["children"].insert(fill_at, obj("Trail", [stretch(), image("#fff0c8e0")]))
+            slider["components"].append({"type": "HealthTrail", "trail": {"ref": f"HUD/{bar}/Slider/Trail", "component": "UIRect"},
+                                         "slider": {"ref": f"HUD/{bar}/Slider", "component": "Slider"}})
             # The names are white over whatever the level shows (lit windows, sky): a dark edge
             # keeps them readable.
             for k in c["children"]:
@@ -374,10 +381,13 @@ def hud():
         obj("HandPointer", [rect((1, 0.5), None, (-150, 80), (200, 110))], [
             obj("Hand", [stretch(), image("#ffffff", False, "UI/Hand")])],
             ),
+        obj("Combo", [rect((1, 1), None, (-40, -110), (360, 90), (1, 1)),
+                      {"type": "ComboCounter", "label": {"ref": "HUD/Combo/Count", "component": "Text"}}],
+            [obj("Count", [stretch(), dict(text("", 64, ACCENT, "right", "display"), shadow=True)])]),
         obj("Help", [rect((0.5, 1), None, (0, -150), (760, 60)), image("#000000a0"), {"type": "UIHelpText"}],
             [label("Text", "Arrows move - Z punch - X kick - Space jump - C block", 24, TEXT)]),
     ]
-    h["children"][-2]["components"].append({"type": "HandPointer", "sprite": {"ref": "HUD/HandPointer/Hand", "component": "Image"},
+    next(k for k in h["children"] if k["name"] == "HandPointer")["components"].append({"type": "HandPointer", "sprite": {"ref": "HUD/HandPointer/Hand", "component": "Image"},
                                              "alphaCurve": [[0, 0], [0.3, 1], [0.7, 1], [1, 0]]})
     return h
 

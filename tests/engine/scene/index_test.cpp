@@ -35,7 +35,8 @@ TEST_F(WorldIndex, ABaseClassFindsEveryDerivedTypeInCreationOrderAsFlagsChange) 
     make<Other>("other");
     Base* d = make<Base>("d");
     ASSERT_EQ(found(), (Found{a, b, c, d}));
-    EXPECT_EQ(w().findObjectsOfType<Left>(), (std::vector<Left*>{static_cast<Left*>(a), static_cast<Left*>(c)}));
+    EXPECT_EQ(w().findObjectsOfType<Left>(),
+              (std::vector<Left*>{static_cast<Left*>(a), static_cast<Left*>(c)}));
     EXPECT_EQ(w().findObjectsOfType<eng::Component>().size(), 5u);
 
     struct Step {

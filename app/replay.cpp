@@ -9,6 +9,7 @@
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
 #include "engine/store/kvstore.h"
+#include "engine/store/utf8.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/key_touch.h"
@@ -19,12 +20,17 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -471,59 +477,90 @@ void Replay::inject(eng::World& world, const ReplayEvent& e, long frame) {
 
 std::string ReplayRecorder::open(const std::string& file, const ReplaySession& s,
                                  const eng::KeyValueStore& progress) {
-    out_ = std::fopen(file.c_str(), "w");
-    if (!out_) return fmt::format("--record: cannot write \"{}\"", file);
+    file_ = file;
+    if (struct stat st{}; ::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return fmt::format("--record: \"{}\" is not a regular file", file);
+    // Not blocking: a FIFO with no reader would wait for ever; it is refused below anyway.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return fmt::format("--record: cannot write \"{}\": {}", file, std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fmt::format("--record: \"{}\" is not a regular file", file);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    out_ = ::fdopen(fd, "w");
+    if (!out_) {
+        ::close(fd);
+        return fmt::format("--record: cannot write \"{}\": {}", file, std::strerror(errno));
+    }
     const int fps = s.fps.value_or(60);
     step_ = 1.0 / std::max(1, fps);
-    fmt::print(out_, "# fistline recording: fistline --headless --replay FILE plays it again\n");
+    put("# fistline recording: fistline --headless --replay FILE plays it again\n");
     // A level's fight scene is the same for every level: the level itself is what plays it again.
     if (s.level)
-        fmt::print(out_, "session {} {}\n", s.tournament ? "stage" : "level", *s.level);
+        put(fmt::format("session {} {}\n", s.tournament ? "stage" : "level", *s.level));
     else
-        fmt::print(out_, "session scene {}\n", s.scene.value_or(""));
-    if (s.fighter) fmt::print(out_, "session fighter {}\n", *s.fighter);
-    fmt::print(out_, "session seed {}\nsession fps {}\n", s.seed.value_or(0), fps);
-    if (s.ads && !s.ads->empty()) fmt::print(out_, "session ads {}\n", *s.ads);
+        put(fmt::format("session scene {}\n", s.scene.value_or("")));
+    if (s.fighter) put(fmt::format("session fighter {}\n", *s.fighter));
+    put(fmt::format("session seed {}\nsession fps {}\n", s.seed.value_or(0), fps));
+    if (s.ads && !s.ads->empty()) put(fmt::format("session ads {}\n", *s.ads));
     for (auto& [key, value] : progress.entries()) {
-        if (const int* i = std::get_if<int>(&value))
-            fmt::print(out_, "progress int {} {}\n", key, *i);
-        else
-            fmt::print(out_, "progress text {} {}\n", key,
-                       nlohmann::json(std::get<std::string>(value)).dump());
+        if (const int* i = std::get_if<int>(&value)) {
+            put(fmt::format("progress int {} {}\n", key, *i));
+        } else {
+            // A text stored before texts had to be UTF-8 is written with its bad bytes replaced.
+            const std::string& t = std::get<std::string>(value);
+            if (!eng::isUtf8(t))
+                eng::traceWarning("--record: {} is not UTF-8 text; bad bytes are replaced", key);
+            put(fmt::format(
+                "progress text {} {}\n", key,
+                nlohmann::json(t).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
+        }
     }
-    std::fflush(out_);
-    return {};
+    if (error_.empty() && std::fflush(out_) != 0) failed();
+    return error_;
+}
+
+void ReplayRecorder::put(const std::string& text) {
+    if (!out_ || !error_.empty()) return;
+    if (std::fwrite(text.data(), 1, text.size(), out_) != text.size()) failed();
+}
+
+void ReplayRecorder::failed() {
+    if (error_.empty())
+        error_ = fmt::format("--record: cannot write \"{}\": {}", file_, std::strerror(errno));
 }
 
 void ReplayRecorder::frame(eng::World& world, long frame, double seconds) {
-    if (!out_) return;
+    if (!out_ || !error_.empty()) return;
     frames_ = frame + 1;
     auto& screen = world.system<eng::Screen>();
     if (screen.width() != width_ || screen.height() != height_ || screen.dpi() != dpi_) {
         width_ = screen.width();
         height_ = screen.height();
         dpi_ = screen.dpi();
-        fmt::print(out_, "{} screen {} {} {}\n", frame, width_, height_, dpi_);
+        put(fmt::format("{} screen {} {} {}\n", frame, width_, height_, dpi_));
     }
-    if (seconds != step_) fmt::print(out_, "{} dt {}\n", frame, seconds);
+    if (seconds != step_) put(fmt::format("{} dt {}\n", frame, seconds));
     using T = eng::InputEvent::Type;
     for (const eng::InputEvent& e : world.system<eng::Input>().appliedEvents()) {
         switch (e.type) {
         case T::KeyDown:
         case T::KeyUp:
-            fmt::print(out_, "{} key {} {}\n", frame, e.type == T::KeyDown ? "down" : "up",
-                       eng::keyName(e.key));
+            put(fmt::format("{} key {} {}\n", frame, e.type == T::KeyDown ? "down" : "up",
+                            eng::keyName(e.key)));
             break;
         case T::PointerDown:
         case T::PointerMove:
         case T::PointerUp:
             // Keys make their own touches again when played back.
             if (eng::isKeyPointerId(e.pointerId)) break;
-            fmt::print(out_, "{} pointer {} {} {} {}\n", frame,
-                       e.type == T::PointerDown   ? "down"
-                       : e.type == T::PointerMove ? "move"
-                                                  : "up",
-                       e.pointerId, e.position.x, e.position.y);
+            put(fmt::format("{} pointer {} {} {} {}\n", frame,
+                            e.type == T::PointerDown   ? "down"
+                            : e.type == T::PointerMove ? "move"
+                                                       : "up",
+                            e.pointerId, e.position.x, e.position.y));
             break;
         case T::Axis:
             break; // the game reads no device axis: the input manager switches the pads off
@@ -533,8 +570,10 @@ void ReplayRecorder::frame(eng::World& world, long frame, double seconds) {
 
 void ReplayRecorder::close() {
     if (!out_) return;
-    fmt::print(out_, "{} end\n", frames_);
-    std::fclose(out_);
+    put(fmt::format("{} end\n", frames_));
+    // What is still buffered is written here: a full disk shows at the last moment.
+    if (std::fflush(out_) != 0) failed();
+    if (std::fclose(out_) != 0) failed();
     out_ = nullptr;
 }
 

@@ -141,9 +141,17 @@ public:
     // After the frame was stepped: what its input phase applied and how long it was.
     void frame(eng::World& world, long frame, double seconds);
     void close();
+    // Why the recording could not be written ("--record: ..."), empty while it can. Nothing more
+    // is written after the first failure.
+    const std::string& error() const { return error_; }
 
 private:
+    void put(const std::string& text);
+    void failed();
+
     std::FILE* out_ = nullptr;
+    std::string file_;
+    std::string error_;
     double step_ = 0;
     int width_ = 0, height_ = 0;
     float dpi_ = 0;

@@ -28,8 +28,11 @@ void warn(const std::string& text) { std::fprintf(stderr, "fistline: warning: %s
 
 std::string Session::open(const Options& o) {
     // A broken replay stops the run before anything starts.
-    if (!o.replay.empty()) {
-        replay_ = std::make_unique<Replay>();
+    if (o.loadedReplay) {
+        replay_ = o.loadedReplay;
+        replaySource_ = o.replay;
+    } else if (!o.replay.empty()) {
+        replay_ = std::make_shared<Replay>();
         if (std::string err = replay_->load(o.replay); !err.empty()) return err;
         replaySource_ = o.replay;
     }

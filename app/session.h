@@ -56,7 +56,7 @@ private:
 
     eng::Context context_; // outlives the world
     std::unique_ptr<eng::World> world_;
-    std::unique_ptr<Replay> replay_;
+    std::shared_ptr<Replay> replay_; // shared with Options::loadedReplay
     std::unique_ptr<ReplayRecorder> recorder_;
     std::unique_ptr<Autoplay> autoplay_;
     std::unique_ptr<Invariants> invariants_;

@@ -67,23 +67,32 @@ private:
             self->methods_.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) {
                 return real(f)->pMethods->xTruncate(real(f), n);
             };
-            self->methods_.xSync = [](sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); };
+            self->methods_.xSync = [](sqlite3_file* f, int flags) {
+                return real(f)->pMethods->xSync(real(f), flags);
+            };
             self->methods_.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) {
                 return real(f)->pMethods->xFileSize(real(f), n);
             };
-            self->methods_.xLock = [](sqlite3_file* f, int l) { return real(f)->pMethods->xLock(real(f), l); };
-            self->methods_.xUnlock = [](sqlite3_file* f, int l) { return real(f)->pMethods->xUnlock(real(f), l); };
+            self->methods_.xLock = [](sqlite3_file* f, int l) {
+                return real(f)->pMethods->xLock(real(f), l);
+            };
+            self->methods_.xUnlock = [](sqlite3_file* f, int l) {
+                return real(f)->pMethods->xUnlock(real(f), l);
+            };
             self->methods_.xCheckReservedLock = [](sqlite3_file* f, int* out) {
                 return real(f)->pMethods->xCheckReservedLock(real(f), out);
             };
             self->methods_.xFileControl = [](sqlite3_file* f, int op, void* arg) {
                 return real(f)->pMethods->xFileControl(real(f), op, arg);
             };
-            self->methods_.xSectorSize = [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); };
+            self->methods_.xSectorSize = [](sqlite3_file* f) {
+                return real(f)->pMethods->xSectorSize(real(f));
+            };
             self->methods_.xDeviceCharacteristics = [](sqlite3_file* f) {
                 return real(f)->pMethods->xDeviceCharacteristics(real(f));
             };
-            self->methods_.xShmMap = [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+            self->methods_.xShmMap = [](sqlite3_file* f, int page, int size, int extend,
+                                        void volatile** out) {
                 return real(f)->pMethods->xShmMap(real(f), page, size, extend, out);
             };
             self->methods_.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {

@@ -311,6 +311,20 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"RecordToADirectory",
                 "--headless --scene Demo --frames 3 --data-dir {dir}/data --record {dir}", 2,
                 "fistline: --record: \"{dir}\" is not a regular file", 1, nullptr},
+        // A recording's own session lines are wrong at their line, not in an option.
+        Failure{
+            "ReplayLevelOutOfRange", "--headless --replay {dir}/r.replay --data-dir {dir}/data", 2,
+            "fistline: --replay {dir}/r.replay:2: 99 is not a level from 1 to 28", 1,
+            [](const std::filesystem::path& d) { writeFile(d / "r.replay", "# level\nsession level 99\n"); }},
+        Failure{"ReplayFighterUnknown", "--headless --replay {dir}/r.replay --data-dir {dir}/data", 2,
+                "fistline: --replay {dir}/r.replay:2: unknown fighter 77", 1,
+                [](const std::filesystem::path& d) {
+                    writeFile(d / "r.replay", "session level 1\nsession fighter 77\n");
+                }},
+        // A FIFO nobody writes to is given up on, not waited for.
+        Failure{"ReplayFromAFifoNobodyWrites", "--headless --replay {dir}/fifo --data-dir {dir}/data", 2,
+                "fistline: --replay: nothing came through the pipe \"{dir}/fifo\" within 3 s", 1,
+                [](const std::filesystem::path& d) { ::mkfifo((d / "fifo").c_str(), 0600); }},
         Failure{"ProgressCommandRefusesTextThatIsNotUtf8",
                 "--progress --data-dir {dir} --set \"Wolve2=$(printf '\\377')\"", 2,
                 "fistline: --set: the value of Wolve2 is not UTF-8 text", 1, nullptr}),

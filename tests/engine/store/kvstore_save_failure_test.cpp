@@ -3,8 +3,8 @@
 #include "engine/store/kvstore.h"
 
 #include "engine/scene/trace.h"
-#include "support/failing_disk.h"
 #include "store_test_dir.h"
+#include "support/failing_disk.h"
 
 #include <gtest/gtest.h>
 

@@ -26,8 +26,8 @@ struct Chain {
     const char* name;
     // Writes Resources/T0.json ... under the folder; T0 is the one loaded.
     std::function<void(const fs::path& resources)> write;
-    const char* error;  // a fragment of the load's traced errors
-    int timesTold;      // lines of the traces holding it
+    const char* error; // a fragment of the load's traced errors
+    int timesTold;     // lines of the traces holding it
 };
 
 void put(const fs::path& file, const std::string& text) {
@@ -36,6 +36,14 @@ void put(const fs::path& file, const std::string& text) {
 }
 
 std::string copyOf(int n) { return "{\"copyOf\": \"T" + std::to_string(n) + "\"}"; }
+
+// T0 to T(levels - 1) each with two children that copy the next; the last file is last.
+void diamond(const fs::path& r, int levels, const std::string& last) {
+    for (int i = 0; i < levels; ++i)
+        put(r / ("T" + std::to_string(i) + ".json"),
+            "{\"kind\": \"template\", \"children\": [" + copyOf(i + 1) + ", " + copyOf(i + 1) + "]}");
+    put(r / ("T" + std::to_string(levels) + ".json"), last);
+}
 
 class TemplateChains : public fltest::WorldTest, public ::testing::WithParamInterface<Chain> {
 protected:
@@ -86,23 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
               "files load one another more than 64 deep", 1},
         // Each file has two children that copy the next: a million objects from 21 valid files.
         Chain{"DoublingDiamond",
-              [](const fs::path& r) {
-                  for (int i = 0; i < 20; ++i)
-                      put(r / ("T" + std::to_string(i) + ".json"),
-                          "{\"kind\": \"template\", \"children\": [" + copyOf(i + 1) + ", " + copyOf(i + 1) +
-                              "]}");
-                  put(r / "T20.json", "{\"kind\": \"template\", \"name\": \"Leaf\"}");
-              },
+              [](const fs::path& r) { diamond(r, 20, "{\"kind\": \"template\", \"name\": \"Leaf\"}"); },
               "makes more than 50000 objects", 1},
         // The same diamond over a bad last file: read and told once, not once per path to it.
         Chain{"BadFileManyPathsReach",
-              [](const fs::path& r) {
-                  for (int i = 0; i < 18; ++i)
-                      put(r / ("T" + std::to_string(i) + ".json"),
-                          "{\"kind\": \"template\", \"children\": [" + copyOf(i + 1) + ", " + copyOf(i + 1) +
-                              "]}");
-                  put(r / "T18.json", "{\"kind\": \"template\", \"bogus\": 1}");
-              },
+              [](const fs::path& r) { diamond(r, 18, "{\"kind\": \"template\", \"bogus\": 1}"); },
               "unknown key \"bogus\"", 1}),
     [](const ::testing::TestParamInfo<Chain>& i) { return std::string(i.param.name); });
 

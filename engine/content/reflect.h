@@ -71,30 +71,20 @@ public:
     requires std::is_invocable_r_v<std::string, Check, const F&> Reflect& field(const char* name,
                                                                                 F C::*member, Check check) {
         field(name, member);
-        fields_.back().read = [read = std::move(fields_.back().read), member,
-                               check](void* self, const json& j, LoadContext& c) {
-            size_t before = c.errors().size();
-            read(self, j, c);
-            if (c.errors().size() != before) return;
-            std::string why = check(static_cast<const F&>(static_cast<T*>(self)->*member));
+        return afterRead([member, check](T& t, LoadContext& c) {
+            std::string why = check(static_cast<const F&>(t.*member));
             if (!why.empty()) traceWarning("{}", LoadError{c.file(), c.pointer(), std::move(why)}.text());
-        };
-        return *this;
+        });
     }
 
     // A number field with its range (see Range).
     template <class C, class F>
     requires std::is_arithmetic_v<F> Reflect& field(const char* name, F C::*member, Range range) {
         field(name, member);
-        fields_.back().read = [read = std::move(fields_.back().read), member,
-                               range](void* self, const json& j, LoadContext& c) {
-            size_t before = c.errors().size();
-            read(self, j, c);
-            if (c.errors().size() != before) return;
-            std::string why = range.outside(static_cast<double>(static_cast<T*>(self)->*member));
-            if (!why.empty()) c.error(std::move(why));
-        };
-        return *this;
+        return afterRead([member, range](T& t, LoadContext& c) {
+            if (std::string why = range.outside(static_cast<double>(t.*member)); !why.empty())
+                c.error(std::move(why));
+        });
     }
 
     template <class C> Reflect& method(const char* name, void (C::*fn)()) {
@@ -171,6 +161,17 @@ public:
     }
 
 private:
+    // Runs after(object, context) once the last field declared was read without an error.
+    template <class After> Reflect& afterRead(After after) {
+        fields_.back().read = [read = std::move(fields_.back().read), after](void* self, const json& j,
+                                                                             LoadContext& c) {
+            size_t before = c.errors().size();
+            read(self, j, c);
+            if (c.errors().size() == before) after(*static_cast<T*>(self), c);
+        };
+        return *this;
+    }
+
     template <class M, class Fn>
     Reflect& add(const char* name, ArgKind kind, M member, std::vector<std::pair<int, std::string>> values,
                  Fn fn) {

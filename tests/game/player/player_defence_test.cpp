@@ -1,6 +1,7 @@
 // The fighter's defensive side: blocking, blows taken, the series that knocks down, the knockdown
 // itself, death, the way back to the menus and the continue.
 #include "combat_fixture.h"
+#include "support/fake_services.h"
 
 #include "engine/scene/template.h"
 #include "engine/store/kvstore.h"
@@ -278,16 +279,7 @@ TEST_F(Defence, DeathSwitchesTheEnemiesOff) {
     EXPECT_FALSE(e->enableAI);
 }
 
-// What the restart routine sees of the ads manager.
-class FakeAds : public AdsLink {
-public:
-    bool rewarded = false;
-    bool interstitial = false;
-    int interstitialsShown = 0;
-    bool isRewardedVideoAvailable() override { return rewarded; }
-    bool isInterstitialReady() override { return interstitial; }
-    void showInterstitialAdLumox() override { ++interstitialsShown; }
-};
+using fltest::FakeAds;
 
 class Restart : public Defence {
 protected:

@@ -169,6 +169,8 @@ eng::Routine EnemyWaveSystem::LevelComplete() {
     EnemyManager::ChangeAllEnemyAIs(false);
     GameEvents::raise("levelcomplete",
                       {{"level", GlobalGameData::CurrentLevel}, {"tournament", GlobalGameData::Tournament}});
+    // The fanfare as the last enemy falls, heard before any advert covers the screen.
+    level.PlaySFX("LevelComplete");
     if (activateSlowMotionOnLastHit) {
         if (level.StartSlowMotion(w, effectDuration)) co_await eng::waitSeconds(effectDuration);
         eng::KeyValueStore& store = Progress::store(w);

@@ -259,6 +259,7 @@ void PlayerCombat::doAttack(DamageObject& d, UNITSTATE st, INPUTACTION inputActi
     TurnToDir(currentDirection);
     SetVelocity({0, 0, 0});
     if (st != UNITSTATE::JUMPKICK) invoke(&PlayerCombat::Ready, d.duration);
+    playAtFighter(attackVoiceSFX);
     GameEvents::raise("attack", {{"name", recordName(d)}, {"action", actionName(inputAction)}});
 }
 
@@ -773,6 +774,7 @@ void PlayerCombat::reflect(eng::Reflect<PlayerCombat>& r) {
         .field("knockdownVoiceSFX", &PlayerCombat::knockdownVoiceSFX)
         .field("hitVoiceSFX", &PlayerCombat::hitVoiceSFX)
         .field("DeathVoiceSFX", &PlayerCombat::DeathVoiceSFX)
+        .field("attackVoiceSFX", &PlayerCombat::attackVoiceSFX)
         .field("defenceHitSFX", &PlayerCombat::defenceHitSFX)
         .field("currentDirection", &PlayerCombat::currentDirection)
         .field("weaponData", &PlayerCombat::weaponData)

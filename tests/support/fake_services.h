@@ -26,7 +26,9 @@ public:
     std::vector<float> slowMotions; // durations, in order
     bool cameraHasSlowMotion = true;
 
-    RecordingLevelServices() : previous_(&Fistline::LevelServices::get()) { Fistline::LevelServices::install(*this); }
+    RecordingLevelServices() : previous_(&Fistline::LevelServices::get()) {
+        Fistline::LevelServices::install(*this);
+    }
     ~RecordingLevelServices() override { Fistline::LevelServices::install(*previous_); }
     RecordingLevelServices(const RecordingLevelServices&) = delete;
     RecordingLevelServices& operator=(const RecordingLevelServices&) = delete;
@@ -48,7 +50,8 @@ public:
     void SetCameraArea(eng::World&, eng::BoxCollider*) override {}
 
     int count(const std::string& n) const {
-        return static_cast<int>(std::count_if(sounds.begin(), sounds.end(), [&](const Sound& s) { return s.name == n; }));
+        return static_cast<int>(
+            std::count_if(sounds.begin(), sounds.end(), [&](const Sound& s) { return s.name == n; }));
     }
     std::vector<std::string> names() const {
         std::vector<std::string> out;

@@ -137,7 +137,8 @@ TEST_F(Mix, BlowsAreHeardOverTheMusicInAFight) {
     eng::SceneObject* fighter = w().findWithTag("Player");
     ASSERT_NE(fighter, nullptr);
     // Each blow where it lands: on a unit beside the fighter, as the hit reactions play it.
-    const std::vector<std::string> blows = {"PunchHit", "KickHit", "HeavyHit", "EnemyPunchHit", "BatHit", "PipeHit"};
+    const std::vector<std::string> blows = {"PunchHit",      "KickHit", "HeavyHit",
+                                            "EnemyPunchHit", "BatHit",  "PipeHit"};
     for (auto& b : blows) {
         backend->clear();
         GlobalAudioPlayer::PlaySFXAtPosition(b, fighter->transform().position() + eng::Vec3(0.8f, 1, 0));
@@ -148,7 +149,8 @@ TEST_F(Mix, BlowsAreHeardOverTheMusicInAFight) {
     }
     for (auto& b : blows) {
         ASSERT_TRUE(level.count(b)) << b << " played";
-        EXPECT_GE(level[b], level["music"] + 3) << b << " at " << level[b] << " dB, the music at " << level["music"];
+        EXPECT_GE(level[b], level["music"] + 3)
+            << b << " at " << level[b] << " dB, the music at " << level["music"];
     }
 }
 

@@ -7,6 +7,7 @@
 #include "game/enemies/breakable_object.h"
 #include "game/enemies/kill_box.h"
 #include "game/enemies/spawn_item_on_destroy.h"
+#include "game/player/player_combat.h"
 #include "game/ui/ui_manager.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,31 @@ TEST_F(KillVolume, TheFighterFallingInRestartsTheLevelWhenAuthored) {
     EXPECT_EQ(eng::SceneManager::of(w()).activations(), before) << "no UI to fade: reloaded the next frame";
     step();
     EXPECT_EQ(eng::SceneManager::of(w()).activations(), before + 1);
+}
+
+// Without a restart the fighter that falls in dies there: the death runs on its body, set aside.
+TEST_F(KillVolume, TheFighterFallingInDies) {
+    Target t = player({0, 0, 0});
+    auto* rb = t.root->addComponent<eng::Rigidbody>();
+    rb->setFreezeRotation(true);
+    t.root->addComponent<HealthSystem>();
+    auto* fighter = t.root->addComponent<PlayerCombat>();
+    auto* model = w().createObject("Model", t.root);
+    std::vector<std::string> deaths;
+    auto sub = GameEvents::log().subscribe([&](const std::string& kind, const GameEvents::Fields& f) {
+        if (kind == "death") deaths.push_back(f["name"]);
+    });
+    eng::Ref<eng::SceneObject> alive = t.root;
+    uint64_t before = eng::SceneManager::of(w()).activations();
+    for (int i = 0; i < 60 && !fighter->dead(); ++i)
+        step();
+    ASSERT_TRUE(fighter->dead()) << "fell in and died";
+    EXPECT_EQ(deaths, std::vector<std::string>{t.root->name});
+    step(10);
+    EXPECT_TRUE(alive) << "the body stays for the death to run on";
+    EXPECT_TRUE(rb->isKinematic()) << "out of play";
+    EXPECT_FALSE(model->activeSelf());
+    EXPECT_EQ(eng::SceneManager::of(w()).activations(), before) << "no restart";
 }
 
 TEST_F(KillVolume, WithAScreenManagerTheLevelReloadsAfterTheFade) {

@@ -10,6 +10,7 @@
 #include "game/core/game_events.h"
 #include "game/core/global_game_data.h"
 #include "game/enemies/enemy_actions.h"
+#include "game/enemies/enemy_ai.h"
 #include "game/enemies/enemy_manager.h"
 #include "game/enemies/enemy_wave_system.h"
 #include "game/level/audio_player.h"
@@ -129,6 +130,14 @@ TEST_F(Waves, EnemiesWaitSwitchedOffAndWaveZeroIsReleased) {
         EXPECT_FALSE(enemies[i]->activeSelf()) << i;
     EXPECT_EQ(cam->CurrentAreaCollider.get(), d->EnemyWaves[0].AreaCollider.get()) << "the camera's limit";
     EXPECT_EQ(count("wave {\"index\":0,\"enemies\":2}"), 1);
+}
+
+TEST_F(Waves, TheBonusFiguresStartAtZeroWithEachFight) {
+    GlobalGameData::enemiesKilledBonus = 7;
+    GlobalGameData::strikeBonus = 40;
+    level({1});
+    EXPECT_EQ(GlobalGameData::enemiesKilledBonus, 0);
+    EXPECT_EQ(GlobalGameData::strikeBonus, 0);
 }
 
 TEST_F(Waves, MissingEntriesAreDroppedAtCreation) {
@@ -383,6 +392,22 @@ TEST_F(LevelDone, OnceWonTheFightStaysWon) {
     EXPECT_TRUE(FightState::of(w()).levelComplete()) << "a late death of the player restarts nothing";
     kill(w().createObject("Straggler"));
     EXPECT_EQ(count("levelcomplete"), 1) << "deaths after the last wave are ignored";
+}
+
+// Enemies still about when the last wave falls (a boss fight's stragglers) stop fighting.
+TEST_F(LevelDone, EnemiesStopOnceTheLevelIsWon) {
+    auto* o = w().createObject("Straggler");
+    o->tag = "Enemy";
+    auto* straggler = o->addComponent<EnemyAI>();
+    EnemyManager::enemyList.emplace_back(o);
+    EnemyWaveSystem* d = level({1, 1});
+    frames(1);
+    straggler->enableAI = true;
+    killWave(d, 0);
+    EXPECT_TRUE(straggler->enableAI) << "a wave beaten is not the level won";
+    d->StartNewWave();
+    killWave(d, 1);
+    EXPECT_FALSE(straggler->enableAI);
 }
 
 TEST_F(LevelDone, LoadNewLevelLoadsTheSceneInstead) {

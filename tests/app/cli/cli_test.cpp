@@ -1,4 +1,5 @@
 // The fistline executable's command line, run as a player or a script would.
+#include "support/param_names.h"
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -114,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{"--headless --level 1 --fighter Wolve2", "--fighter: unknown fighter Wolve2"},
         BadArgs{"--headless --tournament", "--tournament goes with --level"},
         BadArgs{"--headless --fighter 2", "--fighter goes with --level"},
-        BadArgs{"--headless --level 1 --scene Demo", "--level starts the fight scene; drop --scene"}));
+        BadArgs{"--headless --level 1 --scene Demo", "--level starts the fight scene; drop --scene"}),
+    fltest::NameBy<&BadArgs::args>());
 
 TEST(Cli, NumbersAreDecimalAndVersionIsPrinted) {
     // A leading zero is not octal: 010 frames are ten.

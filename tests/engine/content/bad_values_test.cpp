@@ -1,5 +1,6 @@
 // Content the reader or a component cannot hold: each file is an error naming file, JSON pointer
 // and reason, and nothing is built. The same files make the validator fail (tests/CMakeLists.txt).
+#include "support/param_names.h"
 #include "support/world_fixture.h"
 
 #include "engine/content/load_context.h"
@@ -76,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         ImpossibleValue{"Resources/Values/CanvasScale.json", "/components/0/scale", "scale must be above 0"},
         ImpossibleValue{"Resources/Values/JoystickRadius.json", "/components/0/radius",
                         "joystick radius must be above 0"},
-        ImpossibleValue{"Resources/Settings/Layers.json", "/layers/9", "\"Player\" is used twice"}));
+        ImpossibleValue{"Resources/Settings/Layers.json", "/layers/9", "\"Player\" is used twice"}),
+    fltest::NameBy<&ImpossibleValue::pointer>());
 
 // A scene nested far deeper than the limit fails to load instead of overflowing the stack.
 TEST_F(ImpossibleContent, DeepSceneFailsToLoad) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -153,6 +154,34 @@ TEST(Cli, WithNoDisplayItSaysSoOnStandardErrorOnceAndRunsHeadless) {
     EXPECT_NE(r.err.find("fistline: no display"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("headless instead"), std::string::npos) << r.err;
     std::filesystem::remove_all("/tmp/fistline-cli-nodisplay");
+}
+
+// The keys of the README's table: Esc (a phone's back key) pauses a fight and resumes it, in the
+// fight scene with its screens and in a practice stage without; Ctrl+Q quits.
+TEST(Cli, EscPausesAndResumesTheFightAndCtrlQQuits) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("fistline-cli-keys-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        std::ofstream r(dir / "keys.txt");
+        r << "0 screen 1280 720 160\n60 key down Escape\n61 key up Escape\n120 key down Escape\n"
+             "121 key up Escape\n180 key down LeftControl\n181 key down Q\n";
+    }
+    for (const char* where : {"--level 1", "--scene Sandbox", "--scene SandboxEnemies"}) {
+        SCOPED_TRACE(where);
+        RunResult r = runFistline(std::string("--headless ") + where + " --frames 400 --events --data-dir " +
+                                  (dir / "data").string() + " --replay " + (dir / "keys.txt").string());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("{\"frame\":60,\"time\":1.0167,\"event\":\"pause\",\"paused\":true}"),
+                  std::string::npos)
+            << r.out.substr(0, 2000);
+        EXPECT_NE(r.out.find("\"frame\":120,\"time\":1.0167,\"event\":\"pause\",\"paused\":false}"),
+                  std::string::npos)
+            << "game time stood still while paused";
+        EXPECT_NE(r.err.find("fistline: 182 frames"), std::string::npos) << "Ctrl+Q ends the run: " << r.err;
+    }
+    fs::remove_all(dir);
 }
 
 TEST(Cli, SameSeedSameRun) {

@@ -63,7 +63,8 @@ std::vector<std::string> readmeCommands() {
     // Synopses with placeholders (FILE, R, N, [options]) are not commands to run.
     std::erase_if(out, [](const std::string& c) {
         for (const std::string& w : words(c))
-            if (w == "FILE" || w == "R" || w == "N" || w == "TAG" || w == "DIR" || w.front() == '[') return true;
+            if (w == "FILE" || w == "R" || w == "N" || w == "TAG" || w == "DIR" || w.front() == '[')
+                return true;
         return false;
     });
     return out;
@@ -143,7 +144,8 @@ TEST_F(Readme, EveryCommandRunsAsWrittenAndShowsWhatItSays) {
         CommandRun r = headless(c, shots);
         ASSERT_EQ(r.status, 0) << r.output.substr(0, 3000);
         if (shots.empty()) {
-            EXPECT_EQ(r.output.find("past the end of the run"), std::string::npos) << "every replay line is played";
+            EXPECT_EQ(r.output.find("past the end of the run"), std::string::npos)
+                << "every replay line is played";
         }
         for (auto& [at, name] : shots) {
             SCOPED_TRACE(name);
@@ -192,7 +194,8 @@ TEST_F(Readme, EveryCommandRunsAsWrittenAndShowsWhatItSays) {
             ++claims;
         }
         if (c.find("--autoplay-level 1") != std::string::npos) {
-            EXPECT_GE(r.first("screen", "name", "LevelComplete"), 0) << "the bot wins level 1 from the boot scene";
+            EXPECT_GE(r.first("screen", "name", "LevelComplete"), 0)
+                << "the bot wins level 1 from the boot scene";
             ++claims;
         }
     }
@@ -210,8 +213,9 @@ TEST_F(Readme, TheEveryScreenScreenshotWorksOnAFreshDataFolder) {
     std::vector<std::string> args;
     for (const std::string& w : words(command))
         args.push_back(args.empty() ? std::string(FISTLINE_BINARY_DIR) + "/fistline"
-                       : w.find(".png") != std::string::npos ? w.substr(0, w.find(':') + 1) + (dir / "levels.png").string()
-                                                             : w);
+                       : w.find(".png") != std::string::npos
+                           ? w.substr(0, w.find(':') + 1) + (dir / "levels.png").string()
+                           : w);
     args.insert(args.end(), {"--data-dir", (dir / "fresh").string()});
     auto r = fltest::runProgram(args, {{"DISPLAY", display.display()}, {"SDL_AUDIODRIVER", "dummy"}}, 300);
     if (r.status == 3) GTEST_SKIP() << "no usable display: " << r.output;

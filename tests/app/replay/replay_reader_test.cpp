@@ -66,7 +66,8 @@ TEST(ReplayReader, SessionAndProgressComeBeforeTheFramesAndAreKept) {
     EXPECT_EQ(std::get<int>(r.session().progress.at("totalCoins")), 120);
     EXPECT_EQ(std::get<std::string>(r.session().progress.at("Wolve3")), "Wolve3");
     EXPECT_EQ(r.endFrame(), 0);
-    EXPECT_EQ(parse("0 press PUNCH\nsession seed 3\n"), "--replay R:2: \"session\" lines come before the frames");
+    EXPECT_EQ(parse("0 press PUNCH\nsession seed 3\n"),
+              "--replay R:2: \"session\" lines come before the frames");
     EXPECT_EQ(parse("0 press PUNCH\nprogress int totalCoins 3\n"),
               "--replay R:2: \"progress\" lines come before the frames");
 }
@@ -109,7 +110,7 @@ TEST_F(Check, SavedProgressCountersStayInTheirRanges) {
     struct Case {
         const char* key;
         int good, low, high; // low or high: 0 when there is no such bound to break
-    } cases[] = {{"totalCoins", 0, -1, 0},       {"newUnlock", 28, 0, 29},   {"newTorniUnlock", 10, 0, 11},
+    } cases[] = {{"totalCoins", 0, -1, 0},       {"newUnlock", 28, 0, 29},  {"newTorniUnlock", 10, 0, 11},
                  {"TotalFightPlayed", 0, -1, 0}, {"issuspended", 1, -1, 2}, {"isRatingGiven", 1, -1, 2}};
     for (auto c : cases) {
         SCOPED_TRACE(c.key);
@@ -124,7 +125,8 @@ TEST_F(Check, SavedProgressCountersStayInTheirRanges) {
                   std::string::npos);
         if (c.high != 0) {
             kv.setInt(c.key, c.high);
-            EXPECT_NE(fresh.check(w(), kv).find("is " + std::to_string(c.high) + ", outside"), std::string::npos);
+            EXPECT_NE(fresh.check(w(), kv).find("is " + std::to_string(c.high) + ", outside"),
+                      std::string::npos);
         }
     }
 }

@@ -200,13 +200,14 @@ TEST_F(ContentRules, APathTakesTheFirstChildOfEachNameSegmentBySegment) {
                  {"Arm/Hand/Finger", "finger"}};
     for (auto c : cases) {
         SCOPED_TRACE(c.path);
-        auto root = build(fmt::format(R"({{"components": [{{"type": "RulesProbe", "target": {{"ref": "{}"}}}}],
+        auto root =
+            build(fmt::format(R"({{"components": [{{"type": "RulesProbe", "target": {{"ref": "{}"}}}}],
             "children": [
               {{"name": "Arm", "tag": "first arm", "children": [
                 {{"name": "Hand", "tag": "first hand", "children": [{{"name": "Finger", "tag": "finger"}}]}},
                 {{"name": "Hand", "tag": "second hand"}}]}},
               {{"name": "Arm", "tag": "second arm", "children": [{{"name": "Hand", "tag": "other hand"}}]}}]}})",
-                                      c.path));
+                              c.path));
         ASSERT_TRUE(ctx->ok()) << errors();
         eng::SceneObject* found = root->getComponent<RulesProbe>()->target.get();
         ASSERT_NE(found, nullptr);

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -76,6 +79,58 @@ TEST(ReplayReader, TheEarliestEndWins) {
     Replay r;
     EXPECT_EQ(parse("3 end\n3 press PUNCH\n7 end\n", &r), "");
     EXPECT_EQ(r.endFrame(), 3);
+}
+
+// A recording says what it takes to play the session again, and the reader reads it back as said.
+class Recording : public fltest::WorldTest {};
+
+TEST_F(Recording, WhatIsWrittenReadsBackAsTheSession) {
+    namespace fs = std::filesystem;
+    fs::path file = fs::temp_directory_path() / ("fistline-record-" + std::to_string(::getpid()) + ".txt");
+    eng::KeyValueStore& kv = eng::KeyValueStore::of(w());
+    kv.setInt("totalCoins", 120);
+    kv.setString("Wolve3", "Wol\"ve\n3"); // a quote and a line break survive as JSON text
+    app::ReplaySession session;
+    session.scene = "Sandbox";
+    session.seed = 5;
+    session.fps = 30;
+    session.ads = "fill=never";
+    app::ReplayRecorder rec;
+    ASSERT_EQ(rec.open(file.string(), session, kv), "");
+    auto& in = w().system<eng::Input>();
+    in.injectKeyDown(eng::Key::Z);
+    w().step(1.0 / 30);
+    rec.frame(w(), 0, 1.0 / 30);
+    w().step(0.05);
+    rec.frame(w(), 1, 0.05); // a long frame
+    in.injectKeyUp(eng::Key::Z);
+    w().step(1.0 / 30);
+    rec.frame(w(), 2, 1.0 / 30);
+    rec.close();
+
+    Replay r;
+    ASSERT_EQ(r.load(file.string()), "");
+    fs::remove(file);
+    EXPECT_EQ(r.session().scene, "Sandbox");
+    EXPECT_EQ(r.session().seed, 5u);
+    EXPECT_EQ(r.session().fps, 30);
+    EXPECT_EQ(r.session().ads, "fill=never");
+    EXPECT_EQ(std::get<int>(r.session().progress.at("totalCoins")), 120);
+    EXPECT_EQ(std::get<std::string>(r.session().progress.at("Wolve3")), "Wol\"ve\n3");
+    EXPECT_EQ(r.endFrame(), 3) << "ended before the frame after the last";
+    std::vector<std::string> seen;
+    for (const auto& e : r.events()) {
+        if (e.kind == app::ReplayEvent::Kind::Duration) seen.push_back(std::to_string(e.frame) + " dt");
+        if (e.kind == app::ReplayEvent::Kind::Device)
+            seen.push_back(std::to_string(e.frame) +
+                           (e.input.type == eng::InputEvent::Type::KeyDown ? " key down" : " key up"));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"0 key down", "1 dt", "2 key up"}))
+        << "only the frame that was not 1/fps long has its duration";
+    for (const auto& e : r.events())
+        if (e.kind == app::ReplayEvent::Kind::Duration) {
+            EXPECT_DOUBLE_EQ(e.seconds, 0.05);
+        }
 }
 
 // --check: each rule broken on its own, and the message that names it.

@@ -2,8 +2,8 @@
 
 #include "app/session.h"
 
+#include "engine/content/png.h"
 #include "engine/platform/app_services.h"
-#include "engine/platform/png.h"
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -25,11 +25,6 @@
 
 namespace app {
 namespace {
-
-int fail(const std::string& message, int status = 2) {
-    std::fprintf(stderr, "fistline: %s\n", message.c_str());
-    return status;
-}
 
 nlohmann::json rgb(eng::Color c) { return {c.r, c.g, c.b}; }
 
@@ -135,6 +130,8 @@ std::filesystem::path frameNotesFile(const std::string& screenshot) {
 
 bool windowAvailable(std::string* why) { return eng::Window::displayAvailable(why); }
 
+const WindowEntry kWindowEntry{&windowAvailable, &runWindowed};
+
 int runWindowed(const Options& o) {
     std::vector<std::pair<long, std::string>> shots = o.screenshotsAt;
     if (!o.screenshot.empty()) {
@@ -212,8 +209,18 @@ int runWindowed(const Options& o) {
                    world.time().frameCount, world.time().time);
         window->detach();
         session.close();
+        // A recording's last write, or the last save, may fail only now.
+        if (status == 0 && !session.failure().empty()) status = fail(session.failure());
+        if (!session.unsaved().empty()) {
+            const int unsaved =
+                fail("the run ended with progress unsaved: " + session.unsaved(), kUnsavedStatus);
+            if (status == 0) status = unsaved;
+        }
     }
     return status;
 }
 
 } // namespace app
+
+// What the executable looks up when it loads this code as a module.
+extern "C" const app::WindowEntry* fistline_window_entry() { return &app::kWindowEntry; }

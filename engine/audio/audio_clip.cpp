@@ -16,10 +16,19 @@
 
 namespace eng {
 
+const std::vector<float>& AudioClip::samples() const {
+    if (make_) {
+        samples_ = make_();
+        make_ = nullptr;
+    }
+    return samples_;
+}
+
 std::vector<int16_t> AudioClip::samplesInt16() const {
-    std::vector<int16_t> out(samples_.size());
-    for (size_t i = 0; i < samples_.size(); ++i)
-        out[i] = static_cast<int16_t>(std::lround(std::clamp(samples_[i], -1.f, 1.f) * 32767.f));
+    const std::vector<float>& in = samples();
+    std::vector<int16_t> out(in.size());
+    for (size_t i = 0; i < in.size(); ++i)
+        out[i] = static_cast<int16_t>(std::lround(std::clamp(in[i], -1.f, 1.f) * 32767.f));
     return out;
 }
 
@@ -357,12 +366,17 @@ std::shared_ptr<AudioClip> AudioClip::fromDefinition(const json& def, LoadContex
         c.error(fmt::format("the sound is longer than {} seconds", kMaxSeconds));
         return nullptr;
     }
-    std::vector<float> samples(static_cast<size_t>(std::llround(length * rate)), 0.f);
-    for (auto& v : voices)
-        render(v, rate, samples);
-    for (auto& x : samples)
-        x = std::clamp(static_cast<float>(x * volume), -1.f, 1.f);
-    return std::make_shared<AudioClip>(std::move(name), rate, std::move(samples));
+    auto clip = std::make_shared<AudioClip>(std::move(name), rate, std::vector<float>{});
+    clip->count_ = static_cast<size_t>(std::llround(length * rate));
+    clip->make_ = [voices = std::move(voices), rate, volume, count = clip->count_] {
+        std::vector<float> samples(count, 0.f);
+        for (auto& v : voices)
+            render(v, rate, samples);
+        for (auto& x : samples)
+            x = std::clamp(static_cast<float>(x * volume), -1.f, 1.f);
+        return samples;
+    };
+    return clip;
 }
 
 // ---- WAV ----

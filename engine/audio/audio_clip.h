@@ -18,10 +18,13 @@
 //
 // A WAV file instead: {"kind": "sound", "file": "Audio/Punch"} reads Resources/Audio/Punch.wav.
 //
-// Everything is deterministic: the same definition gives the same samples on every run.
+// Everything is deterministic: the same definition gives the same samples on every run. A
+// synthesized clip makes its samples the first time they are asked for (a backend playing it, a
+// test), so loading a level, and a whole headless run, synthesizes nothing.
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -48,10 +51,10 @@ public:
 
     int sampleRate() const { return sampleRate_; }
     int channels() const { return 1; }
-    size_t sampleCount() const { return samples_.size(); }
+    size_t sampleCount() const { return make_ ? count_ : samples_.size(); }
     // Seconds.
-    float length() const { return sampleRate_ > 0 ? static_cast<float>(samples_.size()) / sampleRate_ : 0.f; }
-    const std::vector<float>& samples() const { return samples_; } // -1..1
+    float length() const { return sampleRate_ > 0 ? static_cast<float>(sampleCount()) / sampleRate_ : 0.f; }
+    const std::vector<float>& samples() const; // -1..1
     std::vector<int16_t> samplesInt16() const;
 
     // A content definition (the whole document, "kind" included or not). Errors go to c.
@@ -67,7 +70,9 @@ public:
 
 private:
     int sampleRate_ = 22050;
-    std::vector<float> samples_;
+    mutable std::vector<float> samples_;
+    mutable std::function<std::vector<float>()> make_; // the synthesis not yet run
+    size_t count_ = 0;                                 // what it will make
 };
 
 // MIDI number of a note name ("A4" = 69, "C4" = 60, "F#3", "Bb2"), or nothing.

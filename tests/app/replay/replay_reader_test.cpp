@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -49,9 +50,7 @@ TEST(ReplayReader, AFileUpToTheLimitIsReadAndOneByteMoreIsRefused) {
 TEST(ReplayReader, FramesMayRepeatButNeverGoBackwards) {
     Replay r;
     EXPECT_EQ(parse("0 press PUNCH\n5 release PUNCH\n5 press KICK\n9 release KICK\n", &r), "");
-    ASSERT_EQ(r.events().size(), 4u);
-    EXPECT_EQ(r.events()[2].frame, 5);
-    EXPECT_EQ(r.events()[2].line, 3);
+    EXPECT_EQ(r.eventsLeft(), 4u);
     EXPECT_EQ(parse("# a comment\n\n10 press PUNCH\n9 release PUNCH\n"),
               "--replay R:4: frame 9 comes after frame 10: frames never go backwards");
 }
@@ -108,6 +107,17 @@ TEST_F(Recording, WhatIsWrittenReadsBackAsTheSession) {
     rec.frame(w(), 2, 1.0 / 30);
     rec.close();
 
+    std::ifstream written(file);
+    std::string text((std::istreambuf_iterator<char>(written)), {});
+    std::vector<std::string> frames;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) &&
+            line.find(" screen ") == std::string::npos)
+            frames.push_back(line);
+    EXPECT_EQ(frames, (std::vector<std::string>{"0 key down Z", "1 dt 0.05", "2 key up Z", "3 end"}))
+        << "only the frame that was not 1/fps long has its duration; it ends before the frame after the last";
+
     Replay r;
     ASSERT_EQ(r.load(file.string()), "");
     fs::remove(file);
@@ -117,20 +127,8 @@ TEST_F(Recording, WhatIsWrittenReadsBackAsTheSession) {
     EXPECT_EQ(r.session().ads, "fill=never");
     EXPECT_EQ(std::get<int>(r.session().progress.at("totalCoins")), 120);
     EXPECT_EQ(std::get<std::string>(r.session().progress.at("Wolve3")), "Wol\"ve\n3");
-    EXPECT_EQ(r.endFrame(), 3) << "ended before the frame after the last";
-    std::vector<std::string> seen;
-    for (const auto& e : r.events()) {
-        if (e.kind == app::ReplayEvent::Kind::Duration) seen.push_back(std::to_string(e.frame) + " dt");
-        if (e.kind == app::ReplayEvent::Kind::Device)
-            seen.push_back(std::to_string(e.frame) +
-                           (e.input.type == eng::InputEvent::Type::KeyDown ? " key down" : " key up"));
-    }
-    EXPECT_EQ(seen, (std::vector<std::string>{"0 key down", "1 dt", "2 key up"}))
-        << "only the frame that was not 1/fps long has its duration";
-    for (const auto& e : r.events())
-        if (e.kind == app::ReplayEvent::Kind::Duration) {
-            EXPECT_DOUBLE_EQ(e.seconds, 0.05);
-        }
+    EXPECT_EQ(r.endFrame(), 3);
+    EXPECT_EQ(r.eventsLeft(), 4u) << "the screen, the two keys and the duration";
 }
 
 // --check: each rule broken on its own, and the message that names it.

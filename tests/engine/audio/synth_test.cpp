@@ -48,7 +48,11 @@ TEST_F(SynthTest, LengthsComeFromLayersAndNotes) {
         LoadContext c("t");
         auto clip = synth(k.def, c);
         ASSERT_TRUE(clip) << k.what << ": " << (c.ok() ? "" : c.errors()[0].text());
+        // Known before the samples are made, and what they come to.
         EXPECT_NEAR(clip->length(), k.seconds, 1e-3) << k.what;
+        size_t count = clip->sampleCount();
+        EXPECT_EQ(clip->samples().size(), count) << k.what;
+        EXPECT_EQ(clip->sampleCount(), count) << k.what;
         EXPECT_EQ(clip->sampleRate(), 8000);
     }
 }

@@ -9,14 +9,17 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -196,6 +199,39 @@ TEST(Cli, EscPausesAndResumesTheFightAndCtrlQQuits) {
         EXPECT_NE(r.err.find("fistline: 182 frames"), std::string::npos) << "Ctrl+Q ends the run: " << r.err;
     }
     fs::remove_all(dir);
+}
+
+// The menus have an audio player: the main menu and the selection screens play their music, and
+// the buttons on the way to the fight click.
+TEST(Cli, TheMenusPlayTheirMusicAndTheirButtonsClick) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("fistline-cli-menus-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    RunResult r =
+        runFistline("--headless --scene Boot --autoplay --autoplay-level 1 --seconds 6 --events --data-dir " +
+                    dir.string());
+    fs::remove_all(dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string scene;
+    std::vector<std::string> heard;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) {
+        auto value = [&](const char* key) {
+            auto at = line.find(std::string("\"") + key + "\":\"");
+            if (at == std::string::npos) return std::string();
+            at += std::strlen(key) + 4;
+            return line.substr(at, line.find('"', at) - at);
+        };
+        if (line.find("\"event\":\"scene\"") != std::string::npos) scene = value("name");
+        if (line.find("\"event\":\"music\"") != std::string::npos)
+            heard.push_back(scene + " music " + value("name"));
+        if (line.find("\"event\":\"sfx\"") != std::string::npos && scene != "1")
+            heard.push_back(scene + " " + value("name"));
+    }
+    auto has = [&](const std::string& s) { return std::find(heard.begin(), heard.end(), s) != heard.end(); };
+    EXPECT_TRUE(has("StartLoading music MenuMusic"));
+    EXPECT_TRUE(has("CharacterSelection music MenuMusic"));
+    EXPECT_TRUE(has("CharacterSelection ButtonStart"));
 }
 
 TEST(Cli, SameSeedSameRun) {

@@ -1,5 +1,6 @@
 // Breakable scenery, drops on death and kill volumes.
 #include "enemy_fixture.h"
+#include "support/fake_services.h"
 
 #include "engine/content/scene_manager.h"
 #include "engine/scene/template.h"
@@ -54,6 +55,24 @@ TEST_F(Scenery, BreakableDropsByChanceAtZeroAndHundredPercent) {
         }
         EXPECT_FALSE(b->object().destroyed()) << "without destroyOnHit it stays";
     }
+}
+
+// Each blow sounds where the breakable stands; one without a sound is silent.
+TEST_F(Scenery, ABlowSoundsAtTheBreakable) {
+    fltest::RecordingLevelServices level;
+    BreakableObject* b = crate({2, 0, 1});
+    b->hitSFX = "Crack";
+    step();
+    DamageObject d = blow(nullptr);
+    b->Hit(d);
+    b->Hit(d);
+    ASSERT_EQ(level.count("Crack"), 2);
+    EXPECT_TRUE(level.sounds[0].positional);
+    EXPECT_EQ(level.sounds[0].at, eng::Vec3(2, 0, 1));
+    level.clear();
+    b->hitSFX.clear();
+    b->Hit(d);
+    EXPECT_TRUE(level.sounds.empty());
 }
 
 TEST_F(Scenery, DebrisFacesTheBlowAndTheObjectGoesWhenAuthored) {

@@ -1,5 +1,6 @@
 // The enemy's decisions: distance classes, the depth spread, the decision step and death.
 #include "enemy_fixture.h"
+#include "support/fake_services.h"
 
 #include "game/core/game_events.h"
 
@@ -251,6 +252,22 @@ protected:
         std::vector<std::string> events;
     };
 };
+
+TEST_F(Death, TheDeathCrySoundsWhereTheEnemyFellOnce) {
+    fltest::RecordingLevelServices level;
+    floor();
+    player({5, 0, 0});
+    Enemy e = enemy({1, 0, -0.5f});
+    step(2);
+    level.clear();
+    e.health->SubstractHealth(100);
+    e.health->SubstractHealth(5); // a further blow at zero
+    ASSERT_EQ(level.count("EnemyDeath"), 1);
+    auto cry = std::find_if(level.sounds.begin(), level.sounds.end(),
+                            [](auto& s) { return s.name == "EnemyDeath"; });
+    EXPECT_TRUE(cry->positional);
+    EXPECT_NEAR(glm::distance(cry->at, e.root->transform().position()), 0, 1e-4);
+}
 
 TEST_F(Death, OrderOfEffectsAndTheDestroyedEvent) {
     floor();

@@ -530,7 +530,9 @@ def start_loading():
                     [obj("Fill", [rect((0, 0), (0, 1), (0, 0), (0, 0), (0, 0.5)), image(ACCENT)])]),
                 label("Text", "Loading  0%", 32, MUTED, "center", rect((0.5, 0.5), None, (0, -170), (600, 50))),
             ], active=False),
-        ], 0, [{"type": "Manager", "ContinueButtonSFXOnClick": "ButtonStart", "Music": "Music"}, loader]),
+        ], 0, [{"type": "Manager", "ContinueButtonSFXOnClick": "ButtonStart", "Music": "MenuMusic"}, loader]),
+        # Before the menu starts its music: the scene's audio player is there from the load.
+        {"name": "AudioPlayer", "copyOf": "AudioPlayer"},
     ]}
 
 
@@ -548,7 +550,8 @@ def character_selection_scene():
             {"type": "AllCharacters", "characters": [{"ref": f"Stand/Model{i + 1}"} for i in range(len(ROSTER))]}],
          "children": stand},
         {"name": "LevelInit", "components": [{"type": "LevelInit", "createUI": True, "currentUI": "UIDead", "createInputManager": False,
-                                               "createAudioPlayer": False, "showMenuAtStart": "LevelSelection"}]},
+                                               "createAudioPlayer": True, "LevelMusic": "MenuMusic",
+                                               "showMenuAtStart": "LevelSelection"}]},
     ]}
 
 

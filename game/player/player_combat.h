@@ -65,6 +65,7 @@ public:
     std::string knockdownVoiceSFX;
     std::string hitVoiceSFX;
     std::string DeathVoiceSFX;
+    std::string attackVoiceSFX; // the fighter's shout as an attack starts (its sound throttles it)
     std::string defenceHitSFX;
     DIRECTION currentDirection = DIRECTION::Right;
     eng::Ref<eng::SceneObject> itemInRange;

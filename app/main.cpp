@@ -125,6 +125,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--check", o.check,
                  "check the game's invariants after every frame; exit status 4 when one breaks");
     cli.add_flag("--events", o.events, "print the game's event log, one JSON line per event (see README)");
+    cli.add_flag("--controls", o.controls,
+                 "in a window: print where the buttons a finger can press are (see README)");
     std::string level, fighter;
     auto* levelOpt = text("--level", level, "play level N (1 to 28; stage 1 to 10 with --tournament)");
     auto* tournamentOpt =

@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "engine/math/from_chars.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -28,7 +30,7 @@ std::string parseSeconds(std::string_view text, double& out) {
     for (char c : text)
         plain &= (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
     double v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    auto [end, ec] = eng::fromChars(text.data(), text.data() + text.size(), v);
     if (!plain || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v < 0)
         return fmt::format("\"{}\" is not a finite number of seconds, 0 or more", text);
     out = v;

@@ -26,6 +26,7 @@ struct Options {
     std::string record;
     std::string watch;
     bool events = false;
+    bool controls = false; // --controls: the buttons a finger can press, whenever they change
     bool autoplay = false;
     double autoplayNoise = 0; // share of frames given random input instead of the bot's
     int autoplayLevel = 0;    // --autoplay-level: the level (stage) the bot taps through to; 0 none

@@ -114,10 +114,13 @@ public:
     static int buttonPointer(const std::string& name);
     static constexpr int kTapPointer = 9200;
 
-private:
-    std::string parseHeader(const std::vector<std::string>& w, const std::string& text);
+    // Where a finger goes for the joystick (its centre plus offset) and for a fight button (PUNCH,
+    // KICK, JUMP, DEFEND), in screen pixels; false when the screen has none.
     bool stickScreenPoint(eng::World& world, eng::Vec2 offset, eng::Vec2& out) const;
     bool buttonScreenPoint(eng::World& world, const std::string& name, eng::Vec2& out) const;
+
+private:
+    std::string parseHeader(const std::vector<std::string>& w, const std::string& text);
 
     void tap(eng::World& world, eng::Vec2 screenPoint);
 

@@ -17,6 +17,7 @@
 //
 // The directory is created with mode 0700 and the files are kept at 0600 whatever the umask.
 // Main thread only: nothing here is locked.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -65,6 +66,8 @@ public:
     bool isPersistent() const { return db_ != nullptr; }
     // Writes that save() would make durable.
     bool hasUnsavedChanges() const { return db_ != nullptr && !dirty_.empty(); }
+    // Saves so far that wrote to the file (the browser build copies it to lasting storage after each).
+    std::uint64_t commits() const { return commits_; }
     // Why the last open() left the store in memory; empty when it did not.
     const std::string& unavailableReason() const { return unavailable_; }
     // Where the last open() moved a file it could not read, and why; empty when it moved none.
@@ -99,6 +102,7 @@ private:
     std::string unavailable_;
     std::filesystem::path setAsideAs_;
     std::string setAsideReason_;
+    std::uint64_t commits_ = 0;
 };
 
 } // namespace eng

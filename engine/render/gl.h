@@ -14,7 +14,8 @@
 namespace eng::gl {
 
 #ifdef __EMSCRIPTEN__
-inline constexpr std::string_view kShaderPreamble = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+inline constexpr std::string_view kShaderPreamble =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 #else
 inline constexpr std::string_view kShaderPreamble = "#version 330 core\n";
 #endif

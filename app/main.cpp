@@ -125,6 +125,9 @@ int main(int argc, char** argv) {
     cli.add_flag("--check", o.check,
                  "check the game's invariants after every frame; exit status 4 when one breaks");
     cli.add_flag("--events", o.events, "print the game's event log, one JSON line per event (see README)");
+    cli.add_flag(
+        "--fixed-step", o.fixedStep,
+        "in a window: step the simulated clock (1/fps a frame) as a headless run does, not real time");
     cli.add_flag("--controls", o.controls,
                  "in a window: print where the buttons a finger can press are (see README)");
     std::string level, fighter;

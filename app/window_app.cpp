@@ -169,7 +169,7 @@ struct WindowedRun {
         }
         // The session feeds a replay and writes watch lines. A screenshot steps the simulated
         // clock, so it shows what a headless run with the same input reaches.
-        if (shot)
+        if (shot || o.fixedStep)
             session->frame();
         else
             session->frame(start - last);
@@ -201,7 +201,7 @@ struct WindowedRun {
         if (app->quitRequested()) return false;
         if (!shot && o.frames && frame >= *o.frames) return false;
         if (o.seconds && world.time().time >= *o.seconds - 1e-9) return false;
-        if (!shot) eng::Window::pace(start, app->targetFrameRate());
+        if (!shot && !o.fixedStep) eng::Window::pace(start, app->targetFrameRate());
         return true;
     }
 
@@ -234,7 +234,7 @@ int runWindowed(const Options& o) {
     eng::WindowOptions wo;
     // A screenshot is a check, not play: no sound, no waiting for the display, and a focus
     // change (a virtual display has no window manager) must not pause it.
-    wo.vsync = !run->shot;
+    wo.vsync = !run->shot && !o.fixedStep;
     wo.sound = !run->shot;
     wo.ignoreFocus = run->shot;
     std::string err;

@@ -16,6 +16,7 @@
   });
   // One copy at a time; a save during a copy queues one more.
   var busy = false, again = false;
+  Module.persistIdle = function () { return !busy && !again; };
   Module.fistlinePersist = function () {
     if (busy) { again = true; return; }
     busy = true;

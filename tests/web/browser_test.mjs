@@ -223,12 +223,12 @@ await test('touches to a level-1 fight, a punch lands, screenshot, frame rate', 
 
 await test('the bot wins level 1; level 2 is still open after a reload', async () => {
   const g = await openGame(['--events', '--autoplay', '--autoplay-level=1', '--seed=1'], { keepLog: true });
-  const won = await until(g, 'level 1 won', () => g.events.find((e) => e.event === 'progress' && e.key === 'newUnlock' && e.value >= 2), 400);
+  const won = await until(g, 'level 1 won', () => g.events.find((e) => e.event === 'screen' && e.name === 'LevelComplete' && e.what === 'shown'), 400);
   fs.writeFileSync(path.join(outDir, 'bot-level1-events.jsonl'), g.log.filter((l) => l.startsWith('{"frame"')).join('\n') + '\n');
   console.log(`       won: ${JSON.stringify(won)}`);
   // Stored in IndexedDB once the copy after that save is done.
-  await g.page.waitForFunction(() => Module.persisted > 0, { timeout: 20000 });
-  await sleep(500);
+  await sleep(1000);
+  await g.page.waitForFunction(() => Module.persisted > 0 && Module.persistIdle(), { timeout: 20000 });
   await g.page.close();
   const again = await openGame(['--controls']);
   await tapThrough(again, 'PLAY', mainMenu, () => button(again, (b) => b.screen === 'LevelSelection'));

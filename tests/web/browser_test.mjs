@@ -1,6 +1,7 @@
 // The browser build in headless Chromium, driven through its DevTools protocol (puppeteer-core):
 // the page reaches the main menu; real touch events tap through to a fight on level 1 and land a
-// punch; a screenshot of the fight is not blank and shows the on-screen controls; the bot wins
+// punch; a screenshot of the fight is not blank and shows the on-screen controls; the back gesture
+// pauses it; the bot wins
 // level 1 and the unlocked level 2 is still there after a reload; the frame rate of five seconds of
 // a fight is printed. The game's event log (--events) and where its buttons are (--controls) reach
 // the test through the console.
@@ -218,6 +219,9 @@ await test('touches to a level-1 fight, a punch lands, screenshot, frame rate', 
   }));
   const gaps = f.slice(1).map((t, i) => t - f[i]).sort((a, b) => a - b);
   console.log(`       frame rate over 5 s of the fight: ${((f.length - 1) / ((f[f.length - 1] - f[0]) / 1000)).toFixed(1)} fps, median frame ${gaps[gaps.length >> 1].toFixed(1)} ms, slowest ${gaps[gaps.length - 1].toFixed(1)} ms`);
+  // The back gesture is Esc: it pauses the fight.
+  await g.page.evaluate(() => history.back());
+  await until(g, 'the fight paused by the back gesture', () => g.events.find((e) => e.event === 'pause' && e.paused === true), 10);
   await g.page.close();
 });
 

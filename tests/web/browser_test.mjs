@@ -61,9 +61,9 @@ const browser = await puppeteer.launch({ executablePath: findChromium(), headles
 // ---- a page of the game and what its console says ----
 const phone = { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 1 };
 
-async function openGame(options, { keepLog } = {}) {
+async function openGame(options, { keepLog, viewport } = {}) {
   const page = await browser.newPage();
-  await page.setViewport(phone);
+  await page.setViewport(viewport || phone);
   const g = { page, events: [], controls: null, log: keepLog ? [] : null, waiters: [] };
   g.client = await page.createCDPSession();
   page.on('console', (m) => {
@@ -226,10 +226,17 @@ await test('touches to a level-1 fight, a punch lands, screenshot, frame rate', 
 });
 
 await test('the bot wins level 1; level 2 is still open after a reload', async () => {
-  const g = await openGame(['--events', '--autoplay', '--autoplay-level=1', '--seed=1'], { keepLog: true });
-  const won = await until(g, 'level 1 won', () => g.events.find((e) => e.event === 'screen' && e.name === 'LevelComplete' && e.what === 'shown'), 400);
-  fs.writeFileSync(path.join(outDir, 'bot-level1-events.jsonl'), g.log.filter((l) => l.startsWith('{"frame"')).join('\n') + '\n');
-  console.log(`       won: ${JSON.stringify(won)}`);
+  // On the simulated clock the bot's run repeats itself exactly, whatever the machine's speed; a
+  // small page draws quicker (the run is the same at any size).
+  const g = await openGame(['--events', '--autoplay', '--autoplay-level=1', '--seed=1', '--fixed-step'],
+    { keepLog: true, viewport: { ...phone, width: 568, height: 262 } });
+  let won;
+  try {
+    won = await until(g, 'level 1 won', () => g.events.find((e) => e.event === 'screen' && e.name === 'LevelComplete' && e.what === 'shown'), 900);
+  } finally {
+    fs.writeFileSync(path.join(outDir, 'bot-level1-events.jsonl'), g.log.filter((l) => l.startsWith('{"frame"')).join('\n') + '\n');
+  }
+  console.log(`       won: ${JSON.stringify(won)} after ${((Date.now() - g.started) / 1000).toFixed(0)} s`);
   // Stored in IndexedDB once the copy after that save is done.
   await sleep(1000);
   await g.page.waitForFunction(() => Module.persisted > 0 && Module.persistIdle(), { timeout: 20000 });

@@ -133,6 +133,8 @@ std::filesystem::path frameNotesFile(const std::string& screenshot) {
 
 bool windowAvailable(std::string* why) { return eng::Window::displayAvailable(why); }
 
+const WindowEntry kWindowEntry{&windowAvailable, &runWindowed};
+
 namespace {
 
 // One windowed run: what the frame loop holds between frames (the browser calls frame() from its
@@ -207,6 +209,13 @@ struct WindowedRun {
         window->detach();
         session->close();
         eng::Window::persistFiles();
+        // A recording's last write, or the last save, may fail only now.
+        if (status == 0 && !session->failure().empty()) status = fail(session->failure());
+        if (!session->unsaved().empty()) {
+            const int unsaved =
+                fail("the run ended with progress unsaved: " + session->unsaved(), kUnsavedStatus);
+            if (status == 0) status = unsaved;
+        }
         session.reset();
         window.reset();
     }
@@ -255,3 +264,6 @@ int runWindowed(const Options& o) {
 }
 
 } // namespace app
+
+// What the executable looks up when it loads this code as a module.
+extern "C" const app::WindowEntry* fistline_window_entry() { return &app::kWindowEntry; }

@@ -398,7 +398,15 @@ def ui_dead():
     screens = [levels, stages, character_selection(), level_complete(), hud(),
                embedded("UI/TouchScreenControls.json", "TouchScreenControls"), game_over(), rate_us()]
     fps = obj("FPS", [rect((0, 0), None, (12, 8), (200, 36), (0, 0)), text("FPS:", 22, MUTED, "left"), {"type": "FPSCounter"}])
-    fader = obj("Fader", [stretch(), image("#000000", False), {"type": "UIFader", "img": {"ref": "Fader", "component": "Image"}}])
+    card = obj("LoadingCard", [stretch(), {"type": "LoadingCard", "cover": {"ref": "Fader", "component": "Image"},
+                                           "barFill": {"ref": "Fader/LoadingCard/Bar/Fill", "component": "UIRect"}}], [
+        heading("Title", "GET READY", 72, TEXT, rect((0.5, 0.5), None, (0, 90), (900, 100))),
+        panel("Bar", rect((0.5, 0.5), None, (0, -20), (640, 36)), "#26304f", [
+            obj("Fill", [rect((0, 0), (0, 1), (0, 0), (0, 0), (0, 0.5)), image(ACCENT, False, "UI/Kit/Panel")])]),
+        label("Tip", "Tip: hold DEFEND to block, then strike back", 28, MUTED, "center", rect((0.5, 0.5), None, (0, -90), (900, 50))),
+    ])
+    fader = obj("Fader", [stretch(), image("#000000", False), {"type": "UIFader", "img": {"ref": "Fader", "component": "Image"}}],
+                [card])
     fader["components"][1]["enabled"] = False
     menus = [{"UI_Name": s["name"], "UI_Gameobject": {"ref": s["name"]}} for s in screens]
     return {

@@ -64,7 +64,9 @@ void ComboCounter::show() {
 }
 
 void ComboCounter::reflect(eng::Reflect<ComboCounter>& r) {
-    r.field("label", &ComboCounter::label).field("window", &ComboCounter::window).field("minimum", &ComboCounter::minimum);
+    r.field("label", &ComboCounter::label)
+        .field("window", &ComboCounter::window)
+        .field("minimum", &ComboCounter::minimum);
 }
 
 void HealthTrail::start() {

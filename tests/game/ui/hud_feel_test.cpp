@@ -41,7 +41,7 @@ TEST_F(ComboCounterTest, BlowsWithinTheWindowCountUpOnAnyEnemy) {
     health(a, 0.9f);
     EXPECT_EQ(counter->count(), 1);
     EXPECT_FALSE(shown()) << "one blow is no combo";
-    frames(30); // half a second
+    frames(30);      // half a second
     health(b, 0.8f); // another enemy's fall counts too
     frames(30);
     health(a, 0.7f);
@@ -117,6 +117,75 @@ TEST_F(HealthTrailTest, ANewLossHoldsItAgainAndARiseIsFollowedAtOnce) {
     slider->setValue(1); // over it: followed at once
     frames(1);
     EXPECT_FLOAT_EQ(trail->anchorMax.x, 1);
+}
+
+} // namespace
+
+#include "game/ui/loading_card.h"
+#include "game/ui/ui_manager.h"
+
+namespace {
+
+// The cover shows the loading card for a fight the player asked for, fading with the cover; other
+// fades (a knock-out, the end of a level) stay plain.
+class LoadingCardTest : public fltest::FrontEndTest {
+protected:
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        auto* root = canvas("UI");
+        manager = root->addComponent<UIManager>();
+        cover = rect("Fader", root)->object().addComponent<eng::Image>();
+        auto* cardRect = rect("LoadingCard", &cover->object());
+        card = cardRect->object().addComponent<LoadingCard>();
+        title = rect("Title", &cardRect->object())->object().addComponent<eng::Text>();
+        title->text = "GET READY";
+        title->color.a = 0.8f;
+        fill = rect("Fill", &cardRect->object());
+        card->cover = cover;
+        card->barFill = fill;
+        coverAt(0);
+        frames(1);
+    }
+    void coverAt(float a) {
+        cover->setEnabled(a > 0);
+        cover->color.a = a;
+    }
+    UIManager* manager = nullptr;
+    eng::Image* cover = nullptr;
+    LoadingCard* card = nullptr;
+    eng::Text* title = nullptr;
+    eng::UIRect* fill = nullptr;
+};
+
+TEST_F(LoadingCardTest, AFightLoadShowsTheCardWithTheCoverAndFillsItsBar) {
+    EXPECT_FALSE(title->enabled());
+    manager->fightLoad().request(w());
+    coverAt(0.5f);
+    frames(1);
+    EXPECT_TRUE(title->enabled());
+    EXPECT_NEAR(title->color.a, 0.4f, 1e-5) << "its own alpha times the cover's";
+    const float early = fill->anchorMax.x;
+    coverAt(1);
+    frames(20);
+    EXPECT_GT(fill->anchorMax.x, early);
+    EXPECT_LE(fill->anchorMax.x, 0.9f) << "not full before the fight is there";
+    // The fight is there: the bar is full and the card fades out with the cover.
+    manager->fightLoad().clear();
+    frames(1);
+    EXPECT_FLOAT_EQ(fill->anchorMax.x, 1);
+    coverAt(0.25f);
+    frames(1);
+    EXPECT_NEAR(title->color.a, 0.2f, 1e-5);
+    coverAt(0);
+    frames(1);
+    EXPECT_FALSE(title->enabled());
+}
+
+TEST_F(LoadingCardTest, OtherFadesShowNoCard) {
+    coverAt(1);
+    frames(5);
+    EXPECT_FALSE(title->enabled());
+    EXPECT_FALSE(card->showing());
 }
 
 } // namespace

@@ -116,6 +116,9 @@ public:
     bool continueDead() const override { return isDead; }
     // Restores the in-fight screens and the enemies after a continue.
     static void restartGameplay(eng::World& world);
+    // Where a continued fighter comes back: `at`, moved toward the middle of the main camera's
+    // view until the whole body is on screen.
+    static eng::Vec3 comeBackInView(eng::World& world, eng::Vec3 at);
 
     // ---- what game/core sees ----
     bool IsDefending() const override { return state() == UNITSTATE::DEFEND; }

@@ -481,3 +481,37 @@ TEST_F(Defence, DefendingFacesByTheRootsYawAndFollowsTheHeldState) {
 
 } // namespace
 } // namespace playertest
+
+namespace playertest {
+namespace {
+
+TEST_F(Restart, AContinueAtTheViewsEdgeComesBackWholeOnScreen) {
+    struct Case {
+        const char* what;
+        eng::Vec3 fell;
+        bool moved;
+    } cases[] = {
+        {"well inside the view", {1, 0, 0}, false},
+        {"at the view's left edge", {8, 0, 0}, true},
+        {"past the view's right edge", {-12, 0, 1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        auto* o = w().createObject("Main Camera");
+        o->tag = eng::Camera::kMainTag;
+        o->transform().setPosition({0, 3, 9});
+        o->transform().setRotation(eng::fromEuler(12, 180, 0));
+        auto* cam = o->addComponent<eng::Camera>();
+        cam->fieldOfView = 45;
+        eng::Vec3 back = PlayerCombat::comeBackInView(w(), c.fell);
+        EXPECT_EQ(back.z, c.fell.z) << "at the same depth";
+        EXPECT_EQ(back.x != c.fell.x, c.moved);
+        for (float side : {-1.f, 1.f})
+            EXPECT_TRUE(cam->sees(eng::Bounds{back + eng::Vec3(side * 0.6f, 0.9f, 0), eng::Vec3(0.05f)}))
+                << "the whole fighter, and a little beside it";
+    }
+}
+
+} // namespace
+} // namespace playertest

@@ -3,6 +3,7 @@
 #include "app/replay.h"
 #include "engine/content/resources.h"
 #include "engine/content/scene_manager.h"
+#include "engine/math/from_chars.h"
 #include "engine/scene/context.h"
 #include "game/core/progress.h"
 
@@ -43,7 +44,7 @@ std::string parseSeconds(std::string_view text, double& out) {
     for (char c : text)
         plain &= (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
     double v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    auto [end, ec] = eng::fromChars(text.data(), text.data() + text.size(), v);
     if (!plain || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v < 0)
         return fmt::format("\"{}\" is not a finite number of seconds, 0 or more", text);
     out = v;
@@ -101,6 +102,11 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o, CommandLi
     cli.add_flag("--check", o.check,
                  "check the game's invariants after every frame; exit status 4 when one breaks");
     cli.add_flag("--events", o.events, "print the game's event log, one JSON line per event (see README)");
+    cli.add_flag(
+        "--fixed-step", o.fixedStep,
+        "in a window: step the simulated clock (1/fps a frame) as a headless run does, not real time");
+    cli.add_flag("--controls", o.controls,
+                 "in a window: print where the buttons a finger can press are (see README)");
     auto* levelOpt = text("--level", c.level, "play level N (1 to 28; stage 1 to 10 with --tournament)");
     auto* tournamentOpt =
         cli.add_flag("--tournament", o.tournament, "with --level or --autoplay-level: a tournament stage");

@@ -31,6 +31,8 @@ struct Options {
     std::string record;
     std::string watch;
     bool events = false;
+    bool fixedStep = false; // --fixed-step: a window steps the simulated clock, as a headless run does
+    bool controls = false;  // --controls: the buttons a finger can press, whenever they change
     bool autoplay = false;
     double autoplayNoise = 0; // share of frames given random input instead of the bot's
     int autoplayLevel = 0;    // --autoplay-level: the level (stage) the bot taps through to; 0 none

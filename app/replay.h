@@ -122,6 +122,11 @@ public:
     static int buttonPointer(const std::string& name);
     static constexpr int kTapPointer = 9200;
 
+    // Where a finger goes for the joystick (its centre plus offset) and for a fight button (PUNCH,
+    // KICK, JUMP, DEFEND), in screen pixels; false when the screen has none.
+    bool stickScreenPoint(eng::World& world, eng::Vec2 offset, eng::Vec2& out) const;
+    bool buttonScreenPoint(eng::World& world, const std::string& name, eng::Vec2& out) const;
+
 private:
     enum class Line { Nothing, Header, End, Event };
     // What one line holds, into e for an event (and its frame for an end); the reason it is
@@ -130,8 +135,6 @@ private:
     std::string parseHeader(const std::vector<std::string>& w, const std::string& text);
     // Moves pending_ to the next event from cursor_ on.
     void advance();
-    bool stickScreenPoint(eng::World& world, eng::Vec2 offset, eng::Vec2& out) const;
-    bool buttonScreenPoint(eng::World& world, const std::string& name, eng::Vec2& out) const;
 
     void tap(eng::World& world, eng::Vec2 screenPoint);
 

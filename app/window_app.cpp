@@ -1,5 +1,6 @@
 #include "app/window_app.h"
 
+#include "app/controls_log.h"
 #include "app/session.h"
 
 #include "engine/content/png.h"
@@ -20,8 +21,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 
 namespace app {
 namespace {
@@ -132,92 +135,132 @@ bool windowAvailable(std::string* why) { return eng::Window::displayAvailable(wh
 
 const WindowEntry kWindowEntry{&windowAvailable, &runWindowed};
 
+namespace {
+
+// One windowed run: what the frame loop holds between frames (the browser calls frame() from its
+// animation frames, after runWindowed has returned).
+struct WindowedRun {
+    Options o;
+    std::vector<std::pair<long, std::string>> shots;
+    bool shot = false;
+    long lastShot = 0;
+    std::unique_ptr<eng::Window> window;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<ControlsLog> controls;
+    eng::AppServices* app = nullptr;
+    long frame = 0;
+    double last = 0;
+    std::uint64_t savedCommits = 0;
+    int status = 0;
+
+    // One frame; false once the run is over.
+    bool step() {
+        std::string err;
+        eng::World& world = session->world();
+        double start = eng::Window::now();
+        if (!window->pollEvents()) return false;
+        if (window->paused()) {
+            window->waitEvents(100);
+            last = eng::Window::now(); // the time away is not game time
+            return true;
+        }
+        // The session feeds a replay and writes watch lines. A screenshot steps the simulated
+        // clock, so it shows what a headless run with the same input reaches.
+        if (shot || o.fixedStep)
+            session->frame();
+        else
+            session->frame(start - last);
+        last = start;
+        ++frame;
+        if (const auto commits = session->store().commits(); commits != savedCommits) {
+            savedCommits = commits;
+            eng::Window::persistFiles();
+        }
+        if (!session->failure().empty()) {
+            status = fail(session->failure());
+            return false;
+        }
+        if (controls) controls->frame(world);
+        window->drawOverlay();
+        for (auto& [at, file] : shots) {
+            if (at != frame || status != 0) continue;
+            eng::RgbImage img;
+            img.pixels = window->readPixels(img.width, img.height);
+            if (err = eng::writePng(file, img); !err.empty())
+                status = fail("--screenshot: " + err);
+            else if (err = writeFrameNotes(frameNotesFile(file), world, img.width, img.height); !err.empty())
+                status = fail("--screenshot: " + err);
+            else
+                eng::trace("frame {} written to \"{}\"", frame, file);
+        }
+        if (shot && (frame >= lastShot || status != 0)) return false;
+        window->swap();
+        if (app->quitRequested()) return false;
+        if (!shot && o.frames && frame >= *o.frames) return false;
+        if (o.seconds && world.time().time >= *o.seconds - 1e-9) return false;
+        if (!shot && !o.fixedStep) eng::Window::pace(start, app->targetFrameRate());
+        return true;
+    }
+
+    void finish() {
+        eng::World& world = session->world();
+        eng::trace("windowed run of \"{}\" ended after {} frames, {:.3f} s of game time", o.scene,
+                   world.time().frameCount, world.time().time);
+        window->detach();
+        session->close();
+        eng::Window::persistFiles();
+        // A recording's last write, or the last save, may fail only now.
+        if (status == 0 && !session->failure().empty()) status = fail(session->failure());
+        if (!session->unsaved().empty()) {
+            const int unsaved =
+                fail("the run ended with progress unsaved: " + session->unsaved(), kUnsavedStatus);
+            if (status == 0) status = unsaved;
+        }
+        session.reset();
+        window.reset();
+    }
+};
+
+} // namespace
+
 int runWindowed(const Options& o) {
-    std::vector<std::pair<long, std::string>> shots = o.screenshotsAt;
+    auto run = std::make_shared<WindowedRun>();
+    run->o = o;
+    run->shots = o.screenshotsAt;
     if (!o.screenshot.empty()) {
         if (o.frames.value_or(1) < 1) return fail("--screenshot needs --frames of at least 1");
-        shots.emplace_back(o.frames.value_or(1), o.screenshot);
+        run->shots.emplace_back(o.frames.value_or(1), o.screenshot);
     }
-    const bool shot = !shots.empty();
-    long lastShot = 0;
-    for (auto& s : shots)
-        lastShot = std::max(lastShot, s.first);
+    run->shot = !run->shots.empty();
+    for (auto& s : run->shots)
+        run->lastShot = std::max(run->lastShot, s.first);
 
     eng::WindowOptions wo;
     // A screenshot is a check, not play: no sound, no waiting for the display, and a focus
     // change (a virtual display has no window manager) must not pause it.
-    wo.vsync = !shot;
-    wo.sound = !shot;
-    wo.ignoreFocus = shot;
+    wo.vsync = !run->shot && !o.fixedStep;
+    wo.sound = !run->shot;
+    wo.ignoreFocus = run->shot;
     std::string err;
-    auto window = eng::Window::open(wo, &err);
-    if (!window) return fail(err, kNoDisplayStatus);
+    run->window = eng::Window::open(wo, &err);
+    if (!run->window) return fail(err, kNoDisplayStatus);
 
-    int status = 0;
-    {
-        Session session;
-        window->installBackends(session.context());
-        if (err = session.open(o); !err.empty()) return fail(err);
-        eng::World& world = session.world();
-        window->attach(world);
-        auto& app = world.system<eng::AppServices>();
-        app.setTargetFrameRate(o.fps);
-
-        long frame = 0;
-        double last = eng::Window::now();
-        for (;;) {
-            double start = eng::Window::now();
-            if (!window->pollEvents()) break;
-            if (window->paused()) {
-                window->waitEvents(100);
-                last = eng::Window::now(); // the time away is not game time
-                continue;
-            }
-            // The session feeds a replay and writes watch lines. A screenshot steps the simulated
-            // clock, so it shows what a headless run with the same input reaches.
-            if (shot)
-                session.frame();
-            else
-                session.frame(start - last);
-            last = start;
-            ++frame;
-            if (!session.failure().empty()) {
-                status = fail(session.failure());
-                break;
-            }
-            window->drawOverlay();
-            for (auto& [at, file] : shots) {
-                if (at != frame || status != 0) continue;
-                eng::RgbImage img;
-                img.pixels = window->readPixels(img.width, img.height);
-                if (err = eng::writePng(file, img); !err.empty())
-                    status = fail("--screenshot: " + err);
-                else if (err = writeFrameNotes(frameNotesFile(file), world, img.width, img.height);
-                         !err.empty())
-                    status = fail("--screenshot: " + err);
-                else
-                    eng::trace("frame {} written to \"{}\"", frame, file);
-            }
-            if (shot && (frame >= lastShot || status != 0)) break;
-            window->swap();
-            if (app.quitRequested()) break;
-            if (!shot && o.frames && frame >= *o.frames) break;
-            if (o.seconds && world.time().time >= *o.seconds - 1e-9) break;
-            if (!shot) eng::Window::pace(start, app.targetFrameRate());
-        }
-        eng::trace("windowed run of \"{}\" ended after {} frames, {:.3f} s of game time", o.scene,
-                   world.time().frameCount, world.time().time);
-        window->detach();
-        session.close();
-        // A recording's last write, or the last save, may fail only now.
-        if (status == 0 && !session.failure().empty()) status = fail(session.failure());
-        if (!session.unsaved().empty()) {
-            const int unsaved =
-                fail("the run ended with progress unsaved: " + session.unsaved(), kUnsavedStatus);
-            if (status == 0) status = unsaved;
-        }
-    }
-    return status;
+    run->session = std::make_unique<Session>();
+    run->window->installBackends(run->session->context());
+    if (err = run->session->open(o); !err.empty()) return fail(err);
+    eng::World& world = run->session->world();
+    run->window->attach(world);
+    run->app = &world.system<eng::AppServices>();
+    run->app->setTargetFrameRate(o.fps);
+    run->savedCommits = run->session->store().commits();
+    if (o.controls) run->controls = std::make_unique<ControlsLog>(stdout);
+    run->last = eng::Window::now();
+    eng::Window::runLoop([run] {
+        if (run->step()) return true;
+        run->finish();
+        return false;
+    });
+    return run->status;
 }
 
 } // namespace app

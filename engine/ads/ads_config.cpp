@@ -1,6 +1,7 @@
 #include "engine/ads/ads_config.h"
 
 #include "engine/content/resources.h"
+#include "engine/math/from_chars.h"
 #include "engine/scene/trace.h"
 
 #include <nlohmann/json.hpp>
@@ -39,7 +40,7 @@ bool kindHasKey(std::string_view kind, std::string_view key) {
 
 std::optional<double> parseNumber(std::string_view text) {
     double v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    auto [end, ec] = eng::fromChars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }

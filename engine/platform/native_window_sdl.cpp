@@ -6,8 +6,10 @@
 #endif
 #include <SDL_syswm.h>
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 namespace eng::native {
 

@@ -17,6 +17,7 @@
 #include "engine/math/types.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,8 +83,14 @@ public:
 
     // Seconds on a steady clock.
     static double now();
-    // Waits out the rest of a frame that began at frameStart for the given frame rate.
+    // Waits out the rest of a frame that began at frameStart for the given frame rate (the
+    // browser paces its frames itself).
     static void pace(double frameStart, int framesPerSecond);
+    // Calls frame() once a frame until it answers false. The desktop loops here; the browser calls
+    // it from each animation frame, so this returns at once and frame (with what it holds) lives on.
+    static void runLoop(std::function<bool()> frame);
+    // After a save: in the browser, copies the data folder to the page's lasting storage.
+    static void persistFiles();
     // Where keys from the keyboard and game pads go: to a full-screen advert (Esc closes it) or
     // to the world's input.
     static void deliverKey(World* world, Key k, bool down);

@@ -10,6 +10,7 @@
 #include "engine/platform/app_services.h"
 #include "engine/platform/gamepad_sdl.h"
 #include "engine/platform/native_window.h"
+#include "engine/render/gl.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/trace.h"
@@ -19,7 +20,10 @@
 
 #include <SDL.h>
 #include <cstdlib>
-#include <epoxy/gl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -90,6 +94,9 @@ struct Window::Sdl {
 };
 
 bool Window::displayAvailable(std::string* why) {
+#ifdef __EMSCRIPTEN__
+    return true; // the page's canvas
+#endif
     auto set = [](const char* name) {
         const char* v = std::getenv(name);
         return v && *v;
@@ -127,22 +134,45 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string* error)
     std::unique_ptr<Window> w(new Window());
     w->sdl_ = std::make_unique<Sdl>();
     w->options_ = o;
+#ifdef __EMSCRIPTEN__
+    // WebGL 2.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    const bool glFits = true;
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __EMSCRIPTEN__
+    // The canvas fills the page: start at its size.
+    double cssW = 0, cssH = 0;
+    if (emscripten_get_element_css_size("#canvas", &cssW, &cssH) == EMSCRIPTEN_RESULT_SUCCESS && cssW >= 1 &&
+        cssH >= 1) {
+        w->options_.width = static_cast<int>(cssW);
+        w->options_.height = static_cast<int>(cssH);
+    }
+    const WindowOptions& size = w->options_;
+#else
+    const WindowOptions& size = o;
+#endif
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     w->sdl_->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       std::max(1, o.width), std::max(1, o.height), flags);
+                                       std::max(1, size.width), std::max(1, size.height), flags);
     if (!w->sdl_->window) {
         std::string why = std::string("no window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return fail(why);
     }
     w->sdl_->context = SDL_GL_CreateContext(w->sdl_->window);
-    if (!w->sdl_->context || epoxy_gl_version() < 33) {
+#ifndef __EMSCRIPTEN__
+    const bool glFits = w->sdl_->context && epoxy_gl_version() >= 33;
+#endif
+    if (!w->sdl_->context || !glFits) {
         std::string why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
         if (w->sdl_->context) SDL_GL_DeleteContext(w->sdl_->context);
         SDL_DestroyWindow(w->sdl_->window);
@@ -274,9 +304,11 @@ bool Window::pollEvents() {
                 updateSize();
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_HIDDEN: // a page in a background tab, a phone's home screen
                 setPaused(true);
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_SHOWN:
                 setPaused(false);
                 break;
             default:
@@ -383,6 +415,9 @@ void Window::deliverKey(World* world, Key k, bool down) {
 }
 
 void Window::waitEvents(int milliseconds) {
+#ifdef __EMSCRIPTEN__
+    return; // the browser calls the next frame when it has one
+#endif
     if (SDL_WaitEventTimeout(nullptr, std::max(0, milliseconds)) == 1) return;
 }
 
@@ -419,6 +454,9 @@ double Window::now() {
 }
 
 void Window::pace(double frameStart, int fps) {
+#ifdef __EMSCRIPTEN__
+    return; // the browser's animation frames set the pace
+#endif
     if (fps <= 0) return;
     const double until = frameStart + 1.0 / fps;
     // Sleep most of the wait, then yield the last stretch away for a steadier cap.
@@ -430,4 +468,41 @@ void Window::pace(double frameStart, int fps) {
     }
 }
 
+void Window::runLoop(std::function<bool()> frame) {
+#ifdef __EMSCRIPTEN__
+    // Each animation frame runs one; the page's script never blocks.
+    auto* f = new std::function<bool()>(std::move(frame));
+    emscripten_set_main_loop_arg(
+        [](void* p) {
+            auto* f = static_cast<std::function<bool()>*>(p);
+            if ((*f)()) return;
+            emscripten_cancel_main_loop();
+            delete f;
+        },
+        f, 0, 0);
+#else
+    while (frame()) {
+    }
+#endif
+}
+
+void Window::persistFiles() {
+#ifdef __EMSCRIPTEN__
+    // web/pre.js copies the data folder to IndexedDB (or queues a copy behind one under way).
+    EM_ASM(if (Module.fistlinePersist) Module.fistlinePersist(););
+#endif
+}
+
 } // namespace eng
+
+#ifdef __EMSCRIPTEN__
+// The page's back gesture (web/index.html): Escape pressed (1) or let go (0), as a key would.
+extern "C" EMSCRIPTEN_KEEPALIVE void fistline_back(int down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&e);
+}
+#endif

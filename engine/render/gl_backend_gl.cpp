@@ -1,6 +1,7 @@
 #include "engine/render/gl_backend.h"
 
 #include "engine/content/resources.h"
+#include "engine/render/gl.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
@@ -11,7 +12,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -153,7 +153,9 @@ void main() { frag = texture(uTex, vUv) * vColor; }
 
 GLuint compile(GLenum kind, const char* src) {
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
+    const std::string text = gl::shaderForTarget(src);
+    const char* lines = text.c_str();
+    glShaderSource(s, 1, &lines, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -985,14 +987,18 @@ std::vector<uint8_t> GlRenderBackend::readPixels(int& width, int& height) const 
     width = width_;
     height = height_;
     if (!impl_) return std::vector<uint8_t>(static_cast<size_t>(width) * height * 3, 0);
-    std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * height * 3);
+    // RGBA is the one read format GL ES guarantees; the alpha is dropped here.
+    std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    std::vector<uint8_t> out(bottomUp.size());
-    const size_t row = static_cast<size_t>(width) * 3;
-    for (int y = 0; y < height; ++y)
-        std::copy_n(&bottomUp[(height - 1 - y) * row], row, &out[y * row]);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<uint8_t> out(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* from = &bottomUp[static_cast<size_t>(height - 1 - y) * width * 4];
+        uint8_t* to = &out[static_cast<size_t>(y) * width * 3];
+        for (int x = 0; x < width; ++x)
+            std::copy_n(from + x * 4, 3, to + x * 3);
+    }
     return out;
 }
 

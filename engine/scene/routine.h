@@ -1,7 +1,18 @@
 #pragma once
 // Waiting routines: C++20 coroutines started on a component. A routine runs at once up to its first
 // wait, then resumes at the point of the frame its wait names.
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// libc++ 13 (the browser build's) has the coroutine types under their older name only.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::coroutine_traits;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+} // namespace std
+#endif
 #include <exception>
 #include <utility>
 

@@ -109,8 +109,11 @@ bool makeDirs(const std::filesystem::path& dir, std::string& reason) {
         if (::mkdir(p.c_str(), kDirMode) == 0) {
             ::chmod(p.c_str(), kDirMode);
             syncDir(p.parent_path());
-        } else if (errno != EEXIST) {
-            reason = fmt::format("cannot create the data directory {}: {}", p.string(), errnoText(errno));
+        } else if (const int err = errno; err != EEXIST) {
+            // The browser's file system answers mkdir("/") with EINVAL: a folder already there is fine.
+            struct stat st {};
+            if (::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+            reason = fmt::format("cannot create the data directory {}: {}", p.string(), errnoText(err));
             return false;
         }
     }
@@ -172,12 +175,22 @@ void tightenModes(const std::filesystem::path& file) {
 
 // Renames without ever replacing an existing file. Returns 0 or an errno value.
 int moveNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+#ifdef __EMSCRIPTEN__
+    // The page's file system has no hard links, and no other process can come between the look
+    // and the rename.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+#else
     // File systems without RENAME_NOREPLACE: a hard link fails on an existing name too.
     if (::link(from.c_str(), to.c_str()) != 0) return errno;
     ::unlink(from.c_str());
     return 0;
+#endif
 }
 
 std::string utcStamp() {
@@ -587,6 +600,7 @@ bool KeyValueStore::save() {
         return false;
     }
     dirty_.clear();
+    ++commits_;
     saveError_.clear();
     tightenModes(file_);
     return true;

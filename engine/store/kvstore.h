@@ -24,6 +24,7 @@
 //
 // The directory is created with mode 0700 and the files are kept at 0600 whatever the umask.
 // Main thread only: nothing here is locked.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -72,6 +73,8 @@ public:
     bool isPersistent() const { return db_ != nullptr; }
     // Writes that save() would make durable.
     bool hasUnsavedChanges() const { return db_ != nullptr && !dirty_.empty(); }
+    // Saves so far that wrote to the file (the browser build copies it to lasting storage after each).
+    std::uint64_t commits() const { return commits_; }
     // Why the last save() of a persistent store failed (the file is filePath()); empty once one
     // succeeds.
     const std::string& saveError() const { return saveError_; }
@@ -112,6 +115,7 @@ private:
     std::string unavailable_;
     std::filesystem::path setAsideAs_;
     std::string setAsideReason_;
+    std::uint64_t commits_ = 0;
     std::string saveError_;
     // The connection could only read the file: the next save() opens it again.
     bool readOnly_ = false;

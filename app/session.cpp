@@ -126,6 +126,7 @@ void Session::frame(double realSeconds) {
     if (events_) events_->setFrame(frameIndex_);
     double seconds = realSeconds < 0 ? 1.0 / std::max(1, world_->options().fps) : realSeconds;
     world_->step(seconds);
+    steppedSeconds_ += seconds;
     if (recorder_) recorder_->frame(*world_, frameIndex_, seconds);
     if (watch_) watch_->write(*world_, frameIndex_);
     if (invariants_ && broken_.empty()) broken_ = invariants_->check(*world_, store());

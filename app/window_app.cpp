@@ -200,7 +200,7 @@ int runWindowed(const Options& o) {
             window->swap();
             if (app.quitRequested()) break;
             if (!shot && o.frames && frame >= *o.frames) break;
-            if (o.seconds && world.time().time >= *o.seconds - 1e-9) break;
+            if (o.seconds && session.steppedSeconds() >= *o.seconds - 1e-9) break;
             if (!shot) eng::Window::pace(start, app.targetFrameRate());
         }
         eng::trace("windowed run of \"{}\" ended after {} frames, {:.3f} s of game time", o.scene,

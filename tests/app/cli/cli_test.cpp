@@ -120,7 +120,35 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{"--headless --level 1 --fighter Wolve2", "--fighter: unknown fighter Wolve2"},
         BadArgs{"--headless --tournament", "--tournament goes with --level"},
         BadArgs{"--headless --fighter 2", "--fighter goes with --level"},
-        BadArgs{"--headless --level 1 --scene Demo", "--level starts the fight scene; drop --scene"}));
+        BadArgs{"--headless --level 1 --scene Demo", "--level starts the fight scene; drop --scene"},
+        // A run has a sane length, and options that make no sense together are refused.
+        BadArgs{"--headless --seconds 1e300",
+                "--seconds: 1e300 is more than a run may last (86400 s, a day)"},
+        BadArgs{"--headless --frames 86400001", "--frames: 86400001 is too large (at most 86400000)"},
+        BadArgs{"--headless --scene Demo --autoplay-noise 0.5", "--autoplay-noise goes with --autoplay"},
+        BadArgs{"--headless --scene Demo --check=2",
+                "--check is a switch and takes no value (\"--check=2\")"},
+        BadArgs{"--progress --scene Demo",
+                "--progress shows the saved progress without playing; drop --scene"},
+        BadArgs{"--progress --level 1", "--progress shows the saved progress without playing; drop --level"},
+        BadArgs{"--progress --replay x.replay", "drop --replay"}));
+
+// A run measured in seconds counts its frames' durations: a pause (Escape in a fight) stops game
+// time but not the run.
+TEST(Cli, APausedFightStillEndsOnTime) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("fistline-cli-pause-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "esc.replay") << "60 key down Escape\n61 key up Escape\n";
+    RunResult r = runFistline("--headless --level 1 --seconds 3 --events --replay " +
+                                  (dir / "esc.replay").string() + " --data-dir " + (dir / "data").string(),
+                              "timeout 30 ");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"event\":\"pause\",\"paused\":true"), std::string::npos) << "it did pause";
+    EXPECT_NE(r.err.find("fistline: 180 frames, 1.017 s of game time"), std::string::npos) << r.err;
+    fs::remove_all(dir);
+}
 
 TEST(Cli, NumbersAreDecimalAndVersionIsPrinted) {
     // A leading zero is not octal: 010 frames are ten.

@@ -359,8 +359,8 @@ INSTANTIATE_TEST_SUITE_P(Cli, FailuresOnStandardError,
                                  "--headless --scene Demo --frames 3 --data-dir {dir}/data --record {dir}", 2,
                                  "fistline: --record: \"{dir}\" is not a regular file", 1, nullptr},
                              // A recording's own session lines are wrong at their line, not in an option.
-                             Failure{"ReplayLevelOutOfRange", "--headless --replay {dir}/r.replay --data-dir {dir}/data",
-                                     2,
+                             Failure{"ReplayLevelOutOfRange",
+                                     "--headless --replay {dir}/r.replay --data-dir {dir}/data", 2,
                                      "fistline: --replay {dir}/r.replay:2: 99 is not a level from 1 to 28", 1,
                                      [](const std::filesystem::path& d) {
                                          writeFile(d / "r.replay", "# level\nsession level 99\n");
@@ -377,8 +377,8 @@ INSTANTIATE_TEST_SUITE_P(Cli, FailuresOnStandardError,
                                      "fistline: --replay: nothing came through the pipe \"{dir}/fifo\" "
                                      "within 3 s",
                                      1,
-                                     [](const std::
-                                            filesystem::path& d) { ::mkfifo((d / "fifo").c_str(), 0600); }},
+                                     [](const std::filesystem::
+                                            path& d) { ::mkfifo((d / "fifo").c_str(), 0600); }},
                              // Content that would block or fill memory is refused before it is read.
                              Failure{"SceneIsAFifo",
                                      "--headless --frames 1 --data-dir {dir}/data --extra-content {dir}/c "

@@ -12,7 +12,9 @@
 #include "engine/store/kvstore.h"
 
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -72,6 +74,10 @@ private:
     // The save failure last told on stderr and on screen; empty while saving works.
     std::string toldSaveError_;
     std::string unsaved_;
+    // Content errors told on standard error, and those held until the scene is open.
+    std::set<std::string> toldContent_;
+    std::vector<std::string> contentErrors_;
+    bool quietContent_ = false;
     bool open_ = false;
 };
 

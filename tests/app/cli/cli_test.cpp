@@ -297,6 +297,15 @@ INSTANTIATE_TEST_SUITE_P(Cli, FailuresOnStandardError,
                                      "--headless --frames 1 --data-dir {dir}/data --content-dir "
                                      "{fixtures}/BrokenGame --scene Empty",
                                      0, "warning: content error in {fixtures}", 1, nullptr},
+                             // A content error the game copes with is still told, as the validator tells it.
+                             Failure{"FieldRuleBroken",
+                                     "--headless --frames 1 --data-dir {dir}/data --content-dir "
+                                     "{fixtures}/BrokenGame --scene FieldRule",
+                                     0,
+                                     "fistline: warning: content error in "
+                                     "{fixtures}/BrokenGame/Scenes/FieldRule.json at "
+                                     "/objects/0/components/0/MaxHp: MaxHp must be above 0",
+                                     2, nullptr},
                              Failure{"DataDirIsAFile",
                                      "--headless --scene Demo --frames 1 --data-dir {dir}/file", 2,
                                      "fistline: saved progress: the data directory", 1,
@@ -359,8 +368,8 @@ INSTANTIATE_TEST_SUITE_P(Cli, FailuresOnStandardError,
                                  "--headless --scene Demo --frames 3 --data-dir {dir}/data --record {dir}", 2,
                                  "fistline: --record: \"{dir}\" is not a regular file", 1, nullptr},
                              // A recording's own session lines are wrong at their line, not in an option.
-                             Failure{"ReplayLevelOutOfRange",
-                                     "--headless --replay {dir}/r.replay --data-dir {dir}/data", 2,
+                             Failure{"ReplayLevelOutOfRange", "--headless --replay {dir}/r.replay --data-dir {dir}/data",
+                                     2,
                                      "fistline: --replay {dir}/r.replay:2: 99 is not a level from 1 to 28", 1,
                                      [](const std::filesystem::path& d) {
                                          writeFile(d / "r.replay", "# level\nsession level 99\n");
@@ -377,8 +386,8 @@ INSTANTIATE_TEST_SUITE_P(Cli, FailuresOnStandardError,
                                      "fistline: --replay: nothing came through the pipe \"{dir}/fifo\" "
                                      "within 3 s",
                                      1,
-                                     [](const std::filesystem::
-                                            path& d) { ::mkfifo((d / "fifo").c_str(), 0600); }},
+                                     [](const std::
+                                            filesystem::path& d) { ::mkfifo((d / "fifo").c_str(), 0600); }},
                              // Content that would block or fill memory is refused before it is read.
                              Failure{"SceneIsAFifo",
                                      "--headless --frames 1 --data-dir {dir}/data --extra-content {dir}/c "

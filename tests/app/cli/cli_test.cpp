@@ -306,7 +306,14 @@ INSTANTIATE_TEST_SUITE_P(Cli, FailuresOnStandardError,
                                      "{fixtures}/BrokenGame/Scenes/FieldRule.json at "
                                      "/objects/0/components/0/MaxHp: MaxHp must be above 0",
                                      2, nullptr},
-                             Failure{"DataDirIsAFile",
+                             // A level whose wave file is cut short plays without its waves, and says so.
+        Failure{"TruncatedWaveFile", "--headless --level 1 --frames 5 --data-dir {dir}/data --extra-content {dir}/ov",
+                0, "fistline: warning: content error in {dir}/ov/Resources/Waves/Wave1.json at /: malformed JSON", 1,
+                [](const std::filesystem::path& d) {
+                    std::filesystem::create_directories(d / "ov" / "Resources" / "Waves");
+                    writeFile(d / "ov" / "Resources" / "Waves" / "Wave1.json", "{\"kind\": \"template\", \"children\": [");
+                }},
+        Failure{"DataDirIsAFile",
                                      "--headless --scene Demo --frames 1 --data-dir {dir}/file", 2,
                                      "fistline: saved progress: the data directory", 1,
                                      [](const std::filesystem::path& d) { writeFile(d / "file", "x"); }},

@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
     if (auto why = app::checkRun(o, c); !why.empty()) return app::fail(why);
     if (!o.headless) {
         std::string why;
-        if (app::windowAvailable(&why)) return app::runWindowed(o);
+        const app::WindowEntry* window = app::windowEntry(&why);
+        if (window && window->available(&why)) return window->run(o);
         if (!o.screenshot.empty() || !o.screenshotsAt.empty())
             return app::fail("no display for --screenshot (" + why + ")");
         std::fprintf(stderr, "fistline: no display (%s); running \"%s\" headless instead\n", why.c_str(),

@@ -130,6 +130,8 @@ std::filesystem::path frameNotesFile(const std::string& screenshot) {
 
 bool windowAvailable(std::string* why) { return eng::Window::displayAvailable(why); }
 
+const WindowEntry kWindowEntry{&windowAvailable, &runWindowed};
+
 int runWindowed(const Options& o) {
     std::vector<std::pair<long, std::string>> shots = o.screenshotsAt;
     if (!o.screenshot.empty()) {
@@ -219,3 +221,6 @@ int runWindowed(const Options& o) {
 }
 
 } // namespace app
+
+// What the executable looks up when it loads this code as a module.
+extern "C" const app::WindowEntry* fistline_window_entry() { return &app::kWindowEntry; }

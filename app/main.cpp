@@ -35,8 +35,9 @@ int runHeadless(const app::Options& o) {
         for (long i = 0; i < *o.frames && step(); ++i) {
         }
     } else {
-        double until = world.time().time + o.seconds.value_or(10.0) - 1e-9;
-        while (world.time().time < until && step()) {
+        // Counted in frame durations, not game time: a pause or a time scale of 0 stops game time.
+        const double until = o.seconds.value_or(10.0) - 1e-9;
+        while (session.steppedSeconds() < until && step()) {
         }
     }
     const std::string broken = session.broken();

@@ -63,6 +63,11 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o, CommandLi
         std::string_view a = argv[i];
         if (a.size() > 1 && a[0] == '-' && a[1] != '-' && a != "-h" && !(a[1] >= '0' && a[1] <= '9'))
             return fail(fmt::format("unknown option \"{}\" (options start with --; see --help)", a));
+        // A switch takes no value: "--check=2" would pass for --check.
+        for (std::string_view flag :
+             {"--headless", "--trace", "--autoplay", "--check", "--events", "--tournament", "--progress"})
+            if (a.size() > flag.size() && a.substr(0, flag.size()) == flag && a[flag.size()] == '=')
+                return fail(fmt::format("{} is a switch and takes no value (\"{}\")", flag, a));
     }
     CLI::App cli{"Fistline: a side-view brawler"};
     cli.set_version_flag("--version", std::string("fistline ") + FISTLINE_VERSION);
@@ -136,13 +141,15 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o, CommandLi
     unsigned long long n = 0;
     std::string why;
     if (framesOpt->count() > 0) {
-        if (why = parseWholeNumber(frames, std::numeric_limits<long>::max(), n); !why.empty())
-            return fail("--frames: " + why);
+        if (why = parseWholeNumber(frames, kMaxRunFrames, n); !why.empty()) return fail("--frames: " + why);
         o.frames = static_cast<long>(n);
     }
     if (secondsOpt->count() > 0) {
         double s = 0;
         if (why = parseSeconds(seconds, s); !why.empty()) return fail("--seconds: " + why);
+        if (s > kMaxRunSeconds)
+            return fail(fmt::format("--seconds: {} is more than a run may last ({} s, a day)", seconds,
+                                    kMaxRunSeconds));
         o.seconds = s;
     }
     if (seedOpt->count() > 0) {
@@ -156,6 +163,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o, CommandLi
         o.fps = static_cast<int>(n);
     }
     if (noiseOpt->count() > 0) {
+        if (!o.autoplay) return fail("--autoplay-noise goes with --autoplay");
         double p = 0;
         if (why = parseSeconds(noise, p); !why.empty() || p > 1)
             return fail("--autoplay-noise: " + (why.empty() ? noise + " is not from 0 to 1" : why));
@@ -172,6 +180,11 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o, CommandLi
                                     o.tournament ? "stage" : "level", last));
         o.autoplayLevel = static_cast<int>(n);
     }
+    if (c.progress)
+        for (const char* play : {"--scene", "--level", "--replay", "--record", "--autoplay", "--headless"})
+            if (cli.count(play) > 0)
+                return fail(
+                    fmt::format("--progress shows the saved progress without playing; drop {}", play));
     c.sceneGiven = cli.count("--scene") > 0;
     c.levelGiven = levelOpt->count() > 0;
     c.seedGiven = cli.count("--seed") > 0;

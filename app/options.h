@@ -48,6 +48,10 @@ struct Options {
     std::string fighterNumber; // as --fighter gave it
 };
 
+// The longest run: a day of game time, at the highest frame rate in frames.
+inline constexpr double kMaxRunSeconds = 86400;
+inline constexpr unsigned long long kMaxRunFrames = 86400ull * 1000;
+
 // Command-line numbers are plain decimal: digits only for whole numbers (a leading zero is not
 // octal, "0x10" and "-1" are not numbers), finite for seconds, and never wrapped or capped into
 // range. Each returns the reason text is refused, empty when out holds the value.

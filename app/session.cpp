@@ -5,6 +5,7 @@
 #include "engine/ads/ads_config.h"
 #include "engine/ads/ads_pump.h"
 #include "engine/ads/simulated_ads.h"
+#include "engine/content/load_context.h"
 #include "engine/content/resources.h"
 #include "engine/content/scene_manager.h"
 #include "engine/platform/app_services.h"
@@ -28,6 +29,15 @@ void warn(const std::string& text) { std::fprintf(stderr, "fistline: warning: %s
 } // namespace
 
 std::string Session::open(const Options& o) {
+    // Every content error reaches standard error, once; those of a scene that cannot open at all
+    // are in the error that says so.
+    eng::LoadContext::setReporter([this](const std::string& text) {
+        if (quietContent_ || !toldContent_.insert(text).second) return;
+        if (open_)
+            warn(text);
+        else
+            contentErrors_.push_back(text);
+    });
     // A broken replay stops the run before anything starts.
     if (o.loadedReplay) {
         replay_ = o.loadedReplay;
@@ -79,7 +89,9 @@ std::string Session::open(const Options& o) {
 
     auto adsFile = eng::Resources::of(context_).resolve("Settings/Ads", ".json");
     std::string adsProblem;
+    quietContent_ = true; // told below, with what the game does instead
     auto config = adsFile ? eng::loadAdsConfig(*adsFile, &adsProblem) : eng::AdsConfig{};
+    quietContent_ = false;
     if (!adsProblem.empty()) warn(fmt::format("{}; using the default advert settings", adsProblem));
     if (!o.ads.empty()) {
         std::string err = eng::applyAdsOverrides(config.simulation, o.ads);
@@ -117,6 +129,9 @@ std::string Session::open(const Options& o) {
         return err;
     }
     open_ = true;
+    for (const std::string& text : contentErrors_)
+        warn(text);
+    contentErrors_.clear();
     return {};
 }
 
@@ -129,6 +144,7 @@ void Session::frame(double realSeconds) {
     if (events_) events_->setFrame(frameIndex_);
     double seconds = realSeconds < 0 ? 1.0 / std::max(1, world_->options().fps) : realSeconds;
     world_->step(seconds);
+    steppedSeconds_ += seconds;
     if (recorder_) recorder_->frame(*world_, frameIndex_, seconds);
     if (watch_) watch_->write(*world_, frameIndex_);
     if (invariants_ && broken_.empty()) broken_ = invariants_->check(*world_, store());
@@ -164,11 +180,15 @@ void Session::close() {
     if (recorder_) recorder_->close();
     if (watch_ || events_) std::fflush(stdout);
     world_.reset(); // components may write progress as they go
+    eng::LoadContext::setReporter(nullptr);
     if (!store().close())
         unsaved_ = fmt::format("{}: {}", store().filePath().string(),
                                store().saveError().empty() ? "not saved" : store().saveError());
 }
 
-Session::~Session() { close(); }
+Session::~Session() {
+    close();
+    eng::LoadContext::setReporter(nullptr);
+}
 
 } // namespace app

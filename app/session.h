@@ -12,7 +12,9 @@
 #include "engine/store/kvstore.h"
 
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -50,6 +52,9 @@ public:
     const std::string& broken() const { return broken_; }
     // Frames stepped since the scene opened; the next frame() is this one.
     long frameIndex() const { return frameIndex_; }
+    // The frames' durations added up, before pause and time scale: what a run's length counts,
+    // so that a paused game still ends.
+    double steppedSeconds() const { return steppedSeconds_; }
 
 private:
     void tellSaveState();
@@ -64,10 +69,15 @@ private:
     std::unique_ptr<Watch> watch_;
     std::unique_ptr<EventLog> events_;
     long frameIndex_ = 0;
+    double steppedSeconds_ = 0;
     std::string replaySource_;
     // The save failure last told on stderr and on screen; empty while saving works.
     std::string toldSaveError_;
     std::string unsaved_;
+    // Content errors told on standard error, and those held until the scene is open.
+    std::set<std::string> toldContent_;
+    std::vector<std::string> contentErrors_;
+    bool quietContent_ = false;
     bool open_ = false;
 };
 

@@ -197,7 +197,7 @@ struct WindowedRun {
         window->swap();
         if (app->quitRequested()) return false;
         if (!shot && o.frames && frame >= *o.frames) return false;
-        if (o.seconds && world.time().time >= *o.seconds - 1e-9) return false;
+        if (o.seconds && session->steppedSeconds() >= *o.seconds - 1e-9) return false;
         if (!shot && !o.fixedStep) eng::Window::pace(start, app->targetFrameRate());
         return true;
     }

@@ -1,10 +1,14 @@
 // Loads every file under a content folder with the game's own loaders and lists every error.
 #include "engine/ads/ads_config.h"
+#include "engine/content/load_context.h"
 #include "engine/content/resources.h"
 #include "engine/content/scene_manager.h"
+#include "engine/scene/template.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
 #include "game/ads/lumox_ads_manager.h"
+#include "game/core/progress.h"
+#include "game/level/level_content.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -103,6 +107,30 @@ int main(int argc, char** argv) {
         if (!ok) {
             ++bad;
             if (!said) std::fprintf(stdout, "FAILED %s\n", rel.c_str());
+        }
+    }
+    // The levels load their waves, items, scenery and colliders by path, as templates: a file there
+    // of another kind would pass above and leave a level without them.
+    std::set<std::string> levelPaths;
+    for (bool tournament : {false, true})
+        for (int n = 1;
+             n <= (tournament ? Fistline::Progress::kTournamentStages : Fistline::Progress::kLevels); ++n) {
+            const auto content = Fistline::LevelContent::forLevel(std::to_string(n), tournament);
+            for (const std::string& path : {content.waves, content.items, content.colliders,
+                                            content.environment ? content.environment->path : std::string()})
+                if (!path.empty()) levelPaths.insert(path);
+        }
+    for (const std::string& path : levelPaths) {
+        auto file = resources.resolve(path, ".json");
+        std::error_code ec;
+        if (!file || !fs::exists(*file, ec)) continue; // a level without it is the levels test's to find
+        eng::LoadContext c(file->string(), &resources);
+        if (!resources.loadErased(path, typeid(eng::Template), &c)) {
+            std::fprintf(stdout, "%s\n",
+                         eng::LoadError{file->string(), "", "a level loads it as a template, which it is not"}
+                             .text()
+                             .c_str());
+            ++bad;
         }
     }
     std::fprintf(stdout, "%d files checked, %d with errors\n", files, bad);

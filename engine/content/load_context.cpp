@@ -54,9 +54,24 @@ void LoadContext::adoptErrors(const LoadContext& inner) {
         errors_.push_back(e);
 }
 
+namespace {
+std::function<void(const std::string&)>& reporter() {
+    static std::function<void(const std::string&)> r;
+    return r;
+}
+} // namespace
+
+void LoadContext::setReporter(std::function<void(const std::string&)> r) { reporter() = std::move(r); }
+
+void LoadContext::report(const std::string& text) {
+    if (reporter()) reporter()(text);
+}
+
 void LoadContext::traceErrors() const {
-    for (auto& e : errors_)
+    for (auto& e : errors_) {
         Trace::log(TraceLevel::Error, e.text());
+        report(e.text());
+    }
 }
 
 namespace {

@@ -42,8 +42,12 @@ public:
     bool ok() const { return errors_.empty(); }
     const std::vector<LoadError>& errors() const { return errors_; }
     void adoptErrors(const LoadContext& inner);
-    // One trace line per error.
+    // One trace line per error, and each to the reporter.
     void traceErrors() const;
+    // Where the application shows content errors whatever the traces say (the game: standard
+    // error); null, the default, for none. Field rules that only warn go there too.
+    static void setReporter(std::function<void(const std::string& text)> reporter);
+    static void report(const std::string& text);
 
     class Scope {
     public:

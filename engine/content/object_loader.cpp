@@ -11,6 +11,9 @@
 
 namespace eng {
 
+// Far beyond any stage, far below where a float loses the precision physics and drawing need.
+constexpr float kMaxCoordinate = 1e6f;
+
 std::unique_ptr<Component> buildComponent(const json& j, LoadContext& c) {
     if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
         c.error("a component needs a \"type\"");
@@ -121,6 +124,8 @@ std::unique_ptr<SceneObject> buildObject(const json& j, LoadContext& c,
         auto s = c.at("position");
         Vec3 p = o->transform().localPosition();
         Codec<Vec3>::read(j["position"], p, c);
+        if (glm::any(glm::greaterThan(glm::abs(p), Vec3(kMaxCoordinate))))
+            c.error(fmt::format("a position is at most {} from the origin on each axis", kMaxCoordinate));
         o->transform().setLocalPosition(p);
     }
     if (j.contains("rotation")) {
@@ -136,6 +141,9 @@ std::unique_ptr<SceneObject> buildObject(const json& j, LoadContext& c,
             if (readFinite(j["scale"], k, c)) v = Vec3(k);
         } else
             Codec<Vec3>::read(j["scale"], v, c);
+        // A flat or mirrored object breaks collision shapes and lighting.
+        if (glm::any(glm::lessThanEqual(v, Vec3(0))) || glm::any(glm::greaterThan(v, Vec3(kMaxCoordinate))))
+            c.error(fmt::format("a scale must be above 0 and at most {} on each axis", kMaxCoordinate));
         o->transform().setLocalScale(v);
     }
     if (j.contains("components")) {

@@ -73,7 +73,11 @@ public:
         field(name, member);
         return afterRead([member, check](T& t, LoadContext& c) {
             std::string why = check(static_cast<const F&>(t.*member));
-            if (!why.empty()) traceWarning("{}", LoadError{c.file(), c.pointer(), std::move(why)}.text());
+            if (!why.empty()) {
+                const std::string text = LoadError{c.file(), c.pointer(), std::move(why)}.text();
+                traceWarning("{}", text);
+                LoadContext::report(text);
+            }
         });
     }
 

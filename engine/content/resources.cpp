@@ -135,6 +135,17 @@ std::vector<std::string> Resources::kindNames() {
 }
 
 std::optional<json> Resources::readJson(const fs::path& file, LoadContext& c) {
+    // A FIFO would block the load for ever, a device or a huge file would never end or fill memory.
+    std::error_code ec;
+    const fs::file_status st = fs::status(file, ec);
+    if (!ec && fs::exists(st) && !fs::is_regular_file(st)) {
+        c.error("not a regular file");
+        return std::nullopt;
+    }
+    if (const auto size = fs::file_size(file, ec); !ec && size > kMaxContentFileBytes) {
+        c.error(fmt::format("the file is larger than {} bytes", kMaxContentFileBytes));
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         c.error("cannot read the file");

@@ -74,7 +74,9 @@ public:
     std::shared_ptr<void> loadErased(std::string_view path, std::type_index type, LoadContext* outer);
     // A load context for a file of this session: nested assets load through it.
     LoadContext loadContext(std::string file) { return LoadContext(std::move(file), this); }
-    // Parses a whole file; errors go to c.
+    // The largest content file read: many times the largest the game ships (a few hundred KB).
+    static constexpr std::uintmax_t kMaxContentFileBytes = 16u << 20;
+    // Parses a whole file (a regular file of at most kMaxContentFileBytes); errors go to c.
     static std::optional<nlohmann::json> readJson(const std::filesystem::path& file, LoadContext& c);
     // Loads one JSON document as whatever kind it declares (the validator uses this).
     static std::shared_ptr<void> loadDocument(const nlohmann::json& doc, LoadContext& c,

@@ -245,8 +245,11 @@ void Rigidbody::onDisable() {
 }
 
 std::vector<Component::ContentProblem> Rigidbody::contentProblems() const {
-    if (mass_ >= 0) return {};
-    return {{"mass", "a mass cannot be negative"}};
+    if (mass_ < 0) return {{"mass", "a mass cannot be negative"}};
+    // The physics would hold a moving body of mass 0 fixed in place.
+    if (mass_ == 0 && !isKinematic_)
+        return {{"mass", "a body that moves (not isKinematic) needs a mass above 0"}};
+    return {};
 }
 
 void Rigidbody::reflect(Reflect<Rigidbody>& r) {

@@ -12,8 +12,8 @@ namespace eng {
 void PrimitiveMesh::reflect(Reflect<PrimitiveMesh>& r) {
     r.field("shape", &PrimitiveMesh::shape)
         .field("size", &PrimitiveMesh::size)
-        .field("radius", &PrimitiveMesh::radius)
-        .field("height", &PrimitiveMesh::height)
+        .field("radius", &PrimitiveMesh::radius, above(0, 1e6))
+        .field("height", &PrimitiveMesh::height, above(0, 1e6))
         .field("center", &PrimitiveMesh::center);
 }
 

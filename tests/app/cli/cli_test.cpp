@@ -133,8 +133,36 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{"--headless --level 1 --fighter Wolve2", "--fighter: unknown fighter Wolve2"},
         BadArgs{"--headless --tournament", "--tournament goes with --level"},
         BadArgs{"--headless --fighter 2", "--fighter goes with --level"},
-        BadArgs{"--headless --level 1 --scene Demo", "--level starts the fight scene; drop --scene"}),
+        BadArgs{"--headless --level 1 --scene Demo", "--level starts the fight scene; drop --scene"},
+        // A run has a sane length, and options that make no sense together are refused.
+        BadArgs{"--headless --seconds 1e300",
+                "--seconds: 1e300 is more than a run may last (86400 s, a day)"},
+        BadArgs{"--headless --frames 86400001", "--frames: 86400001 is too large (at most 86400000)"},
+        BadArgs{"--headless --scene Demo --autoplay-noise 0.5", "--autoplay-noise goes with --autoplay"},
+        BadArgs{"--headless --scene Demo --check=2",
+                "--check is a switch and takes no value (\"--check=2\")"},
+        BadArgs{"--progress --scene Demo",
+                "--progress shows the saved progress without playing; drop --scene"},
+        BadArgs{"--progress --level 1", "--progress shows the saved progress without playing; drop --level"},
+        BadArgs{"--progress --replay x.replay", "drop --replay"}),
     fltest::NameBy<&BadArgs::args>());
+
+// A run measured in seconds counts its frames' durations: a pause (Escape in a fight) stops game
+// time but not the run.
+TEST(Cli, APausedFightStillEndsOnTime) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("fistline-cli-pause-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "esc.replay") << "60 key down Escape\n61 key up Escape\n";
+    RunResult r = runFistline("--headless --level 1 --seconds 3 --events --replay " +
+                                  (dir / "esc.replay").string() + " --data-dir " + (dir / "data").string(),
+                              "timeout 30 ");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"event\":\"pause\",\"paused\":true"), std::string::npos) << "it did pause";
+    EXPECT_NE(r.err.find("fistline: 180 frames, 1.017 s of game time"), std::string::npos) << r.err;
+    fs::remove_all(dir);
+}
 
 TEST(Cli, NumbersAreDecimalAndVersionIsPrinted) {
     // A leading zero is not octal: 010 frames are ten.
@@ -330,80 +358,144 @@ void writeFile(const std::filesystem::path& p, const char* text) {
     std::fclose(f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cli, FailuresOnStandardError,
-    ::testing::Values(
-        Failure{
-            "SceneErrors",
-            "--headless --frames 1 --data-dir {dir}/data --content-dir {fixtures}/BrokenGame --scene ZeroBox",
-            2, "ZeroBox.json at /objects/0/components/0/size: a box collider's size must be above 0", 3,
-            nullptr},
-        Failure{
-            "BrokenSettings",
-            "--headless --frames 1 --data-dir {dir}/data --content-dir {fixtures}/BrokenGame --scene Empty",
-            0, "warning: content error in {fixtures}", 1, nullptr},
-        Failure{"DataDirIsAFile", "--headless --scene Demo --frames 1 --data-dir {dir}/file", 2,
-                "fistline: saved progress: the data directory", 1,
-                [](const std::filesystem::path& d) { writeFile(d / "file", "x"); }},
-        Failure{"DataDirCannotBeCreated", "--headless --scene Demo --frames 1 --data-dir {dir}/file/sub", 2,
-                "cannot create the data directory", 1,
-                [](const std::filesystem::path& d) { writeFile(d / "file", "x"); }},
-        Failure{
-            "ProgressSetAside", "--headless --scene Demo --frames 1 --data-dir {dir}", 0,
-            "progress.db is damaged or not an SQLite database: file is not a database (code 26); it was "
-            "moved "
-            "to {dir}/progress.db.damaged-",
-            1, [](const std::filesystem::path& d) { writeFile(d / "progress.db", "not a database at all"); }},
-        // --progress reports a store it cannot open instead of printing defaults, and a file set
-        // aside as a run does.
-        Failure{"ProgressCommandStoreIsADirectory", "--progress --data-dir {dir}", 2,
-                "fistline: saved progress: {dir}/progress.db is not a regular file", 1,
-                [](const std::filesystem::path& d) { std::filesystem::create_directory(d / "progress.db"); }},
-        Failure{"ProgressCommandStoreIsALink", "--progress --data-dir {dir}", 2,
-                "fistline: saved progress: {dir}/progress.db is a symbolic link", 1,
+INSTANTIATE_TEST_SUITE_P(Cli, FailuresOnStandardError,
+                         ::testing::Values(
+                             Failure{"SceneErrors",
+                                     "--headless --frames 1 --data-dir {dir}/data --content-dir "
+                                     "{fixtures}/BrokenGame --scene ZeroBox",
+                                     2,
+                                     "ZeroBox.json at /objects/0/components/0/size: a box collider's size "
+                                     "must be "
+                                     "above 0",
+                                     3, nullptr},
+                             Failure{"BrokenSettings",
+                                     "--headless --frames 1 --data-dir {dir}/data --content-dir "
+                                     "{fixtures}/BrokenGame --scene Empty",
+                                     0, "warning: content error in {fixtures}", 1, nullptr},
+                             // A content error the game copes with is still told, as the validator tells it.
+                             Failure{"FieldRuleBroken",
+                                     "--headless --frames 1 --data-dir {dir}/data --content-dir "
+                                     "{fixtures}/BrokenGame --scene FieldRule",
+                                     0,
+                                     "fistline: warning: content error in "
+                                     "{fixtures}/BrokenGame/Scenes/FieldRule.json at "
+                                     "/objects/0/components/0/MaxHp: MaxHp must be above 0",
+                                     2, nullptr},
+                             // A level whose wave file is cut short plays without its waves, and says so.
+        Failure{"TruncatedWaveFile", "--headless --level 1 --frames 5 --data-dir {dir}/data --extra-content {dir}/ov",
+                0, "fistline: warning: content error in {dir}/ov/Resources/Waves/Wave1.json at /: malformed JSON", 1,
                 [](const std::filesystem::path& d) {
-                    writeFile(d / "elsewhere", "x");
-                    std::filesystem::create_symlink(d / "elsewhere", d / "progress.db");
+                    std::filesystem::create_directories(d / "ov" / "Resources" / "Waves");
+                    writeFile(d / "ov" / "Resources" / "Waves" / "Wave1.json", "{\"kind\": \"template\", \"children\": [");
                 }},
-        Failure{"ProgressCommandStoreIsAFifo", "--progress --data-dir {dir}", 2,
-                "fistline: saved progress: {dir}/progress.db is not a regular file", 1,
-                [](const std::filesystem::path& d) { ::mkfifo((d / "progress.db").c_str(), 0600); }},
-        Failure{"ProgressCommandStoreUnderAFile", "--progress --data-dir {dir}/file/sub", 2,
-                "fistline: saved progress: cannot create the data directory", 1,
-                [](const std::filesystem::path& d) { writeFile(d / "file", "x"); }},
-        Failure{
-            "ProgressCommandSetsAside", "--progress --data-dir {dir}", 0,
-            "fistline: warning: the saved progress {dir}/progress.db is damaged", 1,
-            [](const std::filesystem::path& d) { writeFile(d / "progress.db", "not a database at all"); }},
-        // A recording that cannot be written is an error with its reason.
-        Failure{"RecordToADevice",
-                "--headless --scene Demo --frames 3 --data-dir {dir}/data --record /dev/full", 2,
-                "fistline: --record: \"/dev/full\" is not a regular file", 1, nullptr},
-        Failure{"RecordToAFifo",
-                "--headless --scene Demo --frames 3 --data-dir {dir}/data --record {dir}/fifo", 2,
-                "fistline: --record: \"{dir}/fifo\" is not a regular file", 1,
-                [](const std::filesystem::path& d) { ::mkfifo((d / "fifo").c_str(), 0600); }},
-        Failure{"RecordToADirectory",
-                "--headless --scene Demo --frames 3 --data-dir {dir}/data --record {dir}", 2,
-                "fistline: --record: \"{dir}\" is not a regular file", 1, nullptr},
-        // A recording's own session lines are wrong at their line, not in an option.
-        Failure{
-            "ReplayLevelOutOfRange", "--headless --replay {dir}/r.replay --data-dir {dir}/data", 2,
-            "fistline: --replay {dir}/r.replay:2: 99 is not a level from 1 to 28", 1,
-            [](const std::filesystem::path& d) { writeFile(d / "r.replay", "# level\nsession level 99\n"); }},
-        Failure{"ReplayFighterUnknown", "--headless --replay {dir}/r.replay --data-dir {dir}/data", 2,
-                "fistline: --replay {dir}/r.replay:2: unknown fighter 77", 1,
-                [](const std::filesystem::path& d) {
-                    writeFile(d / "r.replay", "session level 1\nsession fighter 77\n");
-                }},
-        // A FIFO nobody writes to is given up on, not waited for.
-        Failure{"ReplayFromAFifoNobodyWrites", "--headless --replay {dir}/fifo --data-dir {dir}/data", 2,
-                "fistline: --replay: nothing came through the pipe \"{dir}/fifo\" within 3 s", 1,
-                [](const std::filesystem::path& d) { ::mkfifo((d / "fifo").c_str(), 0600); }},
-        Failure{"ProgressCommandRefusesTextThatIsNotUtf8",
-                "--progress --data-dir {dir} --set \"Wolve2=$(printf '\\377')\"", 2,
-                "fistline: --set: the value of Wolve2 is not UTF-8 text", 1, nullptr}),
-    [](const ::testing::TestParamInfo<Failure>& i) { return std::string(i.param.name); });
+        Failure{"DataDirIsAFile",
+                                     "--headless --scene Demo --frames 1 --data-dir {dir}/file", 2,
+                                     "fistline: saved progress: the data directory", 1,
+                                     [](const std::filesystem::path& d) { writeFile(d / "file", "x"); }},
+                             Failure{"DataDirCannotBeCreated",
+                                     "--headless --scene Demo --frames 1 --data-dir {dir}/file/sub", 2,
+                                     "cannot create the data directory", 1,
+                                     [](const std::filesystem::path& d) { writeFile(d / "file", "x"); }},
+                             Failure{
+                                 "ProgressSetAside", "--headless --scene Demo --frames 1 --data-dir {dir}", 0,
+                                 "progress.db is damaged or not an SQLite database: file is not a database "
+                                 "(code 26); it was "
+                                 "moved "
+                                 "to {dir}/progress.db.damaged-",
+                                 1,
+                                 [](const std::filesystem::path& d) {
+                                     writeFile(d / "progress.db", "not a database at all");
+                                 }},
+                             // --progress reports a store it cannot open instead of printing defaults, and a
+                             // file set aside as a run does.
+                             Failure{"ProgressCommandStoreIsADirectory", "--progress --data-dir {dir}", 2,
+                                     "fistline: saved progress: {dir}/progress.db is not a regular file", 1,
+                                     [](const std::filesystem::path& d) {
+                                         std::filesystem::create_directory(d / "progress.db");
+                                     }},
+                             Failure{"ProgressCommandStoreIsALink", "--progress --data-dir {dir}", 2,
+                                     "fistline: saved progress: {dir}/progress.db is a symbolic link", 1,
+                                     [](const std::filesystem::path& d) {
+                                         writeFile(d / "elsewhere", "x");
+                                         std::filesystem::create_symlink(d / "elsewhere", d / "progress.db");
+                                     }},
+                             Failure{"ProgressCommandStoreIsAFifo", "--progress --data-dir {dir}", 2,
+                                     "fistline: saved progress: {dir}/progress.db is not a regular file", 1,
+                                     [](const std::filesystem::path& d) {
+                                         ::mkfifo((d / "progress.db").c_str(), 0600);
+                                     }},
+                             Failure{"ProgressCommandStoreUnderAFile", "--progress --data-dir {dir}/file/sub",
+                                     2, "fistline: saved progress: cannot create the data directory", 1,
+                                     [](const std::filesystem::path& d) { writeFile(d / "file", "x"); }},
+                             Failure{"ProgressCommandSetsAside", "--progress --data-dir {dir}", 0,
+                                     "fistline: warning: the saved progress {dir}/progress.db is damaged", 1,
+                                     [](const std::filesystem::path& d) {
+                                         writeFile(d / "progress.db", "not a database at all");
+                                     }},
+                             // A recording that cannot be written is an error with its reason.
+                             Failure{"RecordToADevice",
+                                     "--headless --scene Demo --frames 3 --data-dir {dir}/data --record "
+                                     "/dev/full",
+                                     2, "fistline: --record: \"/dev/full\" is not a regular file", 1,
+                                     nullptr},
+                             Failure{"RecordToAFifo",
+                                     "--headless --scene Demo --frames 3 --data-dir {dir}/data --record "
+                                     "{dir}/fifo",
+                                     2, "fistline: --record: \"{dir}/fifo\" is not a regular file", 1,
+                                     [](const std::filesystem::path& d) {
+                                         ::mkfifo((d / "fifo").c_str(), 0600);
+                                     }},
+                             Failure{
+                                 "RecordToADirectory",
+                                 "--headless --scene Demo --frames 3 --data-dir {dir}/data --record {dir}", 2,
+                                 "fistline: --record: \"{dir}\" is not a regular file", 1, nullptr},
+                             // A recording's own session lines are wrong at their line, not in an option.
+                             Failure{"ReplayLevelOutOfRange", "--headless --replay {dir}/r.replay --data-dir {dir}/data",
+                                     2,
+                                     "fistline: --replay {dir}/r.replay:2: 99 is not a level from 1 to 28", 1,
+                                     [](const std::filesystem::path& d) {
+                                         writeFile(d / "r.replay", "# level\nsession level 99\n");
+                                     }},
+                             Failure{"ReplayFighterUnknown",
+                                     "--headless --replay {dir}/r.replay --data-dir {dir}/data", 2,
+                                     "fistline: --replay {dir}/r.replay:2: unknown fighter 77", 1,
+                                     [](const std::filesystem::path& d) {
+                                         writeFile(d / "r.replay", "session level 1\nsession fighter 77\n");
+                                     }},
+                             // A FIFO nobody writes to is given up on, not waited for.
+                             Failure{"ReplayFromAFifoNobodyWrites",
+                                     "--headless --replay {dir}/fifo --data-dir {dir}/data", 2,
+                                     "fistline: --replay: nothing came through the pipe \"{dir}/fifo\" "
+                                     "within 3 s",
+                                     1,
+                                     [](const std::
+                                            filesystem::path& d) { ::mkfifo((d / "fifo").c_str(), 0600); }},
+                             // Content that would block or fill memory is refused before it is read.
+                             Failure{"SceneIsAFifo",
+                                     "--headless --frames 1 --data-dir {dir}/data --extra-content {dir}/c "
+                                     "--scene "
+                                     "Fifo",
+                                     2, "Fifo.json at /: not a regular file", 2,
+                                     [](const std::filesystem::path& d) {
+                                         std::filesystem::create_directories(d / "c" / "Scenes");
+                                         ::mkfifo((d / "c" / "Scenes" / "Fifo.json").c_str(), 0600);
+                                     }},
+                             Failure{"SceneIsHuge",
+                                     "--headless --frames 1 --data-dir {dir}/data --extra-content {dir}/c "
+                                     "--scene "
+                                     "Huge",
+                                     2, "Huge.json at /: the file is larger than 16777216 bytes", 2,
+                                     [](const std::filesystem::path& d) {
+                                         std::filesystem::create_directories(d / "c" / "Scenes");
+                                         std::ofstream(d / "c" / "Scenes" / "Huge.json")
+                                             << "[" << std::string(17u << 20, ' ') << "]";
+                                     }},
+                             Failure{"ProgressCommandRefusesTextThatIsNotUtf8",
+                                     "--progress --data-dir {dir} --set \"Wolve2=$(printf '\\377')\"", 2,
+                                     "fistline: --set: the value of Wolve2 is not UTF-8 text", 1, nullptr}),
+                         [](const ::testing::TestParamInfo<Failure>& i) {
+                             return std::string(i.param.name);
+                         });
 
 // A fight whose progress cannot be saved: the player is told once, the run's exit status says so,
 // and what was saved before is all there once the file can be written again.

@@ -94,7 +94,14 @@ INSTANTIATE_TEST_SUITE_P(
                         "the key \"components\" appears twice"},
         ImpossibleValue{"Resources/Values/ArrayNumber.json", "/position/1",
                         "the number 1e400 is out of range"},
-        ImpossibleValue{"Resources/Values/NulByte.json", "", "a NUL byte at offset 20"}),
+        ImpossibleValue{"Resources/Values/NulByte.json", "", "a NUL byte at offset 20"},
+        ImpossibleValue{"Resources/Values/MeshRadius.json", "/components/0/mesh/radius",
+                        "must be above 0 and at most 1000000 (it is 0)"},
+        ImpossibleValue{"Resources/Values/MassZero.json", "/components/0/mass",
+                        "a body that moves (not isKinematic) needs a mass above 0"},
+        ImpossibleValue{"Resources/Values/ScaleZero.json", "/scale", "a scale must be above 0"},
+        ImpossibleValue{"Resources/Values/ScaleNegative.json", "/scale", "a scale must be above 0"},
+        ImpossibleValue{"Resources/Values/FarPosition.json", "/position", "a position is at most 1000000"}),
     fltest::NameBy<&ImpossibleValue::pointer>());
 
 // A scene nested far deeper than the limit fails to load instead of overflowing the stack.

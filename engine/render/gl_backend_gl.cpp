@@ -3,6 +3,7 @@
 #include "engine/content/resources.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/model.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/trace.h"
@@ -26,27 +27,47 @@ namespace {
 
 // ---- shaders ----
 
+// Lit meshes, primitive or model, skinned when uSkinned is set. Colours in content are sRGB: they
+// are lit in linear light and written back as sRGB. Toon bands, a rim light and haze give the one
+// look; uOutline > 0 draws the ink outline (back faces pushed out along their normals).
+// GLSL 3.30 that also compiles as GLSL ES 3.00 behind a "#version 300 es" preamble.
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aJoints;
+layout(location = 4) in vec4 aWeights;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec4 uUvTransform; // scale xy, offset zw
+uniform int uSkinned;
+uniform mat4 uJoints[32];
+uniform float uOutline;
+uniform vec3 uCameraPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 p = vec4(aPos, 1.0);
+    vec3 n = aNormal;
+    if (uSkinned == 1) {
+        mat4 skin = aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
+                    aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
+        p = skin * p;
+        n = mat3(skin) * n;
+    }
+    vec4 w = uModel * p;
+    vNormal = normalize(uNormalMat * n);
+    if (uOutline > 0.0) w.xyz += vNormal * uOutline * max(length(uCameraPos - w.xyz), 1.0);
     vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kMeshFs = R"(#version 330 core
+precision highp float;
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
@@ -62,24 +83,53 @@ uniform vec3 uCameraPos;
 uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+uniform vec3 uHaze;     // the far colour the picture fades toward
+uniform vec2 uHazeRange;
+uniform float uFlash;
+uniform float uOutline;
+uniform vec3 uInk;
+uniform float uBandSharp; // 1 for units' hard toon bands, less for scenery
 out vec4 frag;
+vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
+vec3 toSrgb(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+float band(float d, float at, float soft) { return smoothstep(at - soft, at + soft, d); }
 void main() {
     vec4 base = texture(uTex, vUv) * uColor;
-    vec3 c = base.rgb;
+    if (uOutline > 0.0) {
+        frag = vec4(uInk, 1.0);
+        return;
+    }
+    vec3 c = toLinear(base.rgb);
+    vec3 toEye = uCameraPos - vWorld;
+    float dist = length(toEye);
+    vec3 v = toEye / max(dist, 1e-4);
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
         // Thin shapes (planes, quads) are lit on the side the camera sees.
-        if (dot(n, uCameraPos - vWorld) < 0.0) n = -n;
-        vec3 light = uAmbient;
-        for (int i = 0; i < uLightCount; ++i) light += uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
+        if (dot(n, v) < 0.0) n = -n;
+        float soft = mix(0.25, 0.03, uBandSharp);
+        vec3 light = toLinear(uAmbient);
+        vec3 key = vec3(0.0);
+        for (int i = 0; i < 4; ++i) {
+            if (i >= uLightCount) break;
+            float d = max(dot(n, -uLightDir[i]), 0.0);
+            float t = 0.45 * band(d, 0.08, soft) + 0.55 * band(d, 0.45, soft);
+            light += toLinear(uLightColor[i]) * t;
+            key += toLinear(uLightColor[i]);
+        }
         c *= light;
+        // Rim: a bright edge where the surface turns away, so units stand out from dark ground.
+        float rim = band(1.0 - max(dot(n, v), 0.0), 0.62, soft * 0.6 + 0.02) * (0.25 + 0.35 * uBandSharp);
+        c += rim * (toLinear(base.rgb) * 0.5 + 0.5) * max(key, vec3(0.35)) * 0.6;
     }
+    c = mix(c, vec3(1.0), uFlash);
     if (uFog == 1) {
-        float d = length(vWorld - uCameraPos);
-        float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
-        c = mix(uFogColor, c, f);
+        float f = clamp((uFogRange.y - dist) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+        c = mix(toLinear(uFogColor), c, f);
     }
-    frag = vec4(c, uBlend == 1 ? base.a : 1.0);
+    float h = clamp((dist - uHazeRange.x) / max(uHazeRange.y - uHazeRange.x, 1e-4), 0.0, 1.0);
+    c = mix(c, toLinear(uHaze), h * 0.6);
+    frag = vec4(toSrgb(c), uBlend == 1 ? base.a : 1.0);
 }
 )";
 
@@ -379,8 +429,15 @@ struct GlRenderBackend::Impl {
 
     struct Uniforms {
         GLint model, viewProj, normalMat, uvTransform, tex, color, lit, blend, ambient, lightCount, lightDir,
-            lightColor, cameraPos, fog, fogColor, fogRange;
+            lightColor, cameraPos, fog, fogColor, fogRange, skinned, joints, outline, haze, hazeRange, flash,
+            ink, bandSharp;
     } mu{};
+    struct GpuModel {
+        std::weak_ptr<const Model> source;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+    };
+    std::unordered_map<const Model*, GpuModel> models;
+    std::vector<float> effectVerts;
 
     void init() {
         meshProgram = program(kMeshVs, kMeshFs);
@@ -388,10 +445,11 @@ struct GlRenderBackend::Impl {
         particleProgram = program(kParticleVs, kParticleFs);
         uiProgram = program(kUiVs, kUiFs);
         auto u = [&](const char* n) { return glGetUniformLocation(meshProgram, n); };
-        mu = {u("uModel"),     u("uViewProj"),   u("uNormalMat"), u("uUvTransform"),
-              u("uTex"),       u("uColor"),      u("uLit"),       u("uBlend"),
-              u("uAmbient"),   u("uLightCount"), u("uLightDir"),  u("uLightColor"),
-              u("uCameraPos"), u("uFog"),        u("uFogColor"),  u("uFogRange")};
+        mu = {u("uModel"),     u("uViewProj"),   u("uNormalMat"), u("uUvTransform"), u("uTex"),
+              u("uColor"),     u("uLit"),        u("uBlend"),     u("uAmbient"),     u("uLightCount"),
+              u("uLightDir"),  u("uLightColor"), u("uCameraPos"), u("uFog"),         u("uFogColor"),
+              u("uFogRange"),  u("uSkinned"),    u("uJoints"),    u("uOutline"),     u("uHaze"),
+              u("uHazeRange"), u("uFlash"),      u("uInk"),       u("uBandSharp")};
         glGenVertexArrays(1, &emptyVao);
 
         glGenVertexArrays(1, &particleVao);
@@ -435,6 +493,11 @@ struct GlRenderBackend::Impl {
 
     ~Impl() {
         for (auto& [k, m] : meshes) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+        }
+        for (auto& [k, m] : models) {
             glDeleteVertexArrays(1, &m.vao);
             glDeleteBuffers(1, &m.vbo);
             glDeleteBuffers(1, &m.ibo);
@@ -483,6 +546,45 @@ struct GlRenderBackend::Impl {
         glBindVertexArray(0);
         g.count = static_cast<GLsizei>(d.i.size());
         return meshes.emplace(key, g).first->second;
+    }
+
+    const GpuModel* gpuModel(const Model& m) {
+        auto it = models.find(&m);
+        // The same address may be a new model once the old one is gone.
+        if (it != models.end() && !it->second.source.expired() && it->second.source.lock().get() == &m)
+            return &it->second;
+        if (it != models.end()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            models.erase(it);
+        }
+        GpuModel g;
+        g.source = m.weak_from_this();
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(ModelVertex)),
+                     m.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
+                     m.indices.data(), GL_STATIC_DRAW);
+        const GLsizei s = sizeof(ModelVertex);
+        auto at = [](size_t off) { return reinterpret_cast<void*>(off); };
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s, at(offsetof(ModelVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, s, at(offsetof(ModelVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, s, at(offsetof(ModelVertex, uv)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_FALSE, s, at(offsetof(ModelVertex, joints)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, s, at(offsetof(ModelVertex, weights)));
+        glBindVertexArray(0);
+        return &(models[&m] = g);
     }
 
     GLuint texture(const std::shared_ptr<Texture>& t) {
@@ -553,6 +655,20 @@ struct GlRenderBackend::Impl {
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
 
+    // The colour the far scenery fades into: the fog's, else the sky's just above the horizon.
+    Color hazeColour() const {
+        if (frame.fog) return frame.fogColor;
+        if (frame.clearToSky && frame.sky) {
+            Color c = frame.sky->color;
+            if (auto t = frame.sky->mainTexture(); t && t->width() > 0 && t->height() > 0) {
+                Color p = t->pixel(t->width() / 2, t->height() * 3 / 5);
+                c = {c.r * p.r, c.g * p.g, c.b * p.b, 1};
+            }
+            return c;
+        }
+        return frame.backgroundColor;
+    }
+
     void meshUniformsForFrame(const Mat4& viewProj) {
         glUseProgram(meshProgram);
         glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -575,9 +691,16 @@ struct GlRenderBackend::Impl {
         glUniform1i(mu.fog, frame.fog ? 1 : 0);
         glUniform3f(mu.fogColor, frame.fogColor.r, frame.fogColor.g, frame.fogColor.b);
         glUniform2f(mu.fogRange, frame.fogStart, frame.fogEnd);
+        Color haze = hazeColour();
+        glUniform3f(mu.haze, haze.r, haze.g, haze.b);
+        glUniform2f(mu.hazeRange, 12.f, 48.f);
+        glUniform3f(mu.ink, 0.05f, 0.04f, 0.06f);
+        glUniform1f(mu.outline, 0);
+        glUniform1f(mu.flash, 0);
+        glUniform1i(mu.skinned, 0);
     }
 
-    void drawWith(const DrawItem& item, const Material* m, bool blend) {
+    void setMaterial(const Material* m, bool blend) {
         static const Material kPlain = [] {
             Material p;
             p.name = "plain";
@@ -592,10 +715,36 @@ struct GlRenderBackend::Impl {
         glUniform4f(mu.color, m->color.r, m->color.g, m->color.b, m->color.a);
         glUniform1i(mu.lit, m->shading == MaterialShading::Unlit ? 0 : 1);
         glUniform1i(mu.blend, blend ? 1 : 0);
+    }
+
+    void drawWith(const DrawItem& item, const Material* m, bool blend) {
+        setMaterial(m, blend);
         const GpuMesh& g = mesh(*item.mesh);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
         ++stats->meshDraws;
+    }
+
+    // A model's primitives, each with its entry of the item's materials (none: the model's own).
+    void drawModel(const DrawItem& item, const DrawList& list, bool outline) {
+        const Model& m = *item.model;
+        const GpuModel* g = gpuModel(m);
+        bool skinned = item.jointCount > 0 && item.firstJoint + item.jointCount <= list.joints.size();
+        glUniform1i(mu.skinned, skinned ? 1 : 0);
+        if (skinned)
+            glUniformMatrix4fv(mu.joints,
+                               static_cast<GLsizei>(std::min<size_t>(item.jointCount, Model::kMaxJoints)),
+                               GL_FALSE, glm::value_ptr(list.joints[item.firstJoint]));
+        glBindVertexArray(g->vao);
+        for (const Model::Primitive& p : m.primitives) {
+            const Material* mat = entry(item, p.material);
+            if (!mat && p.material < m.materials.size()) mat = m.materials[p.material].get();
+            if (!outline) setMaterial(mat, transparent(mat));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(p.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<size_t>(p.firstIndex) * sizeof(uint32_t)));
+            ++stats->meshDraws;
+        }
+        glUniform1i(mu.skinned, 0);
     }
 
     void setModel(const DrawItem& item) {
@@ -620,7 +769,17 @@ struct GlRenderBackend::Impl {
         glDisable(GL_CULL_FACE);
 
         std::vector<std::pair<float, const DrawItem*>> later;
+        bool outlines = false;
         for (const DrawItem& item : list.items) {
+            if (item.model) {
+                setModel(item);
+                glUniform1f(mu.flash, item.flash);
+                glUniform1f(mu.bandSharp, item.outline ? 1.f : 0.4f);
+                drawModel(item, list, false);
+                glUniform1f(mu.flash, 0);
+                outlines = outlines || item.outline;
+                continue;
+            }
             if (!item.mesh) continue;
             const Material* first = entry(item, 0);
             if (transparent(first)) {
@@ -629,6 +788,8 @@ struct GlRenderBackend::Impl {
                 continue;
             }
             setModel(item);
+            glUniform1f(mu.flash, item.flash);
+            glUniform1f(mu.bandSharp, 0.4f);
             drawWith(item, first, false);
             // Further entries go over the whole mesh.
             size_t n = item.materials ? item.materials->size() : 0;
@@ -641,6 +802,22 @@ struct GlRenderBackend::Impl {
                 glDisable(GL_BLEND);
                 glDepthFunc(GL_LESS);
             }
+            glUniform1f(mu.flash, 0);
+        }
+        // Ink outlines: the units' back faces, pushed out a little, in ink.
+        if (outlines) {
+            glEnable(GL_CULL_FACE);
+            // The far side only. The world is left-handed, so faces toward the camera wind clockwise
+            // on screen: GL's back faces.
+            glCullFace(GL_BACK);
+            glUniform1f(mu.outline, 0.0018f);
+            for (const DrawItem& item : list.items)
+                if (item.model && item.outline) {
+                    setModel(item);
+                    drawModel(item, list, true);
+                }
+            glUniform1f(mu.outline, 0);
+            glDisable(GL_CULL_FACE);
         }
         // See-through meshes after the solid ones, the farthest first, leaving depth as it is.
         std::stable_sort(later.begin(), later.end(), [](auto& a, auto& b) { return a.first > b.first; });
@@ -648,6 +825,7 @@ struct GlRenderBackend::Impl {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glDepthFunc(GL_LEQUAL);
+        glUniform1f(mu.bandSharp, 0.4f);
         for (auto& [z, item] : later) {
             setModel(*item);
             size_t n = item->materials ? item->materials->size() : 1;
@@ -656,6 +834,53 @@ struct GlRenderBackend::Impl {
         }
         glDepthMask(GL_TRUE);
         glDepthFunc(GL_LESS);
+    }
+
+    // Hit flashes and sparks glow (added light); dust covers.
+    void drawEffects(const DrawList& list, const Mat4& viewProj) {
+        if (list.effects.empty()) return;
+        Vec3 right(frame.view[0][0], frame.view[1][0], frame.view[2][0]);
+        Vec3 up(frame.view[0][1], frame.view[1][1], frame.view[2][1]);
+        Vec3 toCam(frame.view[0][2], frame.view[1][2], frame.view[2][2]);
+        glUseProgram(particleProgram);
+        glUniformMatrix4fv(glGetUniformLocation(particleProgram, "uViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(viewProj));
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBindVertexArray(particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        const Vec2 corners[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+        for (bool glow : {false, true}) {
+            effectVerts.clear();
+            for (const EffectSprite& e : list.effects) {
+                if ((e.kind != EffectSprite::Kind::Puff) != glow) continue;
+                Vec3 a = right * (e.size * 0.5f), b = up * (e.size * 0.5f);
+                if (e.kind == EffectSprite::Kind::Spark) {
+                    // A streak along its way, as wide as its size.
+                    Vec3 along = e.direction - toCam * glm::dot(e.direction, toCam);
+                    float len = glm::length(along);
+                    a = len > 1e-5f ? along * (0.5f + e.size / (2 * len)) : right * e.size;
+                    Vec3 side = len > 1e-5f ? glm::normalize(glm::cross(along, toCam)) : up;
+                    b = side * (e.size * 0.5f);
+                }
+                for (Vec2 c : corners) {
+                    Vec3 p = e.position + a * c.x + b * c.y;
+                    effectVerts.insert(effectVerts.end(),
+                                       {p.x, p.y, p.z, c.x, c.y, e.color.r, e.color.g, e.color.b, e.color.a});
+                }
+            }
+            if (effectVerts.empty()) continue;
+            if (glow)
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectVerts.size() * sizeof(float)),
+                         effectVerts.data(), GL_STREAM_DRAW);
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(effectVerts.size() / 9));
+        }
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_TRUE);
     }
 
     void drawParticles(const DrawList& list, const Mat4& viewProj) {
@@ -927,6 +1152,7 @@ void GlRenderBackend::draw(const DrawList& list) {
     Mat4 viewProj = m.frame.projection * m.frame.view;
     m.drawMeshes(list, viewProj);
     m.drawParticles(list, viewProj);
+    m.drawEffects(list, viewProj);
 }
 
 void GlRenderBackend::endFrame() {}

@@ -44,6 +44,9 @@ public:
     void remove(Light* l);
     const std::vector<Camera*>& cameras() const { return cameras_; }
 
+    // How blows look: flashes, sparks, the shake and the hit pause (never part of the game).
+    RenderEffects& effects() { return effects_; }
+
 private:
     std::shared_ptr<RenderBackend> backend_;
     std::vector<MeshRenderer*> renderers_;
@@ -51,6 +54,8 @@ private:
     std::vector<Light*> lights_;
     FrameInfo frame_;
     DrawList list_;
+    RenderEffects effects_;
+    std::vector<Mat4> joints_; // scratch
 };
 
 } // namespace eng

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <png.h>
 
 namespace eng {
 
@@ -22,7 +25,8 @@ void TextureDesc::reflect(Reflect<TextureDesc>& r) {
         .field("scale", &TextureDesc::scale)
         .field("seed", &TextureDesc::seed)
         .field("wrap", &TextureDesc::wrap)
-        .field("filter", &TextureDesc::filter);
+        .field("filter", &TextureDesc::filter)
+        .field("image", &TextureDesc::image);
 }
 
 namespace {
@@ -82,6 +86,8 @@ bool Texture::validate(const TextureDesc& d, LoadContext& c) {
         fail("width", fmt::format("width must be 1 to {}", TextureDesc::kMaxSize));
     if (d.height < 1 || d.height > TextureDesc::kMaxSize)
         fail("height", fmt::format("height must be 1 to {}", TextureDesc::kMaxSize));
+    if (d.pattern == TexturePattern::Image && d.image.empty())
+        fail("image", "an image texture names its PNG file");
     size_t need = (d.pattern == TexturePattern::Checker || d.pattern == TexturePattern::Noise) ? 2 : 1;
     if (d.colors.size() < need) fail("colors", fmt::format("this pattern needs {} colours", need));
     if (d.pattern == TexturePattern::Checker && d.cells < 1) fail("cells", "cells must be at least 1");
@@ -106,6 +112,7 @@ std::vector<uint8_t> Texture::generate(const TextureDesc& d) {
             Color col;
             switch (d.pattern) {
             case TexturePattern::Solid:
+            case TexturePattern::Image: // its pixels come from the file; never generated
                 col = colors[0];
                 break;
             case TexturePattern::Gradient: {
@@ -155,12 +162,61 @@ Color Texture::pixel(int x, int y) const {
     return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
 }
 
+std::shared_ptr<Texture> Texture::fromPixels(std::string name, TextureDesc desc, std::vector<uint8_t> rgba) {
+    auto t = std::make_shared<Texture>(std::move(name), std::move(desc));
+    t->pixels_ = std::move(rgba);
+    return t;
+}
+
+bool Texture::decodePng(const std::vector<uint8_t>& bytes, int& width, int& height,
+                        std::vector<uint8_t>& rgba, std::string& error) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (bytes.empty() || !png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) {
+        error = bytes.empty() ? "the file is empty" : img.message;
+        return false;
+    }
+    if (img.width < 1 || img.height < 1 || img.width > TextureDesc::kMaxSize ||
+        img.height > TextureDesc::kMaxSize) {
+        png_image_free(&img);
+        error = fmt::format("an image is 1 to {} pixels wide and high", TextureDesc::kMaxSize);
+        return false;
+    }
+    img.format = PNG_FORMAT_RGBA;
+    rgba.assign(PNG_IMAGE_SIZE(img), 0);
+    if (!png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr)) {
+        error = img.message;
+        png_image_free(&img);
+        return false;
+    }
+    width = static_cast<int>(img.width);
+    height = static_cast<int>(img.height);
+    return true;
+}
+
 namespace {
 AssetKind<Texture> textureKind("texture", [](const json& j, LoadContext& c) -> std::shared_ptr<Texture> {
     TextureDesc d;
     readFields(recordFields<TextureDesc>(), &d, j, c, {"kind"});
     if (!c.ok() || !Texture::validate(d, c)) return nullptr;
-    return std::make_shared<Texture>(std::filesystem::path(c.file()).stem().string(), std::move(d));
+    std::string name = std::filesystem::path(c.file()).stem().string();
+    if (d.pattern != TexturePattern::Image) return std::make_shared<Texture>(std::move(name), std::move(d));
+    auto s = c.at("image");
+    auto* res = c.resources();
+    auto file = res ? res->resolve(d.image, ".png") : std::nullopt;
+    std::ifstream in(file ? *file : std::filesystem::path(), std::ios::binary);
+    if (!file || !in) {
+        c.error(fmt::format("no image \"{}.png\"", d.image));
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> rgba;
+    std::string why;
+    if (!Texture::decodePng(bytes, d.width, d.height, rgba, why)) {
+        c.error(fmt::format("\"{}.png\" is not a readable PNG: {}", d.image, why));
+        return nullptr;
+    }
+    return Texture::fromPixels(std::move(name), std::move(d), std::move(rgba));
 });
 } // namespace
 

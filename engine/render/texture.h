@@ -13,6 +13,8 @@
 //   stripes   "count" bands cycling through the colours, across "direction"
 //   noise     smooth value noise between colors[0] and colors[1]; "scale" is the size of a noise
 //             cell in pixels, "seed" picks the pattern
+//   image     the PNG file "image" names ("Textures/Images/Brick" is Textures/Images/Brick.png), as
+//             drawn; its size replaces width and height, and colors are not read
 #include "engine/content/codec_fwd.h"
 #include "engine/math/types.h"
 
@@ -23,18 +25,16 @@
 
 namespace eng {
 
-enum class TexturePattern { Solid, Gradient, Checker, Stripes, Noise };
+enum class TexturePattern { Solid, Gradient, Checker, Stripes, Noise, Image };
 enum class TextureDirection { Vertical, Horizontal };
 enum class TextureWrap { Repeat, Clamp };
 enum class TextureFilter { Linear, Nearest };
 
 template <> struct EnumNames<TexturePattern> {
     static constexpr std::pair<TexturePattern, const char*> values[] = {
-        {TexturePattern::Solid, "solid"},
-        {TexturePattern::Gradient, "gradient"},
-        {TexturePattern::Checker, "checker"},
-        {TexturePattern::Stripes, "stripes"},
-        {TexturePattern::Noise, "noise"}};
+        {TexturePattern::Solid, "solid"},     {TexturePattern::Gradient, "gradient"},
+        {TexturePattern::Checker, "checker"}, {TexturePattern::Stripes, "stripes"},
+        {TexturePattern::Noise, "noise"},     {TexturePattern::Image, "image"}};
 };
 template <> struct EnumNames<TextureDirection> {
     static constexpr std::pair<TextureDirection, const char*> values[] = {
@@ -63,6 +63,7 @@ struct TextureDesc {
     uint32_t seed = 1;
     TextureWrap wrap = TextureWrap::Repeat;
     TextureFilter filter = TextureFilter::Linear;
+    std::string image; // resource path of a PNG file (pattern "image")
 
     static void reflect(Reflect<TextureDesc>& r);
 };
@@ -85,6 +86,11 @@ public:
     // Checks a description: sizes from 1 to kMaxSize, enough colours, positive cells/count/scale.
     static bool validate(const TextureDesc& d, LoadContext& c);
     static std::vector<uint8_t> generate(const TextureDesc& d);
+    // A texture whose pixels are given (RGBA8, top row first; the size is the description's).
+    static std::shared_ptr<Texture> fromPixels(std::string name, TextureDesc desc, std::vector<uint8_t> rgba);
+    // A PNG file's pixels as RGBA8, top row first; false with the reason for anything else.
+    static bool decodePng(const std::vector<uint8_t>& bytes, int& width, int& height,
+                          std::vector<uint8_t>& rgba, std::string& error);
 
 private:
     TextureDesc desc_;

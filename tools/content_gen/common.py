@@ -23,25 +23,36 @@ class Output:
             raise SystemExit("generated twice: " + resource_path)
         self.files[path] = dumps(value) if ext == ".json" else value
 
+    @staticmethod
+    def _read(path, like):
+        # Bytes (models, images) compare as bytes, text as text.
+        if isinstance(like, bytes):
+            with open(path, "rb") as f:
+                return f.read()
+        with open(path, encoding="utf-8") as f:
+            return f.read()
+
     def write(self):
         for path, text in sorted(self.files.items()):
             os.makedirs(os.path.dirname(path), exist_ok=True)
             old = None
             if os.path.exists(path):
-                with open(path, encoding="utf-8") as f:
-                    old = f.read()
+                old = self._read(path, text)
             if old != text:
-                with open(path, "w", encoding="utf-8") as f:
-                    f.write(text)
+                if isinstance(text, bytes):
+                    with open(path, "wb") as f:
+                        f.write(text)
+                else:
+                    with open(path, "w", encoding="utf-8") as f:
+                        f.write(text)
 
     def stale(self):
         out = []
         for path, text in sorted(self.files.items()):
             try:
-                with open(path, encoding="utf-8") as f:
-                    if f.read() == text:
-                        continue
-            except OSError:
+                if self._read(path, text) == text:
+                    continue
+            except (OSError, UnicodeDecodeError):
                 pass
             out.append(os.path.relpath(path, ROOT))
         return out

@@ -63,8 +63,8 @@ def r3(v):
 
 
 def box(name, pos, size, color=None, material=None, collide=False, layer=None, children=None, rotation=None,
-        extra=None):
-    mat = {"asset": material} if material else {"color": color}
+        extra=None, material_inline=None):
+    mat = material_inline or ({"asset": material} if material else {"color": color})
     comps = [{"type": "MeshRenderer", "mesh": {"shape": "box", "size": r3(size)}, "materials": [mat]}]
     if collide:
         comps.append({"type": "BoxCollider", "size": r3(size)})

@@ -13,6 +13,7 @@ import sys
 
 from content_gen.common import dumps
 from content_gen.fighters import FIGHTERS
+from content_gen import ui_art
 
 ARGS = [a for a in sys.argv[1:] if a != "--check"]
 ROOT = os.path.normpath(ARGS[0] if ARGS else os.path.join(os.path.dirname(__file__), "..", "content"))
@@ -34,13 +35,19 @@ COIN = "#ffd23f"
 ROSTER = [(f[1], f[2], f[3], f[4], f[6]) for f in FIGHTERS]
 PRICES = {n: 500 + 1000 * (n - 2) for n in range(2, 16)}
 
-FILES = {}  # path under the content folder -> its text
+FILES = {}  # path under the content folder -> its text (or bytes, for pictures)
 
 
 def write(path, doc):
     if path in FILES:
         raise SystemExit("written twice: " + path)
     FILES[path] = dumps(doc)
+
+
+def write_bytes(path, data):
+    if path in FILES:
+        raise SystemExit("written twice: " + path)
+    FILES[path] = data
 
 
 def load(path):
@@ -97,7 +104,7 @@ def hide(target):
 
 def button(name, caption, r, calls, color=ACCENT, size=34, caption_color=TEXT, interactable=True,
            children=None, active=True, extra=None):
-    comps = [r, image(color, True), {"type": "Button", "interactable": interactable, "onClick": calls}]
+    comps = [r, image(color, True, "UI/Kit/Button"), {"type": "Button", "interactable": interactable, "onClick": calls}]
     comps += extra or []
     kids = []
     if caption:
@@ -107,7 +114,13 @@ def button(name, caption, r, calls, color=ACCENT, size=34, caption_color=TEXT, i
 
 
 def panel(name, r, color=PANEL, children=None, active=True, extra=None):
-    return obj(name, [r, image(color)] + (extra or []), children, active)
+    # Rounded with an edge and a shadow; one that fills its parent (a backdrop) stays flat.
+    fills = r == stretch()
+    return obj(name, [r, image(color, False, None if fills else "UI/Kit/Panel")] + (extra or []), children, active)
+
+
+def icon(name, which, r, color=TEXT):
+    return obj(name, [r, image(color, False, f"UI/Kit/Icon{which}")])
 
 
 def title(value, y=-60):
@@ -116,14 +129,16 @@ def title(value, y=-60):
 
 def coins_display(name="Coins", pos=(-40, -50)):
     return panel(name, rect((1, 1), (1, 1), pos, (240, 64), (1, 0.5)), PANEL_EDGE, [
-        panel("Coin", rect((0, 0.5), (0, 0.5), (36, 0), (36, 36)), COIN),
+        icon("Coin", "Coin", rect((0, 0.5), (0, 0.5), (36, 0), (44, 44)), COIN),
         obj("Amount", [rect((0, 0), (1, 1), (30, 0), (-70, 0)), text("0", 34, COIN, "center"), {"type": "GetCoins"}]),
     ])
 
 
 def back_button(target, method, name="Back"):
-    return button(name, "< BACK", rect((0, 1), (0, 1), (40, -50), (200, 72), (0, 0.5)),
-                  [call(target, "UIManager", method)], SECOND, 30)
+    return button(name, None, rect((0, 1), (0, 1), (40, -50), (200, 72), (0, 0.5)),
+                  [call(target, "UIManager", method)], SECOND, 30, children=[
+                      icon("Icon", "Back", rect((0, 0.5), None, (42, 0), (44, 44))),
+                      label("Caption", "BACK", 30, TEXT, "center", rect((0, 0), (1, 1), (30, 0), (-50, 0)))])
 
 
 def screen(name, children, extra=None, color=None):
@@ -338,7 +353,8 @@ def hud():
     h["children"] += [
         panel("PortraitFrame", rect((0, 1), None, (24, -24), (96, 96), (0, 1)), PANEL_EDGE),
         obj("Portrait", [rect((0, 1), None, (30, -30), (84, 84), (0, 1)), image("#ffffff", False, "UI/Portraits/Fighter1")]),
-        button("PauseButton", "II", rect((0.5, 1), None, (0, -50), (90, 80)), [call("", "UIManager", "OnPause")], SECOND, 40),
+        button("PauseButton", None, rect((0.5, 1), None, (0, -50), (90, 80)), [call("", "UIManager", "OnPause")], SECOND, 40,
+               children=[icon("Icon", "Pause", rect((0.5, 0.5), None, (0, 0), (52, 52)))]),
         obj("HandPointer", [rect((1, 0.5), None, (-150, 80), (200, 110))], [
             obj("Hand", [stretch(), image("#ffffff", False, "UI/Hand")])],
             ),
@@ -466,6 +482,7 @@ def character_selection_scene():
 
 
 def main():
+    ui_art.generate(write_bytes, lambda path, doc: write(path + ".json", doc))
     portraits()
     write("Resources/UI/Hand.json", {"kind": "sprite", "color": ACCENT})
     write("Resources/UIDead.json", ui_dead())
@@ -476,9 +493,14 @@ def main():
     for path, body in sorted(FILES.items()):
         full = os.path.join(ROOT, path)
         try:
-            with open(full, encoding="utf-8") as f:
-                if f.read() == body:
-                    continue
+            if isinstance(body, bytes):
+                with open(full, "rb") as f:
+                    if f.read() == body:
+                        continue
+            else:
+                with open(full, encoding="utf-8") as f:
+                    if f.read() == body:
+                        continue
         except OSError:
             pass
         stale.append(path)
@@ -489,8 +511,12 @@ def main():
     for path in stale:
         full = os.path.join(ROOT, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "w", encoding="utf-8") as f:
-            f.write(FILES[path])
+        if isinstance(FILES[path], bytes):
+            with open(full, "wb") as f:
+                f.write(FILES[path])
+        else:
+            with open(full, "w", encoding="utf-8") as f:
+                f.write(FILES[path])
     print("%d files written, %d unchanged" % (len(stale), len(FILES) - len(stale)))
     return 0
 

@@ -1063,6 +1063,18 @@ struct GlRenderBackend::Impl {
         return t;
     }
 
+    // Corners at their size, edges stretched one way, the middle both.
+    void nineSlice(const UiDraw& d, GLuint tex) {
+        const Rect& r = d.rect;
+        const float xs[4] = {r.min.x, r.min.x + d.slicePx, r.max().x - d.slicePx, r.max().x};
+        const float ys[4] = {r.min.y, r.min.y + d.slicePx, r.max().y - d.slicePx, r.max().y};
+        const float uv[4] = {0, d.sliceUv, 1 - d.sliceUv, 1};
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i)
+                quad({{xs[i], ys[j]}, {xs[i + 1] - xs[i], ys[j + 1] - ys[j]}}, d.color, tex, {uv[i], uv[j]},
+                     {uv[i + 1], uv[j + 1]});
+    }
+
     void drawList(const UiDrawList& list) {
         for (const UiDraw& d : list.items) {
             switch (d.kind) {
@@ -1070,7 +1082,10 @@ struct GlRenderBackend::Impl {
                 quad(d.rect, d.color, white);
                 break;
             case UiDraw::Kind::Image:
-                quad(d.rect, d.color, d.texture.empty() ? white : texture(spriteTexture(d.texture)));
+                if (d.slicePx > 0 && !d.texture.empty())
+                    nineSlice(d, texture(spriteTexture(d.texture)));
+                else
+                    quad(d.rect, d.color, d.texture.empty() ? white : texture(spriteTexture(d.texture)));
                 break;
             case UiDraw::Kind::Text:
                 text(d.text, d.rect, d.fontPx, d.alignment, d.color);

@@ -145,7 +145,7 @@ std::shared_ptr<Texture> imageTexture(const tinygltf::Model& m, int textureIndex
     TextureDesc d;
     d.width = img.width;
     d.height = img.height;
-    return Texture::fromPixels(name, d, img.image);
+    return std::make_shared<Texture>(name, d, img.image);
 }
 
 } // namespace

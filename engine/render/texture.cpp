@@ -1,5 +1,6 @@
 #include "engine/render/texture.h"
 
+#include "engine/content/png.h"
 #include "engine/content/reflect.h"
 #include "engine/content/resources.h"
 
@@ -10,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <png.h>
+#include <optional>
 
 namespace eng {
 
@@ -71,6 +72,8 @@ float valueNoise(float x, float y, int periodX, int periodY, uint32_t seed) {
     return (a + (b - a) * sx) * (1 - sy) + (c + (d - c) * sx) * sy;
 }
 
+constexpr uintmax_t kMaxImageBytes = 16u << 20;
+
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 
 } // namespace
@@ -86,8 +89,6 @@ bool Texture::validate(const TextureDesc& d, LoadContext& c) {
         fail("width", fmt::format("width must be 1 to {}", TextureDesc::kMaxSize));
     if (d.height < 1 || d.height > TextureDesc::kMaxSize)
         fail("height", fmt::format("height must be 1 to {}", TextureDesc::kMaxSize));
-    if (d.pattern == TexturePattern::Image && d.image.empty())
-        fail("image", "an image texture names its PNG file");
     size_t need = (d.pattern == TexturePattern::Checker || d.pattern == TexturePattern::Noise) ? 2 : 1;
     if (d.colors.size() < need) fail("colors", fmt::format("this pattern needs {} colours", need));
     if (d.pattern == TexturePattern::Checker && d.cells < 1) fail("cells", "cells must be at least 1");
@@ -112,7 +113,6 @@ std::vector<uint8_t> Texture::generate(const TextureDesc& d) {
             Color col;
             switch (d.pattern) {
             case TexturePattern::Solid:
-            case TexturePattern::Image: // its pixels come from the file; never generated
                 col = colors[0];
                 break;
             case TexturePattern::Gradient: {
@@ -133,6 +133,9 @@ std::vector<uint8_t> Texture::generate(const TextureDesc& d) {
                 col = colors[static_cast<size_t>(band) % colors.size()];
                 break;
             }
+            case TexturePattern::Image: // the loader brings the pixels; without them, a plain colour
+                col = colors[0];
+                break;
             case TexturePattern::Noise: {
                 float n = valueNoise(static_cast<float>(x) * periodX / w, static_cast<float>(y) * periodY / h,
                                      periodX, periodY, d.seed);
@@ -162,61 +165,56 @@ Color Texture::pixel(int x, int y) const {
     return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
 }
 
-std::shared_ptr<Texture> Texture::fromPixels(std::string name, TextureDesc desc, std::vector<uint8_t> rgba) {
-    auto t = std::make_shared<Texture>(std::move(name), std::move(desc));
-    t->pixels_ = std::move(rgba);
-    return t;
-}
-
-bool Texture::decodePng(const std::vector<uint8_t>& bytes, int& width, int& height,
-                        std::vector<uint8_t>& rgba, std::string& error) {
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (bytes.empty() || !png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) {
-        error = bytes.empty() ? "the file is empty" : img.message;
-        return false;
-    }
-    if (img.width < 1 || img.height < 1 || img.width > TextureDesc::kMaxSize ||
-        img.height > TextureDesc::kMaxSize) {
-        png_image_free(&img);
-        error = fmt::format("an image is 1 to {} pixels wide and high", TextureDesc::kMaxSize);
-        return false;
-    }
-    img.format = PNG_FORMAT_RGBA;
-    rgba.assign(PNG_IMAGE_SIZE(img), 0);
-    if (!png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr)) {
-        error = img.message;
-        png_image_free(&img);
-        return false;
-    }
-    width = static_cast<int>(img.width);
-    height = static_cast<int>(img.height);
-    return true;
-}
-
 namespace {
+
+// The PNG an image texture names, tinted by its first colour; its size goes into d.
+std::optional<std::vector<uint8_t>> loadImage(TextureDesc& d, LoadContext& c) {
+    auto s = c.at("image");
+    Resources* res = c.resources();
+    auto file = res ? res->resolve(d.image, ".png") : std::nullopt;
+    std::error_code ec;
+    if (d.image.empty() || !file || !std::filesystem::exists(*file, ec)) {
+        c.error(fmt::format("no image \"{}\"", d.image));
+        return std::nullopt;
+    }
+    auto size = std::filesystem::file_size(*file, ec);
+    if (ec || !std::filesystem::is_regular_file(*file, ec) || size > kMaxImageBytes) {
+        c.error(ec ? fmt::format("cannot read \"{}\"", d.image)
+                   : fmt::format("\"{}\" is not a file of at most {} bytes", d.image, kMaxImageBytes));
+        return std::nullopt;
+    }
+    std::ifstream in(*file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> px;
+    std::string why;
+    if (!decodePngRgba(bytes, d.width, d.height, px, &why)) {
+        c.error(fmt::format("\"{}\": {}", d.image, why));
+        return std::nullopt;
+    }
+    if (d.width > TextureDesc::kMaxSize || d.height > TextureDesc::kMaxSize) {
+        c.error(fmt::format("\"{}\" is larger than {} pixels a side", d.image, TextureDesc::kMaxSize));
+        return std::nullopt;
+    }
+    const Color tint = d.colors.empty() ? Color{} : d.colors[0];
+    if (tint.r != 1 || tint.g != 1 || tint.b != 1 || tint.a != 1)
+        for (size_t i = 0; i + 3 < px.size(); i += 4) {
+            px[i] = toByte(px[i] / 255.f * tint.r);
+            px[i + 1] = toByte(px[i + 1] / 255.f * tint.g);
+            px[i + 2] = toByte(px[i + 2] / 255.f * tint.b);
+            px[i + 3] = toByte(px[i + 3] / 255.f * tint.a);
+        }
+    return px;
+}
+
 AssetKind<Texture> textureKind("texture", [](const json& j, LoadContext& c) -> std::shared_ptr<Texture> {
     TextureDesc d;
     readFields(recordFields<TextureDesc>(), &d, j, c, {"kind"});
     if (!c.ok() || !Texture::validate(d, c)) return nullptr;
     std::string name = std::filesystem::path(c.file()).stem().string();
     if (d.pattern != TexturePattern::Image) return std::make_shared<Texture>(std::move(name), std::move(d));
-    auto s = c.at("image");
-    auto* res = c.resources();
-    auto file = res ? res->resolve(d.image, ".png") : std::nullopt;
-    std::ifstream in(file ? *file : std::filesystem::path(), std::ios::binary);
-    if (!file || !in) {
-        c.error(fmt::format("no image \"{}.png\"", d.image));
-        return nullptr;
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<uint8_t> rgba;
-    std::string why;
-    if (!Texture::decodePng(bytes, d.width, d.height, rgba, why)) {
-        c.error(fmt::format("\"{}.png\" is not a readable PNG: {}", d.image, why));
-        return nullptr;
-    }
-    return Texture::fromPixels(std::move(name), std::move(d), std::move(rgba));
+    auto pixels = loadImage(d, c);
+    if (!pixels) return nullptr;
+    return std::make_shared<Texture>(std::move(name), std::move(d), std::move(*pixels));
 });
 } // namespace
 

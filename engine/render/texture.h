@@ -13,8 +13,9 @@
 //   stripes   "count" bands cycling through the colours, across "direction"
 //   noise     smooth value noise between colors[0] and colors[1]; "scale" is the size of a noise
 //             cell in pixels, "seed" picks the pattern
-//   image     the PNG file "image" names ("Textures/Images/Brick" is Textures/Images/Brick.png), as
-//             drawn; its size replaces width and height, and colors are not read
+//   image     the PNG file "image" names, a resource path without its extension ("UI/Icons/Punch"
+//             is Resources/UI/Icons/Punch.png); its own size replaces width and height, and
+//             "colors" tints it (white, the default, keeps it as drawn)
 #include "engine/content/codec_fwd.h"
 #include "engine/math/types.h"
 
@@ -63,7 +64,7 @@ struct TextureDesc {
     uint32_t seed = 1;
     TextureWrap wrap = TextureWrap::Repeat;
     TextureFilter filter = TextureFilter::Linear;
-    std::string image; // resource path of a PNG file (pattern "image")
+    std::string image; // pattern image: the PNG's resource path
 
     static void reflect(Reflect<TextureDesc>& r);
 };
@@ -72,6 +73,9 @@ class Texture {
 public:
     Texture() = default;
     Texture(std::string name, TextureDesc desc) : name(std::move(name)), desc_(std::move(desc)) {}
+    // An image's texture: desc's size is the image's, pixels are RGBA8, top row first.
+    Texture(std::string name, TextureDesc desc, std::vector<uint8_t> pixels)
+        : name(std::move(name)), desc_(std::move(desc)), pixels_(std::move(pixels)) {}
 
     std::string name; // the file's name for assets
 
@@ -86,11 +90,6 @@ public:
     // Checks a description: sizes from 1 to kMaxSize, enough colours, positive cells/count/scale.
     static bool validate(const TextureDesc& d, LoadContext& c);
     static std::vector<uint8_t> generate(const TextureDesc& d);
-    // A texture whose pixels are given (RGBA8, top row first; the size is the description's).
-    static std::shared_ptr<Texture> fromPixels(std::string name, TextureDesc desc, std::vector<uint8_t> rgba);
-    // A PNG file's pixels as RGBA8, top row first; false with the reason for anything else.
-    static bool decodePng(const std::vector<uint8_t>& bytes, int& width, int& height,
-                          std::vector<uint8_t>& rgba, std::string& error);
 
 private:
     TextureDesc desc_;

@@ -14,9 +14,15 @@ namespace eng {
 // A picture for images: a texture by resource path, tinted by a colour (a plain colour when
 // the texture is empty). Content: {"kind": "sprite", "texture": "UI/Portraits/Hero",
 // "color": "#ffffff"}.
+//
+// A sprite with a "border" (a fraction of the texture at each edge, below 0.5) is drawn in nine
+// parts: its corners keep their shape at "borderSize" canvas units, its edges and middle stretch.
+// Rounded panels and buttons take any size that way.
 struct Sprite {
     std::string texture;
     Color color;
+    float border = 0;
+    float borderSize = 0;
     static void reflect(Reflect<Sprite>& r);
 };
 

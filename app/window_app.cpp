@@ -21,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -250,6 +251,12 @@ int runWindowed(const Options& o) {
             }
             if (shot && (frame >= lastShot || status != 0)) break;
             window->swap();
+            // A landed blow holds the picture a moment. The world does not step meanwhile, and the
+            // time held is not game time, so the fight plays the same frames it would without.
+            if (float hold = world.system<eng::RenderSystem>().effects().takeHold(); hold > 0 && !shot) {
+                eng::Window::pace(eng::Window::now(), static_cast<int>(1 / std::min(hold, 0.25f)));
+                last = eng::Window::now();
+            }
             if (app.quitRequested()) break;
             if (!shot && o.frames && frame >= *o.frames) break;
             if (o.seconds && world.time().time >= *o.seconds - 1e-9) break;

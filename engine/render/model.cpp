@@ -8,8 +8,8 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
@@ -55,8 +55,10 @@ public:
         type_ = a.componentType;
         normalized_ = a.normalized;
         size_t start = v.byteOffset + a.byteOffset;
-        size_t need = count_ == 0 ? 0 : start + stride_ * (count_ - 1) + static_cast<size_t>(components_ * size_);
-        if (need > b.data.size() || v.byteOffset + v.byteLength > b.data.size() || (count_ && need > v.byteOffset + v.byteLength)) {
+        size_t need =
+            count_ == 0 ? 0 : start + stride_ * (count_ - 1) + static_cast<size_t>(components_ * size_);
+        if (need > b.data.size() || v.byteOffset + v.byteLength > b.data.size() ||
+            (count_ && need > v.byteOffset + v.byteLength)) {
             error = fmt::format("accessor {} reaches past its buffer", index);
             return;
         }
@@ -150,13 +152,14 @@ std::shared_ptr<Texture> imageTexture(const tinygltf::Model& m, int textureIndex
 
 } // namespace
 
-std::shared_ptr<Model> Model::fromGlb(const std::vector<uint8_t>& bytes, const std::string& name, LoadContext& c) {
+std::shared_ptr<Model> Model::fromGlb(const std::vector<uint8_t>& bytes, const std::string& name,
+                                      LoadContext& c) {
     tinygltf::TinyGLTF loader;
     loader.SetFsCallbacks({noFileExists, keepPath, noRead, noWrite, nullptr});
     tinygltf::Model m;
     std::string err, warn;
-    if (bytes.empty() ||
-        !loader.LoadBinaryFromMemory(&m, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()), "")) {
+    if (bytes.empty() || !loader.LoadBinaryFromMemory(&m, &err, &warn, bytes.data(),
+                                                      static_cast<unsigned int>(bytes.size()), "")) {
         c.error(fmt::format("not a readable glTF binary file: {}", err.empty() ? "empty" : err));
         return nullptr;
     }
@@ -199,7 +202,8 @@ std::shared_ptr<Model> Model::fromGlb(const std::vector<uint8_t>& bytes, const s
         auto pos = p.attributes.find("POSITION");
         if (pos == p.attributes.end()) return fail("a primitive has no POSITION");
         AccessorReader rp(m, pos->second, error);
-        if (!rp.ok() || rp.components() != 3) return fail(error.empty() ? "POSITION is not three floats" : error);
+        if (!rp.ok() || rp.components() != 3)
+            return fail(error.empty() ? "POSITION is not three floats" : error);
         auto reader = [&](const char* attr, int comps) -> std::optional<AccessorReader> {
             auto it = p.attributes.find(attr);
             if (it == p.attributes.end()) return std::nullopt;
@@ -218,7 +222,8 @@ std::shared_ptr<Model> Model::fromGlb(const std::vector<uint8_t>& bytes, const s
             if (ruv) v.uv = {ruv->get(k, 0), 1.f - ruv->get(k, 1)}; // glTF's v runs down the image
             if (rj && rw && skinIndex >= 0) {
                 for (int q = 0; q < 4; ++q)
-                    v.joints[static_cast<size_t>(q)] = static_cast<uint8_t>(std::clamp(rj->get(k, q), 0.f, 255.f));
+                    v.joints[static_cast<size_t>(q)] =
+                        static_cast<uint8_t>(std::clamp(rj->get(k, q), 0.f, 255.f));
                 v.weights = {rw->get(k, 0), rw->get(k, 1), rw->get(k, 2), rw->get(k, 3)};
             }
             lo = glm::min(lo, v.position);
@@ -232,8 +237,8 @@ std::shared_ptr<Model> Model::fromGlb(const std::vector<uint8_t>& bytes, const s
             if (!ri.ok()) return fail(error);
             for (size_t k = 0; k < ri.count(); ++k) {
                 uint32_t ix = ri.index(k);
-                if (ix >= rp.count()) return fail(fmt::format("index {} is past the primitive's {} vertices", ix,
-                                                              rp.count()));
+                if (ix >= rp.count())
+                    return fail(fmt::format("index {} is past the primitive's {} vertices", ix, rp.count()));
                 model->indices.push_back(base + ix);
             }
         } else {

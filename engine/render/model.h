@@ -42,9 +42,9 @@ public:
     std::vector<uint32_t> indices;
     std::vector<Primitive> primitives;
     std::vector<std::shared_ptr<Material>> materials; // one per primitive's material, shared by its users
-    std::vector<std::string> jointNames;               // empty: not skinned
-    std::vector<Mat4> inverseBind;                     // one per joint
-    Bounds bounds;                                     // of the vertices at rest
+    std::vector<std::string> jointNames;              // empty: not skinned
+    std::vector<Mat4> inverseBind;                    // one per joint
+    Bounds bounds;                                    // of the vertices at rest
 
     bool skinned() const { return !jointNames.empty(); }
 

@@ -34,7 +34,8 @@ void RenderEffects::impact(Vec3 contact, float strength, double now) {
 }
 
 void RenderEffects::flash(const SceneObject& root, float strength, double now) {
-    flashes_.push_back({Ref<SceneObject>(const_cast<SceneObject*>(&root)), std::clamp(strength, 0.f, 1.f), now});
+    flashes_.push_back(
+        {Ref<SceneObject>(const_cast<SceneObject*>(&root)), std::clamp(strength, 0.f, 1.f), now});
 }
 
 void RenderEffects::dust(Vec3 ground, float strength, double now) {
@@ -93,17 +94,21 @@ void RenderEffects::build(double now, std::vector<EffectSprite>& out) {
         float fade = (1 - t) * (1 - t);
         Color core = mix(white, gold, t);
         core.a = fade;
-        out.push_back({EffectSprite::Kind::Glow, i.at, {1, 0, 0}, (0.3f + 0.55f * s) * (0.6f + 0.4f * swell), core});
+        out.push_back(
+            {EffectSprite::Kind::Glow, i.at, {1, 0, 0}, (0.3f + 0.55f * s) * (0.6f + 0.4f * swell), core});
         Color halo = gold;
         halo.a = 0.45f * fade;
-        out.push_back({EffectSprite::Kind::Glow, i.at, {1, 0, 0}, (0.7f + 1.1f * s) * (0.5f + 0.5f * swell), halo});
+        out.push_back(
+            {EffectSprite::Kind::Glow, i.at, {1, 0, 0}, (0.7f + 1.1f * s) * (0.5f + 0.5f * swell), halo});
         int sparks = 6 + static_cast<int>(12 * s);
         float age = static_cast<float>(now - i.start);
         for (int k = 0; k < sparks; ++k) {
             float ang = unitHash(i.seed, static_cast<uint32_t>(k) * 3) * 6.2831853f;
             float up = unitHash(i.seed, static_cast<uint32_t>(k) * 3 + 1) * 1.2f - 0.4f;
-            float speed = (2.5f + 4.f * unitHash(i.seed, static_cast<uint32_t>(k) * 3 + 2)) * (0.7f + 0.6f * s);
-            Vec3 v(std::cos(ang) * speed, (std::sin(ang) * 0.6f + up) * speed, std::sin(ang * 1.7f) * 0.4f * speed);
+            float speed =
+                (2.5f + 4.f * unitHash(i.seed, static_cast<uint32_t>(k) * 3 + 2)) * (0.7f + 0.6f * s);
+            Vec3 v(std::cos(ang) * speed, (std::sin(ang) * 0.6f + up) * speed,
+                   std::sin(ang * 1.7f) * 0.4f * speed);
             v.y -= 9.f * age;
             Vec3 p = i.at + v * age;
             Color c = mix(white, ember, t);
@@ -115,8 +120,10 @@ void RenderEffects::build(double now, std::vector<EffectSprite>& out) {
         float t = static_cast<float>((now - d.start) / kDustLife);
         int puffs = 8 + static_cast<int>(8 * d.strength);
         for (int k = 0; k < puffs; ++k) {
-            float ang = (static_cast<float>(k) + unitHash(d.seed, static_cast<uint32_t>(k))) / puffs * 6.2831853f;
-            float reach = (0.25f + (0.6f + 0.5f * d.strength) * std::sqrt(t)) * (0.8f + 0.4f * unitHash(d.seed, k + 50u));
+            float ang =
+                (static_cast<float>(k) + unitHash(d.seed, static_cast<uint32_t>(k))) / puffs * 6.2831853f;
+            float reach = (0.25f + (0.6f + 0.5f * d.strength) * std::sqrt(t)) *
+                          (0.8f + 0.4f * unitHash(d.seed, k + 50u));
             Vec3 p = d.at + Vec3(std::cos(ang) * reach, 0.08f + 0.25f * t, std::sin(ang) * reach * 0.6f);
             Color c{0.62f, 0.56f, 0.48f, 0.55f * (1 - t) * std::min(1.f, t * 8.f)};
             out.push_back({EffectSprite::Kind::Puff, p, {1, 0, 0}, 0.25f + 0.45f * t + 0.2f * d.strength, c});

@@ -77,12 +77,12 @@ def concrete(x, y):
 
 
 def paving(x, y):
-    # Slabs of four sizes' worth of grout, each slab its own shade: stone, never two colours in turn.
+    # Slabs with thin grout, each its own shade of stone, never two colours in turn.
     slab = 32
     sx, sy = x // slab, y // slab
     if x % slab < 2 or y % slab < 2:
-        return _grey(95 + 20 * grain(x, y, 21))
-    return _grey((165 + 40 * grain(x, y, 22)) * (0.86 + 0.18 * _hash(sx * 3 + sy, sy * 5 + sx, 23)), (1.0, 0.97, 0.92))
+        return _grey(135 + 15 * grain(x, y, 21))
+    return _grey((178 + 24 * grain(x, y, 22)) * (0.93 + 0.08 * _hash(sx * 3 + sy, sy * 5 + sx, 23)), (1.0, 0.97, 0.92))
 
 
 def asphalt(x, y):

@@ -37,6 +37,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aJoints;
 layout(location = 4) in vec4 aWeights;
+layout(location = 5) in float aOutline;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
@@ -59,7 +60,7 @@ void main() {
     }
     vec4 w = uModel * p;
     vNormal = normalize(uNormalMat * n);
-    if (uOutline > 0.0) w.xyz += vNormal * uOutline * max(length(uCameraPos - w.xyz), 1.0);
+    if (uOutline > 0.0) w.xyz += vNormal * (uOutline * aOutline) * max(length(uCameraPos - w.xyz), 1.0);
     vWorld = w.xyz;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     gl_Position = uViewProj * w;
@@ -583,6 +584,8 @@ struct GlRenderBackend::Impl {
         glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_FALSE, s, at(offsetof(ModelVertex, joints)));
         glEnableVertexAttribArray(4);
         glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, s, at(offsetof(ModelVertex, weights)));
+        glEnableVertexAttribArray(5);
+        glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, s, at(offsetof(ModelVertex, outline)));
         glBindVertexArray(0);
         return &(models[&m] = g);
     }

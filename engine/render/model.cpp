@@ -212,7 +212,7 @@ std::shared_ptr<Model> Model::fromGlb(const std::vector<uint8_t>& bytes, const s
             return r;
         };
         auto rn = reader("NORMAL", 3), ruv = reader("TEXCOORD_0", 2), rj = reader("JOINTS_0", 4),
-             rw = reader("WEIGHTS_0", 4);
+             rw = reader("WEIGHTS_0", 4), ro = reader("_OUTLINE", 1);
         if (!error.empty()) return fail(error);
         const auto base = static_cast<uint32_t>(model->vertices.size());
         for (size_t k = 0; k < rp.count(); ++k) {
@@ -220,6 +220,7 @@ std::shared_ptr<Model> Model::fromGlb(const std::vector<uint8_t>& bytes, const s
             v.position = {rp.get(k, 0), rp.get(k, 1), rp.get(k, 2)};
             if (rn) v.normal = {rn->get(k, 0), rn->get(k, 1), rn->get(k, 2)};
             if (ruv) v.uv = {ruv->get(k, 0), 1.f - ruv->get(k, 1)}; // glTF's v runs down the image
+            if (ro) v.outline = std::clamp(ro->get(k, 0), 0.f, 4.f);
             if (rj && rw && skinIndex >= 0) {
                 for (int q = 0; q < 4; ++q)
                     v.joints[static_cast<size_t>(q)] =

@@ -24,6 +24,7 @@ struct ModelVertex {
     Vec2 uv{0};
     std::array<uint8_t, 4> joints{0, 0, 0, 0};
     Vec4 weights{1, 0, 0, 0};
+    float outline = 1; // the ink outline's width here ("_OUTLINE"; 0 for the features of a face)
 };
 
 class Model : public std::enable_shared_from_this<Model> {

@@ -86,7 +86,8 @@ TEST_F(UnitModels, ABoneThatMovesCarriesTheSkinItHolds) {
     ASSERT_TRUE(body->jointMatrices(joints));
     const eng::Model& m = *body->model;
     auto index = [&](const char* name) {
-        return static_cast<size_t>(std::find(m.jointNames.begin(), m.jointNames.end(), name) - m.jointNames.begin());
+        return static_cast<size_t>(std::find(m.jointNames.begin(), m.jointNames.end(), name) -
+                                   m.jointNames.begin());
     };
     size_t hand = index("Hand_R"), foot = index("Foot_R");
     ASSERT_LT(hand, m.jointNames.size());

@@ -68,7 +68,7 @@ class Builder:
     def skin(self, weights):
         return {self.bones[b]: w for b, w in weights.items()}
 
-    def grid(self, rows, skins, centres, mat):
+    def grid(self, rows, skins, centres, mat, ink=1.0):
         """rows: rings of points (each the same length, closed around); skins and centres per row
         (the centre says which way is out); mat: a material name, or a function of a triangle's
         centre giving one."""
@@ -86,7 +86,7 @@ class Builder:
                 elif _dot(n, out) < 0:
                     n = (-n[0], -n[1], -n[2])
                 line.append(m.vertex(tuple(round(x, 5) for x in p), tuple(round(x, 5) for x in n),
-                                     (j / s, i / max(len(rows) - 1, 1)), self.skin(skins[i])))
+                                     (j / s, i / max(len(rows) - 1, 1)), self.skin(skins[i]), ink))
             ids.append(line)
         for i in range(len(rows) - 1):
             for j in range(s):
@@ -102,7 +102,7 @@ class Builder:
                         tri = (tri[0], tri[2], tri[1])
                     m.triangle(name, *tri)
 
-    def ellipsoid(self, c, r, weights, mat, rows=8, cols=12, tilt=0.0, clamp_y=None, lat0=None):
+    def ellipsoid(self, c, r, weights, mat, rows=8, cols=12, tilt=0.0, clamp_y=None, lat0=None, ink=1.0):
         """lat0: a function of the longitude (0 at the front, +z) giving the lowest latitude: a cap."""
         out = []
         for i in range(rows + 1):
@@ -119,7 +119,7 @@ class Builder:
                     p = (p[0], max(p[1], clamp_y), p[2])
                 ring.append(p)
             out.append(ring)
-        self.grid(out, [weights] * len(out), [c] * len(out), mat)
+        self.grid(out, [weights] * len(out), [c] * len(out), mat, ink)
 
     def tube(self, rings, cols=12):
         """rings: (centre, rx, rz, weights, material of the band above) stacked along y."""
@@ -140,7 +140,7 @@ class Builder:
             return rings[-1][4]
         self.grid(rows, skins, centres, mat)
 
-    def rod(self, a, b, r0, r1, weights, mat, rings=4, cols=8):
+    def rod(self, a, b, r0, r1, weights, mat, rings=4, cols=8, ink=1.0):
         """A tapering rod from a to b (spikes, a ponytail), closed at b."""
         d = _unit(_sub(b, a))
         side = _unit(_cross(d, (0.0, 0.0, 1.0))) or _unit(_cross(d, (1.0, 0.0, 0.0)))
@@ -155,7 +155,7 @@ class Builder:
                          for j in range(cols)])
         rows.append([b] * cols)
         centres = [tuple(a[k] + (b[k] - a[k]) * min(i / rings, 1) for k in range(3)) for i in range(rings + 2)]
-        self.grid(rows, [weights] * len(rows), centres, mat)
+        self.grid(rows, [weights] * len(rows), centres, mat, ink)
 
 
 # Outfits: sleeves (none, short, long), legs (long, shorts), gloves, brows (calm, stern, angry).
@@ -176,13 +176,14 @@ def _face(b, brows):
     head = {"Head": 1.0}
     cx, cy, cz = HEAD
     for s in (1, -1):
-        b.ellipsoid((s * 0.039, cy + 0.012, 0.09), (0.023, 0.018, 0.014), head, "Eye", rows=4, cols=8)
-        b.ellipsoid((s * 0.037, cy + 0.011, 0.101), (0.011, 0.013, 0.007), head, "Dark", rows=4, cols=8)
+        b.ellipsoid((s * 0.039, cy + 0.012, 0.09), (0.023, 0.018, 0.014), head, "Eye", rows=4, cols=8, ink=0.0)
+        b.ellipsoid((s * 0.037, cy + 0.011, 0.101), (0.011, 0.013, 0.007), head, "Dark", rows=4, cols=8, ink=0.0)
         tilt = {"calm": 0.0, "stern": -0.12, "angry": -0.38}[brows] * s
-        b.ellipsoid((s * 0.041, cy + 0.043, 0.1), (0.027, 0.007, 0.009), head, "Hair", rows=3, cols=6, tilt=tilt)
-        b.ellipsoid((s * 0.103, cy + 0.0, 0.0), (0.016, 0.03, 0.022), head, "Skin", rows=4, cols=6)
-    b.ellipsoid((0.0, cy - 0.013, 0.11), (0.014, 0.022, 0.016), head, "Skin", rows=4, cols=6)
-    b.ellipsoid((0.0, cy - 0.058, 0.097), (0.03, 0.007, 0.009), head, "Mouth", rows=3, cols=8)
+        b.ellipsoid((s * 0.041, cy + 0.043, 0.1), (0.027, 0.007, 0.009), head, "Hair", rows=3, cols=6, tilt=tilt,
+                    ink=0.0)
+        b.ellipsoid((s * 0.103, cy + 0.0, 0.0), (0.016, 0.03, 0.022), head, "Skin", rows=4, cols=6, ink=0.0)
+    b.ellipsoid((0.0, cy - 0.013, 0.11), (0.014, 0.022, 0.016), head, "Skin", rows=4, cols=6, ink=0.0)
+    b.ellipsoid((0.0, cy - 0.058, 0.097), (0.03, 0.007, 0.009), head, "Mouth", rows=3, cols=8, ink=0.0)
 
 
 def _hairline(front, side, back):

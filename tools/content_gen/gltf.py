@@ -12,13 +12,14 @@ ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER = 34962, 34963
 
 
 class Mesh:
-    """Vertices (position, normal, uv, four joints and weights) and, per material, triangles."""
+    """Vertices (position, normal, uv, four joints and weights, outline width) and, per material, triangles."""
 
     def __init__(self):
-        self.pos, self.nrm, self.uv, self.joints, self.weights = [], [], [], [], []
+        self.pos, self.nrm, self.uv, self.joints, self.weights, self.ink = [], [], [], [], [], []
         self.tris = {}  # material name -> flat list of vertex indices
 
-    def vertex(self, p, n, uv=(0.0, 0.0), skin=None):
+    def vertex(self, p, n, uv=(0.0, 0.0), skin=None, ink=1.0):
+        self.ink.append(ink)
         self.pos.append(p)
         self.nrm.append(n)
         self.uv.append(uv)
@@ -72,6 +73,9 @@ def write_glb(mesh, materials, skeleton=None, name="Body"):
     attrs = {"POSITION": accessor(add(f32(mesh.pos), ARRAY_BUFFER), FLOAT, n, "VEC3", _r(mn), _r(mx)),
              "NORMAL": accessor(add(f32(mesh.nrm), ARRAY_BUFFER), FLOAT, n, "VEC3"),
              "TEXCOORD_0": accessor(add(f32(mesh.uv), ARRAY_BUFFER), FLOAT, n, "VEC2")}
+    if any(k != 1.0 for k in mesh.ink):
+        # How wide the ink outline is drawn at each vertex (0: none, for the features of a face).
+        attrs["_OUTLINE"] = accessor(add(f32([(k,) for k in mesh.ink]), ARRAY_BUFFER), FLOAT, n, "SCALAR")
     if skeleton:
         jb = b"".join(struct.pack("<4B", *j) for j in mesh.joints)
         attrs["JOINTS_0"] = accessor(add(jb, ARRAY_BUFFER), UBYTE, n, "VEC4")

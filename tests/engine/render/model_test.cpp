@@ -56,14 +56,20 @@ std::vector<uint8_t> triangleBin() {
 
 nlohmann::json triangleDoc(nlohmann::json buffer) {
     return {{"asset", {{"version", "2.0"}}},
-            {"meshes", {{{"primitives", {{{"attributes", {{"POSITION", 0}}}, {"indices", 1}, {"material", 0}}}}}}},
+            {"meshes",
+             {{{"primitives", {{{"attributes", {{"POSITION", 0}}}, {"indices", 1}, {"material", 0}}}}}}},
             {"materials", {{{"name", "Red"}, {"pbrMetallicRoughness", {{"baseColorFactor", {1, 0, 0, 1}}}}}}},
             {"accessors",
-             {{{"bufferView", 0}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}, {"min", {0, 0, 0}},
+             {{{"bufferView", 0},
+               {"componentType", 5126},
+               {"count", 3},
+               {"type", "VEC3"},
+               {"min", {0, 0, 0}},
                {"max", {1, 1, 0}}},
               {{"bufferView", 1}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}}}},
-            {"bufferViews", {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}},
-                             {{"buffer", 0}, {"byteOffset", 36}, {"byteLength", 6}}}},
+            {"bufferViews",
+             {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}},
+              {{"buffer", 0}, {"byteOffset", 36}, {"byteLength", 6}}}},
             {"buffers", {buffer}}};
 }
 
@@ -105,11 +111,12 @@ TEST(ModelFile, BrokenFilesAreErrorsWithTheirReason) {
 
 TEST(ModelFile, AFileIsNeverLetReadAnotherFile) {
     // A buffer that names a file on disk instead of carrying its bytes: a file that would do.
-    auto file = std::filesystem::temp_directory_path() / ("fistline-model-" + std::to_string(::getpid()) + ".bin");
+    auto file =
+        std::filesystem::temp_directory_path() / ("fistline-model-" + std::to_string(::getpid()) + ".bin");
     {
         auto bin = triangleBin();
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bin.data()),
-                                                    static_cast<std::streamsize>(bin.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bin.data()), static_cast<std::streamsize>(bin.size()));
     }
     LoadContext c("outside.glb");
     auto doc = triangleDoc({{"byteLength", 44}, {"uri", file.string()}});

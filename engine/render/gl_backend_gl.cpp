@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -67,6 +69,8 @@ void main() {
 }
 )";
 
+// The light, fog and haze colours come in linear already; a square and a square root stand for
+// the sRGB curve, close enough for a stylised picture and cheap on a software renderer.
 const char* kMeshFs = R"(#version 330 core
 precision highp float;
 in vec3 vNormal;
@@ -91,46 +95,49 @@ uniform float uOutline;
 uniform vec3 uInk;
 uniform float uBandSharp; // 1 for units' hard toon bands, less for scenery
 out vec4 frag;
-vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
-vec3 toSrgb(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
-float band(float d, float at, float soft) { return smoothstep(at - soft, at + soft, d); }
 void main() {
-    vec4 base = texture(uTex, vUv) * uColor;
     if (uOutline > 0.0) {
         frag = vec4(uInk, 1.0);
         return;
     }
-    vec3 c = toLinear(base.rgb);
+    vec4 base = texture(uTex, vUv) * uColor;
+    vec3 albedo = base.rgb * base.rgb;
+    vec3 c = albedo;
     vec3 toEye = uCameraPos - vWorld;
     float dist = length(toEye);
     vec3 v = toEye / max(dist, 1e-4);
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
         // Thin shapes (planes, quads) are lit on the side the camera sees.
-        if (dot(n, v) < 0.0) n = -n;
+        float nv = dot(n, v);
+        if (nv < 0.0) {
+            n = -n;
+            nv = -nv;
+        }
         float soft = mix(0.25, 0.03, uBandSharp);
-        vec3 light = toLinear(uAmbient);
+        vec3 light = uAmbient;
         vec3 key = vec3(0.0);
         for (int i = 0; i < 4; ++i) {
             if (i >= uLightCount) break;
             float d = max(dot(n, -uLightDir[i]), 0.0);
-            float t = 0.45 * band(d, 0.08, soft) + 0.55 * band(d, 0.45, soft);
-            light += toLinear(uLightColor[i]) * t;
-            key += toLinear(uLightColor[i]);
+            float t = 0.45 * smoothstep(0.08 - soft, 0.08 + soft, d) + 0.55 * smoothstep(0.45 - soft, 0.45 + soft, d);
+            light += uLightColor[i] * t;
+            key += uLightColor[i];
         }
         c *= light;
         // Rim: a bright edge where the surface turns away, so units stand out from dark ground.
-        float rim = band(1.0 - max(dot(n, v), 0.0), 0.62, soft * 0.6 + 0.02) * (0.25 + 0.35 * uBandSharp);
-        c += rim * (toLinear(base.rgb) * 0.5 + 0.5) * max(key, vec3(0.35)) * 0.6;
+        float rs = soft * 0.6 + 0.02;
+        float rim = smoothstep(0.62 - rs, 0.62 + rs, 1.0 - nv) * (0.25 + 0.35 * uBandSharp);
+        c += rim * (albedo * 0.5 + 0.5) * max(key, vec3(0.35)) * 0.6;
     }
     c = mix(c, vec3(1.0), uFlash);
     if (uFog == 1) {
         float f = clamp((uFogRange.y - dist) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
-        c = mix(toLinear(uFogColor), c, f);
+        c = mix(uFogColor, c, f);
     }
     float h = clamp((dist - uHazeRange.x) / max(uHazeRange.y - uHazeRange.x, 1e-4), 0.0, 1.0);
-    c = mix(c, toLinear(uHaze), h * 0.6);
-    frag = vec4(toSrgb(c), uBlend == 1 ? base.a : 1.0);
+    c = mix(c, uHaze, h * 0.6);
+    frag = vec4(sqrt(max(c, vec3(0.0))), uBlend == 1 ? base.a : 1.0);
 }
 )";
 
@@ -493,6 +500,7 @@ struct GlRenderBackend::Impl {
     }
 
     ~Impl() {
+        dropMsaa();
         for (auto& [k, m] : meshes) {
             glDeleteVertexArrays(1, &m.vao);
             glDeleteBuffers(1, &m.vbo);
@@ -631,8 +639,79 @@ struct GlRenderBackend::Impl {
 
     // ---- the 3D frame ----
 
-    void clear() {
+    // Multisampled edges: the scene is drawn into a multisampled buffer and resolved into the
+    // window before the UI. Off on a software renderer, where every sample costs CPU time, unless
+    // FISTLINE_MSAA=N asks (0 turns it off anywhere).
+    int msaa = -1; // -1: not decided yet
+    GLuint msaaFbo = 0, msaaColour = 0, msaaDepth = 0;
+    int msaaW = 0, msaaH = 0;
+    bool resolvePending = false;
+
+    int samples() {
+        if (msaa >= 0) return msaa;
+        const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        bool software = r && (std::strstr(r, "llvmpipe") || std::strstr(r, "softpipe"));
+        msaa = software ? 0 : 4;
+        if (const char* e = std::getenv("FISTLINE_MSAA")) msaa = std::clamp(std::atoi(e), 0, 8);
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        msaa = std::min(msaa, static_cast<int>(most));
+        if (msaa == 1) msaa = 0;
+        return msaa;
+    }
+
+    void dropMsaa() {
+        if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+        GLuint rbs[] = {msaaColour, msaaDepth};
+        glDeleteRenderbuffers(2, rbs);
+        msaaFbo = msaaColour = msaaDepth = 0;
+        msaaW = msaaH = 0;
+    }
+
+    // Binds the buffer the scene goes into: the multisampled one when there is one.
+    void bindSceneTarget() {
+        if (samples() == 0) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return;
+        }
+        if (!msaaFbo || msaaW != width || msaaH != height) {
+            dropMsaa();
+            glGenFramebuffers(1, &msaaFbo);
+            glGenRenderbuffers(1, &msaaColour);
+            glGenRenderbuffers(1, &msaaDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, msaaColour);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa, GL_RGBA8, width, height);
+            glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa, GL_DEPTH_COMPONENT24, width, height);
+            glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColour);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+            msaaW = width;
+            msaaH = height;
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                traceWarning("no multisampled drawing: the buffer is incomplete");
+                dropMsaa();
+                msaa = 0;
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                return;
+            }
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+        resolvePending = true;
+    }
+
+    // The scene into the window, before anything is drawn over it.
+    void resolve() {
+        if (!resolvePending) return;
+        resolvePending = false;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    void clear() {
+        bindSceneTarget();
         glViewport(0, 0, width, height);
         glDepthMask(GL_TRUE);
         glDisable(GL_SCISSOR_TEST);
@@ -676,14 +755,16 @@ struct GlRenderBackend::Impl {
         glUseProgram(meshProgram);
         glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform1i(mu.tex, 0);
-        glUniform3f(mu.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+        auto lin = [](float v) { return v * v; }; // as the shader's sRGB curve
+        glUniform3f(mu.ambient, lin(frame.ambient.r), lin(frame.ambient.g), lin(frame.ambient.b));
         int n = static_cast<int>(std::min<size_t>(frame.lights.size(), 4));
         Vec3 dirs[4], cols[4];
         for (int i = 0; i < n; ++i) {
             const LightDraw& l = frame.lights[i];
             float len = glm::length(l.direction);
             dirs[i] = len > 1e-6f ? l.direction / len : Vec3(0, -1, 0);
-            cols[i] = Vec3(l.color.r, l.color.g, l.color.b) * l.intensity;
+            Vec3 c = Vec3(l.color.r, l.color.g, l.color.b) * l.intensity;
+            cols[i] = c * c;
         }
         glUniform1i(mu.lightCount, n);
         if (n > 0) {
@@ -692,10 +773,10 @@ struct GlRenderBackend::Impl {
         }
         glUniform3fv(mu.cameraPos, 1, glm::value_ptr(frame.cameraPosition));
         glUniform1i(mu.fog, frame.fog ? 1 : 0);
-        glUniform3f(mu.fogColor, frame.fogColor.r, frame.fogColor.g, frame.fogColor.b);
+        glUniform3f(mu.fogColor, lin(frame.fogColor.r), lin(frame.fogColor.g), lin(frame.fogColor.b));
         glUniform2f(mu.fogRange, frame.fogStart, frame.fogEnd);
         Color haze = hazeColour();
-        glUniform3f(mu.haze, haze.r, haze.g, haze.b);
+        glUniform3f(mu.haze, lin(haze.r), lin(haze.g), lin(haze.b));
         glUniform2f(mu.hazeRange, 12.f, 48.f);
         glUniform3f(mu.ink, 0.05f, 0.04f, 0.06f);
         glUniform1f(mu.outline, 0);
@@ -1173,10 +1254,13 @@ void GlRenderBackend::draw(const DrawList& list) {
     m.drawEffects(list, viewProj);
 }
 
-void GlRenderBackend::endFrame() {}
+void GlRenderBackend::endFrame() {
+    if (impl_) impl_->resolve();
+}
 
 void GlRenderBackend::drawUi(const UiDrawList& list) {
     if (!impl_) return;
+    impl_->resolve();
     impl_->beginUi();
     impl_->drawList(list);
     glBindVertexArray(0);
@@ -1190,6 +1274,7 @@ void GlRenderBackend::drawOverlay(const UiDrawList& overlay) {
         m.frame = FrameInfo{};
         m.clear();
     }
+    m.resolve();
     m.beginUi();
     m.drawList(overlay);
     glBindVertexArray(0);

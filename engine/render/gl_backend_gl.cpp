@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -580,20 +581,23 @@ struct GlRenderBackend::Impl {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
                      m.indices.data(), GL_STATIC_DRAW);
-        const GLsizei s = sizeof(ModelVertex);
-        auto at = [](size_t off) { return reinterpret_cast<void*>(off); };
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s, at(offsetof(ModelVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, s, at(offsetof(ModelVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, s, at(offsetof(ModelVertex, uv)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_FALSE, s, at(offsetof(ModelVertex, joints)));
-        glEnableVertexAttribArray(4);
-        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, s, at(offsetof(ModelVertex, weights)));
-        glEnableVertexAttribArray(5);
-        glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, s, at(offsetof(ModelVertex, outline)));
+        struct Attribute {
+            GLint size;
+            GLenum type;
+            size_t offset;
+        };
+        const Attribute attributes[] = {{3, GL_FLOAT, offsetof(ModelVertex, position)},
+                                        {3, GL_FLOAT, offsetof(ModelVertex, normal)},
+                                        {2, GL_FLOAT, offsetof(ModelVertex, uv)},
+                                        {4, GL_UNSIGNED_BYTE, offsetof(ModelVertex, joints)},
+                                        {4, GL_FLOAT, offsetof(ModelVertex, weights)},
+                                        {1, GL_FLOAT, offsetof(ModelVertex, outline)}};
+        for (GLuint i = 0; i < std::size(attributes); ++i) {
+            const Attribute& a = attributes[i];
+            glEnableVertexAttribArray(i);
+            glVertexAttribPointer(i, a.size, a.type, GL_FALSE, sizeof(ModelVertex),
+                                  reinterpret_cast<void*>(a.offset));
+        }
         glBindVertexArray(0);
         return &(models[&m] = g);
     }

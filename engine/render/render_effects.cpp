@@ -90,7 +90,7 @@ void RenderEffects::build(double now, std::vector<EffectSprite>& out) {
         float t = static_cast<float>((now - i.start) / kImpactLife);
         float s = i.strength;
         // A burst that swells fast and fades, over a wider, fainter halo.
-        float swell = std::min(1.f, t * 6.f);
+        float swell = std::min(1.f, t * 12.f);
         float fade = (1 - t) * (1 - t);
         Color core = mix(white, gold, t);
         core.a = fade;
@@ -113,7 +113,7 @@ void RenderEffects::build(double now, std::vector<EffectSprite>& out) {
             Vec3 p = i.at + v * age;
             Color c = mix(white, ember, t);
             c.a = 1 - t;
-            out.push_back({EffectSprite::Kind::Spark, p, v * (0.035f + 0.02f * s), 0.03f + 0.025f * s, c});
+            out.push_back({EffectSprite::Kind::Spark, p, v * (0.05f + 0.03f * s), 0.04f + 0.03f * s, c});
         }
     }
     for (const Impact& d : dusts_) {

@@ -93,3 +93,15 @@ def shape(name, pos, mesh, color, rotation=None, children=None, extra=None):
 def collider(name, pos, size, layer="Environment"):
     return {"name": name, "layer": layer, "position": r3(pos),
             "components": [{"type": "BoxCollider", "size": r3(size)}]}
+
+
+def blob_shadow():
+    """A unit's soft shadow on the ground, under its hips (SimpleBlobShadow keeps it there): a flat disc
+    whose top takes the round texture."""
+    return {"name": "BlobShadow",
+            "components": [{"type": "MeshRenderer", "mesh": {"shape": "cylinder", "radius": 0.34, "height": 0.01},
+                            "materials": [{"color": "#ffffffe0", "shading": "transparent",
+                                           "textures": [{"name": "_MainTex",
+                                                         "texture": {"asset": "Textures/BlobShadow"}}]}]},
+                           {"type": "SimpleBlobShadow", "FollowBone": {"ref": "Model/Hips"}, "BlobShadowSize": 1,
+                            "DistanceScale": 3, "Yoffset": 0.02, "GroundLayerMask": ["Environment"]}]}

@@ -8,7 +8,7 @@ import json
 import os
 
 from . import bodies
-from .common import RESOURCES
+from .common import RESOURCES, blob_shadow
 
 # Rig colours a recolour swaps: shirt, trousers, skin, shoes.
 SHIRT, TROUSERS, SKIN, SHOES = "#3060c0", "#303848", "#d8a880", "#202020"
@@ -135,6 +135,8 @@ def _variant(name, base, hp, blows, defend, scale, colours, extra, display=None,
                 # It waits in its arena until the fighter is inside.
                 c["sightDistance"] = 6
     model = t["children"][0]
+    if not any(c["name"] == "BlobShadow" for c in t["children"]):
+        t["children"].append(blob_shadow())
     model["copyOf"] = "Rigs/Enemies/" + name
     model["scale"] = list(scale)
     for comp in model["components"]:

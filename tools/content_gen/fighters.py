@@ -8,7 +8,7 @@ import json
 import os
 
 from . import bodies
-from .common import RESOURCES, shape
+from .common import RESOURCES, blob_shadow, shape
 
 SHIRT, TROUSERS, SKIN, SHOES = "#3060c0", "#303848", "#d8a880", "#202020"
 
@@ -106,11 +106,7 @@ def fighter_template(k, f):
          "HitEffect": {"asset": "Effects/HitSparks"}, "DefendEffect": {"asset": "Effects/HitSparks"}}]
     model = {"name": "Model", "copyOf": "Rigs/Fighters/Fighter%d" % k, "rotation": [0, -90, 0],
              "scale": [1, f[7][1], 1], "components": model_components}
-    shadow = {"name": "BlobShadow",
-              "components": [{"type": "MeshRenderer", "mesh": {"shape": "cylinder", "radius": 0.3, "height": 0.01},
-                              "materials": [{"color": "#00000060", "shading": "transparent"}]},
-                             {"type": "SimpleBlobShadow", "FollowBone": {"ref": "Model/Hips"}, "BlobShadowSize": 1,
-                              "DistanceScale": 3, "Yoffset": 0.02, "GroundLayerMask": ["Environment"]}]}
+    shadow = blob_shadow()
     walk = round(3 * (0.9 + 0.1 * speed), 2)
     return {"kind": "template", "name": "Fighter%d" % k, "tag": "Player", "layer": "Player", "components": [
         {"type": "Rigidbody", "mass": 1, "freezeRotationX": True, "freezeRotationY": True, "freezeRotationZ": True},

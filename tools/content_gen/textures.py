@@ -12,12 +12,13 @@ SIZE = 128
 
 
 def png(width, height, rows):
-    """rows: height lists of width (r, g, b) tuples, 0-255."""
+    """rows: height lists of width (r, g, b) or (r, g, b, a) tuples, 0-255."""
     raw = b"".join(b"\0" + bytes(c for px in row for c in px) for row in rows)
+    kind = 6 if len(rows[0][0]) == 4 else 2
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, kind, 0, 0, 0)) +
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
@@ -137,19 +138,20 @@ def canvas(x, y):
 
 
 def blob(x, y):
-    # The soft ground shadow: dark in the middle, clear at the rim (its alpha is the material's).
+    # The soft ground shadow under a unit: black, most opaque in the middle, clear at the rim.
     d = math.hypot(x - 31.5, y - 31.5) / 32
-    return _grey(255 * min(1.0, max(0.0, (d - 0.2) / 0.8)))
+    a = (1.0 - min(1.0, max(0.0, (d - 0.2) / 0.8))) ** 0.7
+    return (0, 0, 0, _c(255 * a))
 
 
 IMAGES = {"Brick": (brick, SIZE, SIZE), "Concrete": (concrete, SIZE, SIZE), "Paving": (paving, SIZE, SIZE),
           "Asphalt": (asphalt, SIZE, SIZE), "Windows": (window, SIZE, SIZE), "Sign": (sign, 2 * SIZE, SIZE // 2),
-          "Roof": (roof, SIZE, SIZE), "Canvas": (canvas, SIZE, SIZE)}
+          "Roof": (roof, SIZE, SIZE), "Canvas": (canvas, SIZE, SIZE), "BlobShadow": (blob, 64, 64)}
 
 
 def texture(name, filt="linear"):
-    return {"kind": "texture", "pattern": "image", "image": "Textures/Images/" + name, "wrap": "repeat",
-            "filter": filt}
+    return {"kind": "texture", "pattern": "image", "image": "Textures/Images/" + name,
+            "wrap": "clamp" if name == "BlobShadow" else "repeat", "filter": filt}
 
 
 def generate(out):

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace eng {
@@ -14,6 +15,7 @@ class Transform;
 class World;
 class Collider;
 struct Contact;
+struct TypeBucket;
 template <class T> class Reflect;
 
 class Component : public Object {
@@ -32,7 +34,8 @@ public:
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    // Kept up to date by the world as flags change, so asking costs nothing.
+    bool isActiveAndEnabled() const { return activeAndEnabled_; }
     bool started() const { return started_; }
     bool destroyed() const { return destroyed_; }
 
@@ -112,7 +115,10 @@ private:
     friend class World;
     SceneObject* object_ = nullptr;
     size_t worldIndex_ = SIZE_MAX;
+    uint64_t seq_ = 0;             // order of registration in the world
+    TypeBucket* bucket_ = nullptr; // the world's index entry for this exact type
     bool enabled_ = true;
+    bool activeAndEnabled_ = false; // enabled, not destroyed, on an active object in a world
     bool awoken_ = false;
     bool live_ = false; // onEnable called, onDisable not yet
     bool started_ = false;
@@ -120,5 +126,26 @@ private:
     int routines_ = 0; // live routines owned, so most components skip routine scans
     mutable const TypeInfo* type_ = nullptr;
 };
+
+namespace detail {
+// A small number per searched-for class, for the world's index of types.
+size_t nextTypeQueryId();
+template <class T> size_t typeQueryId() {
+    static const size_t id = nextTypeQueryId();
+    return id;
+}
+template <class T> bool componentIsA(const Component& c) {
+    if constexpr (std::is_base_of_v<T, Component>)
+        return true;
+    else
+        return dynamic_cast<const T*>(&c) != nullptr;
+}
+template <class T> T* componentAs(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<T*>(c);
+    else
+        return dynamic_cast<T*>(c);
+}
+} // namespace detail
 
 } // namespace eng

@@ -5,6 +5,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <ostream>
+#include <utility>
+
 namespace eng {
 
 // ---- Transform ----
@@ -65,6 +68,17 @@ void Transform::setRotation(Quat world) {
 
 Vec3 Transform::transformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
 Vec3 Transform::inverseTransformPoint(Vec3 world) const { return Vec3(worldToLocal() * Vec4(world, 1)); }
+
+// ---- Tag ----
+
+Tag& Tag::operator=(std::string value) {
+    if (value == value_) return *this;
+    std::string before = std::exchange(value_, std::move(value));
+    if (World* w = owner_->world()) w->retag(*owner_, before);
+    return *this;
+}
+
+std::ostream& operator<<(std::ostream& out, const Tag& t) { return out << t.value_; }
 
 // ---- SceneObject ----
 
@@ -218,6 +232,20 @@ Component* SceneObject::addComponent(std::unique_ptr<Component> c) {
         }
     }
     return raw;
+}
+
+Component* SceneObject::firstOfType(size_t queryId, bool (*isA)(const Component&)) const {
+    const auto& q = world_->queryById(queryId, isA);
+    for (auto& c : components_)
+        if (!c->destroyed_ && world_->covers(q, *c)) return c.get();
+    return nullptr;
+}
+
+void SceneObject::forEachOfType(size_t queryId, bool (*isA)(const Component&),
+                                const std::function<void(Component*)>& f) const {
+    const auto& q = world_->queryById(queryId, isA);
+    for (auto& c : components_)
+        if (!c->destroyed_ && world_->covers(q, *c)) f(c.get());
 }
 
 Component* SceneObject::getComponentByName(std::string_view typeName) const {

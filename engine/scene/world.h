@@ -2,12 +2,16 @@
 // The world: every live scene object, the frame loop, time, random numbers, routines, delayed
 // calls, destruction and the engine's systems.
 #include "engine/scene/context.h"
+#include "engine/scene/live_list.h"
 #include "engine/scene/random.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -32,6 +36,15 @@ public:
 
 private:
     World& world_;
+};
+
+// The world's index entry for one exact component type: its active and enabled components in
+// creation order.
+struct TypeBucket {
+    explicit TypeBucket(std::type_index t) : type(t) {}
+    std::type_index type;
+    LiveList<Component> live;
+    Ref<Component> sample; // one of the type, to learn which classes it derives from
 };
 
 struct WorldOptions {
@@ -84,18 +97,31 @@ public:
     // Destroys every root object not marked to survive (a scene change).
     void clearScene();
 
-    // Searches; only active objects and enabled components are found.
+    // Searches; only active objects and enabled components are found, in creation order. The
+    // world keeps them indexed by type and tag, so a search costs what it finds.
     template <class T> T* findObjectOfType() const {
-        for (Component* c : components_)
-            if (c && c->isActiveAndEnabled())
-                if (auto* t = dynamic_cast<T*>(c)) return t;
-        return nullptr;
+        const TypeQuery& q = query<T>();
+        Component* best = nullptr;
+        for (const TypeBucket* b : q.matches)
+            if (Component* c = b->live.first(); c && (!best || c->seq_ < best->seq_)) best = c;
+        return best ? as<T>(best) : nullptr;
     }
     template <class T> std::vector<T*> findObjectsOfType() const {
+        const TypeQuery& q = query<T>();
         std::vector<T*> out;
-        for (Component* c : components_)
-            if (c && c->isActiveAndEnabled())
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (q.matches.size() == 1) {
+            out.reserve(q.matches[0]->live.size());
+            q.matches[0]->live.each([&](Component* c, uint64_t) { out.push_back(as<T>(c)); });
+            return out;
+        }
+        // Several exact types: merged back into creation order.
+        std::vector<std::pair<uint64_t, Component*>> all;
+        for (const TypeBucket* b : q.matches)
+            b->live.each([&](Component* c, uint64_t seq) { all.emplace_back(seq, c); });
+        std::sort(all.begin(), all.end());
+        out.reserve(all.size());
+        for (auto& [seq, c] : all)
+            out.push_back(as<T>(c));
         return out;
     }
     SceneObject* findWithTag(std::string_view tag) const;
@@ -136,6 +162,10 @@ public:
 
     // Internal: membership bookkeeping.
     void registerComponent(Component& c);
+    // A flag the index depends on changed (enabled, active, destroyed; a tag).
+    void refreshIndex(Component& c);
+    void refreshIndex(SceneObject& o);
+    void retag(SceneObject& o, const std::string& before);
     void activateTree(SceneObject& o);
     void deactivateTree(SceneObject& o);
 
@@ -148,6 +178,26 @@ private:
     struct RoutineEntry;
     struct Invocation;
     struct PendingDestroy;
+    // Which exact types a searched-for class covers; decided once per pair of types.
+    struct TypeQuery {
+        bool (*isA)(const Component&);
+        std::vector<const TypeBucket*> matches;
+        std::vector<const TypeBucket*> unknown; // none of the type was at hand to test
+    };
+    struct StringHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+
+    template <class T> static T* as(Component* c) { return detail::componentAs<T>(c); }
+    template <class T> const TypeQuery& query() const {
+        return queryById(detail::typeQueryId<T>(), &detail::componentIsA<T>);
+    }
+    const TypeQuery& queryById(size_t id, bool (*isA)(const Component&)) const;
+    void makeQuery(size_t id, bool (*isA)(const Component&)) const;
+    void settle(TypeQuery& q) const;
+    // Whether c's exact type is one the query covers (SceneObject's getComponent).
+    bool covers(const TypeQuery& q, const Component& c) const;
 
     World(std::unique_ptr<Context> own, Context* borrowed, WorldOptions options);
     void addSystem(std::unique_ptr<System> s, std::type_index type);
@@ -178,6 +228,11 @@ private:
     std::vector<SceneObject*> objects_;  // creation order, null once removed
     std::vector<Component*> components_; // creation order, null once removed
     size_t liveObjects_ = 0;
+    uint64_t nextSeq_ = 1;
+    std::unordered_map<std::type_index, std::unique_ptr<TypeBucket>> buckets_;
+    std::vector<const TypeBucket*> bucketList_;
+    mutable std::vector<std::unique_ptr<TypeQuery>> queries_; // by detail::typeQueryId
+    std::unordered_map<std::string, LiveList<SceneObject>, StringHash, std::equal_to<>> tags_;
     std::vector<SystemEntry> systems_;
     std::vector<System*> systemSnapshot_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;

@@ -276,6 +276,7 @@ void UISystem::addDraws(const UIRect& rt, const UIRect::Frame& f, UiTint tint, U
             d.text = t->text;
             d.fontPx = static_cast<float>(t->fontSize) * std::abs(f.scale.y);
             d.alignment = t->alignment;
+            d.font = t->font;
             if (t->shadow) addShadow(d, out);
         } else {
             continue;
@@ -316,6 +317,20 @@ void UISystem::buildDrawList(UiDrawList& out) const {
     }
 }
 
-void UISystem::render() { buildDrawList(drawList_); }
+const UiDrawList& UISystem::lastDrawList() const {
+    looked_ = true;
+    if (builtAt_ != renderedAt_) {
+        buildDrawList(drawList_);
+        builtAt_ = renderedAt_;
+    }
+    return drawList_;
+}
+
+void UISystem::render() {
+    renderedAt_ = world().time().frameCount;
+    if (!looked_) return;
+    buildDrawList(drawList_);
+    builtAt_ = renderedAt_;
+}
 
 } // namespace eng

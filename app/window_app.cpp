@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/model.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
@@ -21,9 +22,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 
 namespace app {
@@ -58,6 +61,52 @@ std::string pathOf(const eng::SceneObject& o) {
     return p;
 }
 
+// A model's parts, one entry per joint (or one for an unskinned model): where the middle of what
+// the joint carries is drawn, and the colour of the material most of it wears.
+void noteModel(nlohmann::json& out, const eng::DrawItem& item, const eng::DrawList& list,
+               const eng::Camera& cam, int width, int height, const std::string& path,
+               const std::string& tag) {
+    const eng::Model& m = *item.model;
+    const size_t parts = std::max<size_t>(m.jointNames.size(), 1);
+    std::vector<eng::Vec3> sum(parts, eng::Vec3(0));
+    std::vector<int> count(parts, 0);
+    std::vector<std::map<size_t, int>> uses(parts);
+    auto jointOf = [&](const eng::ModelVertex& v) -> size_t { return m.skinned() ? v.joints[0] : 0; };
+    auto posed = [&](const eng::ModelVertex& v) {
+        eng::Vec4 p(v.position, 1);
+        if (m.skinned() && item.firstJoint + jointOf(v) < list.joints.size())
+            p = list.joints[item.firstJoint + jointOf(v)] * p;
+        return eng::Vec3(item.world * p);
+    };
+    for (const auto& v : m.vertices) {
+        size_t k = jointOf(v);
+        if (k >= parts || v.weights[0] < 0.99f) continue;
+        sum[k] += posed(v);
+        ++count[k];
+    }
+    for (const auto& prim : m.primitives)
+        for (uint32_t i = prim.firstIndex; i < prim.firstIndex + prim.indexCount; ++i)
+            if (size_t k = jointOf(m.vertices[m.indices[i]]); k < parts) ++uses[k][prim.material];
+    for (size_t k = 0; k < parts; ++k) {
+        if (!count[k] || uses[k].empty()) continue;
+        size_t mat = std::max_element(uses[k].begin(), uses[k].end(), [](auto& a, auto& b) {
+                         return a.second < b.second;
+                     })->first;
+        const eng::Material* material = item.materials && mat < item.materials->size()
+                                            ? (*item.materials)[mat].get()
+                                            : (mat < m.materials.size() ? m.materials[mat].get() : nullptr);
+        eng::Vec3 v = cam.worldToViewportPoint(sum[k] / static_cast<float>(count[k]));
+        if (v.z <= 0) continue;
+        std::string name = m.skinned() ? m.jointNames[k] : m.name;
+        out.push_back({{"name", name},
+                       {"path", m.skinned() ? path + "/" + name : path},
+                       {"tag", tag},
+                       {"pixel", {v.x * width, (1 - v.y) * height}},
+                       {"depth", v.z},
+                       {"albedo", rgb(albedo(material))}});
+    }
+}
+
 // Beside a screenshot: where the model puts what the frame shows (pixels, origin top left), so a
 // check can look at the right pixels whatever the camera or a replay did.
 std::string writeFrameNotes(const std::filesystem::path& file, eng::World& w, int width, int height) {
@@ -84,9 +133,13 @@ std::string writeFrameNotes(const std::filesystem::path& file, eng::World& w, in
             // Primitive meshes are centred on their object's origin.
             eng::Vec3 v = cam->worldToViewportPoint(eng::Vec3(item.world[3]));
             if (v.z <= 0) continue;
+            const eng::SceneObject& o = item.renderer->object();
+            if (item.model) {
+                noteModel(j["objects"], item, rs->lastDrawList(), *cam, width, height, pathOf(o), o.tag);
+                continue;
+            }
             const eng::Material* m =
                 item.materials && !item.materials->empty() ? (*item.materials)[0].get() : nullptr;
-            const eng::SceneObject& o = item.renderer->object();
             j["objects"].push_back({{"name", o.name},
                                     {"path", pathOf(o)},
                                     {"tag", o.tag},
@@ -195,6 +248,12 @@ struct WindowedRun {
         }
         if (shot && (frame >= lastShot || status != 0)) return false;
         window->swap();
+        // A landed blow holds the picture a moment. The world does not step meanwhile, and the
+        // time held is not game time, so the fight plays the same frames it would without.
+        if (float hold = world.system<eng::RenderSystem>().effects().takeHold(); hold > 0 && !shot && !o.fixedStep) {
+            eng::Window::pace(eng::Window::now(), static_cast<int>(1 / std::min(hold, 0.25f)));
+            last = eng::Window::now();
+        }
         if (app->quitRequested()) return false;
         if (!shot && o.frames && frame >= *o.frames) return false;
         if (o.seconds && session->steppedSeconds() >= *o.seconds - 1e-9) return false;

@@ -10,7 +10,7 @@ set(W ${FISTLINE_WEB_PREFIX})
 # Header-only libraries from the machine, through links: /usr/include itself holds glibc's headers.
 set(host ${CMAKE_BINARY_DIR}/host-include)
 file(MAKE_DIRECTORY ${host})
-foreach(d glm nlohmann fmt CLI)
+foreach(d glm nlohmann fmt CLI tiny_gltf.h)
   if(NOT EXISTS ${host}/${d})
     file(CREATE_LINK /usr/include/${d} ${host}/${d} SYMBOLIC)
   endif()
@@ -33,6 +33,16 @@ web_lib(web_zlib INCLUDES ${W}/include LIBS ${W}/lib/libz.a)
 web_lib(PNG::PNG INCLUDES ${W}/include LIBS ${W}/lib/libpng16.a web_zlib)
 web_lib(PkgConfig::SNDFILE INCLUDES ${W}/include LIBS ${W}/lib/libsndfile.a)
 web_lib(Threads::Threads)
+# Debian ships glTF's reader as a shared library; here its one header is compiled in, with our own
+# PNG decoder for embedded pictures (engine/render/model.cpp) in place of stb's.
+file(WRITE ${CMAKE_BINARY_DIR}/tiny_gltf_impl.cpp
+  "#include <nlohmann/json.hpp>\n#define TINYGLTF_IMPLEMENTATION\n#define TINYGLTF_NO_INCLUDE_JSON\n"
+  "#define TINYGLTF_NO_STB_IMAGE\n#define TINYGLTF_NO_STB_IMAGE_WRITE\n#define TINYGLTF_NO_EXTERNAL_IMAGE\n"
+  "#include <tiny_gltf.h>\n")
+add_library(web_tinygltf STATIC ${CMAKE_BINARY_DIR}/tiny_gltf_impl.cpp)
+target_include_directories(web_tinygltf SYSTEM PUBLIC ${host})
+target_compile_options(web_tinygltf PRIVATE -fwasm-exceptions)
+web_lib(TinyGLTF::TinyGLTF INCLUDES ${host} LIBS web_tinygltf)
 # By path: -lSDL2_mixer would ask emscripten for its own port, which downloads.
 web_lib(PkgConfig::SDL2 INCLUDES ${W}/include/SDL2
   LIBS ${W}/lib/libSDL2_mixer.a ${W}/lib/libSDL2_ttf.a ${W}/lib/libfreetype.a ${W}/lib/libSDL2.a web_zlib)

@@ -7,7 +7,7 @@
 """
 import sys
 
-from content_gen import enemies, fighters, levels, sounds
+from content_gen import enemies, fighters, levels, sounds, textures
 from content_gen.common import Output
 
 
@@ -16,6 +16,7 @@ def build():
     enemies.generate(out)
     fighters.generate(out)
     levels.generate(out)
+    textures.generate(out)
     items = sounds.generate(out, fighters.voices())
     out.put("AudioPlayer", {"kind": "template", "name": "AudioPlayer", "components": [
         {"type": "AudioSource", "playOnAwake": False, "output": "SFX"}, {"type": "AudioPlayer", "AudioList": items}]})

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -216,6 +217,35 @@ std::shared_ptr<void> Resources::loadErased(std::string_view path, std::type_ind
         c.traceErrors();
         if (outer) outer->error(fmt::format("cannot load \"{}\"", std::string(path)));
         failed_.insert(key);
+        return nullptr;
+    }
+    cache_[key] = result;
+    return result;
+}
+
+std::shared_ptr<void> Resources::loadFileErased(std::string_view path, std::string_view extension,
+                                                std::type_index type, const FileLoader& make,
+                                                LoadContext* outer) {
+    auto key = std::make_pair(std::string(path) + std::string(extension), type);
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    auto file = resolve(path, extension);
+    auto missing = [&](const std::string& why) -> std::shared_ptr<void> {
+        trace("resource \"{}{}\" {}", std::string(path), std::string(extension), why);
+        if (outer)
+            outer->error(
+                fmt::format("cannot load \"{}{}\": {}", std::string(path), std::string(extension), why));
+        return nullptr;
+    };
+    if (!file) return missing("is not a path inside the content");
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) return missing("not found");
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    LoadContext c(file->string(), this);
+    auto result = make(bytes, c);
+    if (!c.ok() || !result) {
+        c.traceErrors();
+        if (outer)
+            outer->error(fmt::format("cannot load \"{}{}\"", std::string(path), std::string(extension)));
         return nullptr;
     }
     cache_[key] = result;

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <vector>
 
 namespace eng {
 
@@ -55,6 +56,12 @@ public:
     template <class T> std::shared_ptr<T> load(std::string_view path) {
         return std::static_pointer_cast<T>(loadErased(path, typeid(T), nullptr));
     }
+    // A file that is not JSON ("<path><extension>": a model, an image), read whole and made into
+    // an asset by make; cached like the others. Nothing (traced, and in outer) when it cannot be.
+    using FileLoader =
+        std::function<std::shared_ptr<void>(const std::vector<uint8_t>& bytes, LoadContext& c)>;
+    std::shared_ptr<void> loadFileErased(std::string_view path, std::string_view extension,
+                                         std::type_index type, const FileLoader& make, LoadContext* outer);
     // A text file "<path>.txt".
     std::optional<std::string> loadText(std::string_view path) const;
     void clearCache() {

@@ -4,6 +4,7 @@
 #include "engine/render/gl.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/model.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/trace.h"
@@ -17,6 +18,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -26,27 +30,50 @@ namespace {
 
 // ---- shaders ----
 
+// Lit meshes, primitive or model, skinned when uSkinned is set. Colours in content are sRGB: they
+// are lit in linear light and written back as sRGB. Toon bands, a rim light and haze give the one
+// look; uOutline > 0 draws the ink outline (back faces pushed out along their normals).
+// GLSL 3.30 that also compiles as GLSL ES 3.00 behind a "#version 300 es" preamble.
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aJoints;
+layout(location = 4) in vec4 aWeights;
+layout(location = 5) in float aOutline;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec4 uUvTransform; // scale xy, offset zw
+uniform int uSkinned;
+uniform mat4 uJoints[32];
+uniform float uOutline;
+uniform vec3 uCameraPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 p = vec4(aPos, 1.0);
+    vec3 n = aNormal;
+    if (uSkinned == 1) {
+        mat4 skin = aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
+                    aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
+        p = skin * p;
+        n = mat3(skin) * n;
+    }
+    vec4 w = uModel * p;
+    vNormal = normalize(uNormalMat * n);
+    if (uOutline > 0.0) w.xyz += vNormal * (uOutline * aOutline) * max(length(uCameraPos - w.xyz), 1.0);
     vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     gl_Position = uViewProj * w;
 }
 )";
 
+// The light, fog and haze colours come in linear already; a square and a square root stand for
+// the sRGB curve, close enough for a stylised picture and cheap on a software renderer.
 const char* kMeshFs = R"(#version 330 core
+precision highp float;
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
@@ -62,24 +89,56 @@ uniform vec3 uCameraPos;
 uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+uniform vec3 uHaze;     // the far colour the picture fades toward
+uniform vec2 uHazeRange;
+uniform float uFlash;
+uniform float uOutline;
+uniform vec3 uInk;
+uniform float uBandSharp; // 1 for units' hard toon bands, less for scenery
 out vec4 frag;
 void main() {
+    if (uOutline > 0.0) {
+        frag = vec4(uInk, 1.0);
+        return;
+    }
     vec4 base = texture(uTex, vUv) * uColor;
-    vec3 c = base.rgb;
+    vec3 albedo = base.rgb * base.rgb;
+    vec3 c = albedo;
+    vec3 toEye = uCameraPos - vWorld;
+    float dist = length(toEye);
+    vec3 v = toEye / max(dist, 1e-4);
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
         // Thin shapes (planes, quads) are lit on the side the camera sees.
-        if (dot(n, uCameraPos - vWorld) < 0.0) n = -n;
+        float nv = dot(n, v);
+        if (nv < 0.0) {
+            n = -n;
+            nv = -nv;
+        }
+        float soft = mix(0.25, 0.03, uBandSharp);
         vec3 light = uAmbient;
-        for (int i = 0; i < uLightCount; ++i) light += uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
+        vec3 key = vec3(0.0);
+        for (int i = 0; i < 4; ++i) {
+            if (i >= uLightCount) break;
+            float d = max(dot(n, -uLightDir[i]), 0.0);
+            float t = 0.45 * smoothstep(0.08 - soft, 0.08 + soft, d) + 0.55 * smoothstep(0.45 - soft, 0.45 + soft, d);
+            light += uLightColor[i] * t;
+            key += uLightColor[i];
+        }
         c *= light;
+        // Rim: a bright edge where the surface turns away, so units stand out from dark ground.
+        float rs = soft * 0.6 + 0.02;
+        float rim = smoothstep(0.62 - rs, 0.62 + rs, 1.0 - nv) * (0.25 + 0.35 * uBandSharp);
+        c += rim * (albedo * 0.5 + 0.5) * max(key, vec3(0.35)) * 0.6;
     }
+    c = mix(c, vec3(1.0), uFlash);
     if (uFog == 1) {
-        float d = length(vWorld - uCameraPos);
-        float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+        float f = clamp((uFogRange.y - dist) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
         c = mix(uFogColor, c, f);
     }
-    frag = vec4(c, uBlend == 1 ? base.a : 1.0);
+    float h = clamp((dist - uHazeRange.x) / max(uHazeRange.y - uHazeRange.x, 1e-4), 0.0, 1.0);
+    c = mix(c, uHaze, h * 0.6);
+    frag = vec4(sqrt(max(c, vec3(0.0))), uBlend == 1 ? base.a : 1.0);
 }
 )";
 
@@ -383,8 +442,15 @@ struct GlRenderBackend::Impl {
 
     struct Uniforms {
         GLint model, viewProj, normalMat, uvTransform, tex, color, lit, blend, ambient, lightCount, lightDir,
-            lightColor, cameraPos, fog, fogColor, fogRange;
+            lightColor, cameraPos, fog, fogColor, fogRange, skinned, joints, outline, haze, hazeRange, flash,
+            ink, bandSharp;
     } mu{};
+    struct GpuModel {
+        std::weak_ptr<const Model> source;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+    };
+    std::unordered_map<const Model*, GpuModel> models;
+    std::vector<float> effectVerts;
 
     void init() {
         meshProgram = program(kMeshVs, kMeshFs);
@@ -392,10 +458,11 @@ struct GlRenderBackend::Impl {
         particleProgram = program(kParticleVs, kParticleFs);
         uiProgram = program(kUiVs, kUiFs);
         auto u = [&](const char* n) { return glGetUniformLocation(meshProgram, n); };
-        mu = {u("uModel"),     u("uViewProj"),   u("uNormalMat"), u("uUvTransform"),
-              u("uTex"),       u("uColor"),      u("uLit"),       u("uBlend"),
-              u("uAmbient"),   u("uLightCount"), u("uLightDir"),  u("uLightColor"),
-              u("uCameraPos"), u("uFog"),        u("uFogColor"),  u("uFogRange")};
+        mu = {u("uModel"),     u("uViewProj"),   u("uNormalMat"), u("uUvTransform"), u("uTex"),
+              u("uColor"),     u("uLit"),        u("uBlend"),     u("uAmbient"),     u("uLightCount"),
+              u("uLightDir"),  u("uLightColor"), u("uCameraPos"), u("uFog"),         u("uFogColor"),
+              u("uFogRange"),  u("uSkinned"),    u("uJoints"),    u("uOutline"),     u("uHaze"),
+              u("uHazeRange"), u("uFlash"),      u("uInk"),       u("uBandSharp")};
         glGenVertexArrays(1, &emptyVao);
 
         glGenVertexArrays(1, &particleVao);
@@ -438,7 +505,13 @@ struct GlRenderBackend::Impl {
     }
 
     ~Impl() {
+        dropMsaa();
         for (auto& [k, m] : meshes) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+        }
+        for (auto& [k, m] : models) {
             glDeleteVertexArrays(1, &m.vao);
             glDeleteBuffers(1, &m.vbo);
             glDeleteBuffers(1, &m.ibo);
@@ -489,6 +562,50 @@ struct GlRenderBackend::Impl {
         return meshes.emplace(key, g).first->second;
     }
 
+    const GpuModel* gpuModel(const Model& m) {
+        auto it = models.find(&m);
+        // The same address may be a new model once the old one is gone.
+        if (it != models.end() && !it->second.source.expired() && it->second.source.lock().get() == &m)
+            return &it->second;
+        if (it != models.end()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            models.erase(it);
+        }
+        GpuModel g;
+        g.source = m.weak_from_this();
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(ModelVertex)),
+                     m.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
+                     m.indices.data(), GL_STATIC_DRAW);
+        struct Attribute {
+            GLint size;
+            GLenum type;
+            size_t offset;
+        };
+        const Attribute attributes[] = {{3, GL_FLOAT, offsetof(ModelVertex, position)},
+                                        {3, GL_FLOAT, offsetof(ModelVertex, normal)},
+                                        {2, GL_FLOAT, offsetof(ModelVertex, uv)},
+                                        {4, GL_UNSIGNED_BYTE, offsetof(ModelVertex, joints)},
+                                        {4, GL_FLOAT, offsetof(ModelVertex, weights)},
+                                        {1, GL_FLOAT, offsetof(ModelVertex, outline)}};
+        for (GLuint i = 0; i < std::size(attributes); ++i) {
+            const Attribute& a = attributes[i];
+            glEnableVertexAttribArray(i);
+            glVertexAttribPointer(i, a.size, a.type, GL_FALSE, sizeof(ModelVertex),
+                                  reinterpret_cast<void*>(a.offset));
+        }
+        glBindVertexArray(0);
+        return &(models[&m] = g);
+    }
+
     GLuint texture(const std::shared_ptr<Texture>& t) {
         if (!t) return white;
         auto it = textures.find(t.get());
@@ -530,8 +647,79 @@ struct GlRenderBackend::Impl {
 
     // ---- the 3D frame ----
 
-    void clear() {
+    // Multisampled edges: the scene is drawn into a multisampled buffer and resolved into the
+    // window before the UI. Off on a software renderer, where every sample costs CPU time, unless
+    // FISTLINE_MSAA=N asks (0 turns it off anywhere).
+    int msaa = -1; // -1: not decided yet
+    GLuint msaaFbo = 0, msaaColour = 0, msaaDepth = 0;
+    int msaaW = 0, msaaH = 0;
+    bool resolvePending = false;
+
+    int samples() {
+        if (msaa >= 0) return msaa;
+        const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        bool software = r && (std::strstr(r, "llvmpipe") || std::strstr(r, "softpipe"));
+        msaa = software ? 0 : 4;
+        if (const char* e = std::getenv("FISTLINE_MSAA")) msaa = std::clamp(std::atoi(e), 0, 8);
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        msaa = std::min(msaa, static_cast<int>(most));
+        if (msaa == 1) msaa = 0;
+        return msaa;
+    }
+
+    void dropMsaa() {
+        if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+        GLuint rbs[] = {msaaColour, msaaDepth};
+        glDeleteRenderbuffers(2, rbs);
+        msaaFbo = msaaColour = msaaDepth = 0;
+        msaaW = msaaH = 0;
+    }
+
+    // Binds the buffer the scene goes into: the multisampled one when there is one.
+    void bindSceneTarget() {
+        if (samples() == 0) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return;
+        }
+        if (!msaaFbo || msaaW != width || msaaH != height) {
+            dropMsaa();
+            glGenFramebuffers(1, &msaaFbo);
+            glGenRenderbuffers(1, &msaaColour);
+            glGenRenderbuffers(1, &msaaDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, msaaColour);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa, GL_RGBA8, width, height);
+            glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa, GL_DEPTH_COMPONENT24, width, height);
+            glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColour);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+            msaaW = width;
+            msaaH = height;
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                traceWarning("no multisampled drawing: the buffer is incomplete");
+                dropMsaa();
+                msaa = 0;
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                return;
+            }
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+        resolvePending = true;
+    }
+
+    // The scene into the window, before anything is drawn over it.
+    void resolve() {
+        if (!resolvePending) return;
+        resolvePending = false;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    void clear() {
+        bindSceneTarget();
         glViewport(0, 0, width, height);
         glDepthMask(GL_TRUE);
         glDisable(GL_SCISSOR_TEST);
@@ -557,18 +745,34 @@ struct GlRenderBackend::Impl {
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
 
+    // The colour the far scenery fades into: the fog's, else the sky's just above the horizon.
+    Color hazeColour() const {
+        if (frame.fog) return frame.fogColor;
+        if (frame.clearToSky && frame.sky) {
+            Color c = frame.sky->color;
+            if (auto t = frame.sky->mainTexture(); t && t->width() > 0 && t->height() > 0) {
+                Color p = t->pixel(t->width() / 2, t->height() * 3 / 5);
+                c = {c.r * p.r, c.g * p.g, c.b * p.b, 1};
+            }
+            return c;
+        }
+        return frame.backgroundColor;
+    }
+
     void meshUniformsForFrame(const Mat4& viewProj) {
         glUseProgram(meshProgram);
         glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform1i(mu.tex, 0);
-        glUniform3f(mu.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+        auto lin = [](float v) { return v * v; }; // as the shader's sRGB curve
+        glUniform3f(mu.ambient, lin(frame.ambient.r), lin(frame.ambient.g), lin(frame.ambient.b));
         int n = static_cast<int>(std::min<size_t>(frame.lights.size(), 4));
         Vec3 dirs[4], cols[4];
         for (int i = 0; i < n; ++i) {
             const LightDraw& l = frame.lights[i];
             float len = glm::length(l.direction);
             dirs[i] = len > 1e-6f ? l.direction / len : Vec3(0, -1, 0);
-            cols[i] = Vec3(l.color.r, l.color.g, l.color.b) * l.intensity;
+            Vec3 c = Vec3(l.color.r, l.color.g, l.color.b) * l.intensity;
+            cols[i] = c * c;
         }
         glUniform1i(mu.lightCount, n);
         if (n > 0) {
@@ -577,11 +781,18 @@ struct GlRenderBackend::Impl {
         }
         glUniform3fv(mu.cameraPos, 1, glm::value_ptr(frame.cameraPosition));
         glUniform1i(mu.fog, frame.fog ? 1 : 0);
-        glUniform3f(mu.fogColor, frame.fogColor.r, frame.fogColor.g, frame.fogColor.b);
+        glUniform3f(mu.fogColor, lin(frame.fogColor.r), lin(frame.fogColor.g), lin(frame.fogColor.b));
         glUniform2f(mu.fogRange, frame.fogStart, frame.fogEnd);
+        Color haze = hazeColour();
+        glUniform3f(mu.haze, lin(haze.r), lin(haze.g), lin(haze.b));
+        glUniform2f(mu.hazeRange, 12.f, 48.f);
+        glUniform3f(mu.ink, 0.05f, 0.04f, 0.06f);
+        glUniform1f(mu.outline, 0);
+        glUniform1f(mu.flash, 0);
+        glUniform1i(mu.skinned, 0);
     }
 
-    void drawWith(const DrawItem& item, const Material* m, bool blend) {
+    void setMaterial(const Material* m, bool blend) {
         static const Material kPlain = [] {
             Material p;
             p.name = "plain";
@@ -596,10 +807,36 @@ struct GlRenderBackend::Impl {
         glUniform4f(mu.color, m->color.r, m->color.g, m->color.b, m->color.a);
         glUniform1i(mu.lit, m->shading == MaterialShading::Unlit ? 0 : 1);
         glUniform1i(mu.blend, blend ? 1 : 0);
+    }
+
+    void drawWith(const DrawItem& item, const Material* m, bool blend) {
+        setMaterial(m, blend);
         const GpuMesh& g = mesh(*item.mesh);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
         ++stats->meshDraws;
+    }
+
+    // A model's primitives, each with its entry of the item's materials (none: the model's own).
+    void drawModel(const DrawItem& item, const DrawList& list, bool outline) {
+        const Model& m = *item.model;
+        const GpuModel* g = gpuModel(m);
+        bool skinned = item.jointCount > 0 && item.firstJoint + item.jointCount <= list.joints.size();
+        glUniform1i(mu.skinned, skinned ? 1 : 0);
+        if (skinned)
+            glUniformMatrix4fv(mu.joints,
+                               static_cast<GLsizei>(std::min<size_t>(item.jointCount, Model::kMaxJoints)),
+                               GL_FALSE, glm::value_ptr(list.joints[item.firstJoint]));
+        glBindVertexArray(g->vao);
+        for (const Model::Primitive& p : m.primitives) {
+            const Material* mat = entry(item, p.material);
+            if (!mat && p.material < m.materials.size()) mat = m.materials[p.material].get();
+            if (!outline) setMaterial(mat, transparent(mat));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(p.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<size_t>(p.firstIndex) * sizeof(uint32_t)));
+            ++stats->meshDraws;
+        }
+        glUniform1i(mu.skinned, 0);
     }
 
     void setModel(const DrawItem& item) {
@@ -624,7 +861,17 @@ struct GlRenderBackend::Impl {
         glDisable(GL_CULL_FACE);
 
         std::vector<std::pair<float, const DrawItem*>> later;
+        bool outlines = false;
         for (const DrawItem& item : list.items) {
+            if (item.model) {
+                setModel(item);
+                glUniform1f(mu.flash, item.flash);
+                glUniform1f(mu.bandSharp, item.outline ? 1.f : 0.4f);
+                drawModel(item, list, false);
+                glUniform1f(mu.flash, 0);
+                outlines = outlines || item.outline;
+                continue;
+            }
             if (!item.mesh) continue;
             const Material* first = entry(item, 0);
             if (transparent(first)) {
@@ -633,6 +880,8 @@ struct GlRenderBackend::Impl {
                 continue;
             }
             setModel(item);
+            glUniform1f(mu.flash, item.flash);
+            glUniform1f(mu.bandSharp, 0.4f);
             drawWith(item, first, false);
             // Further entries go over the whole mesh.
             size_t n = item.materials ? item.materials->size() : 0;
@@ -645,6 +894,22 @@ struct GlRenderBackend::Impl {
                 glDisable(GL_BLEND);
                 glDepthFunc(GL_LESS);
             }
+            glUniform1f(mu.flash, 0);
+        }
+        // Ink outlines: the units' back faces, pushed out a little, in ink.
+        if (outlines) {
+            glEnable(GL_CULL_FACE);
+            // The far side only. The world is left-handed, so faces toward the camera wind clockwise
+            // on screen: GL's back faces.
+            glCullFace(GL_BACK);
+            glUniform1f(mu.outline, 0.0018f);
+            for (const DrawItem& item : list.items)
+                if (item.model && item.outline) {
+                    setModel(item);
+                    drawModel(item, list, true);
+                }
+            glUniform1f(mu.outline, 0);
+            glDisable(GL_CULL_FACE);
         }
         // See-through meshes after the solid ones, the farthest first, leaving depth as it is.
         std::stable_sort(later.begin(), later.end(), [](auto& a, auto& b) { return a.first > b.first; });
@@ -652,6 +917,7 @@ struct GlRenderBackend::Impl {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glDepthFunc(GL_LEQUAL);
+        glUniform1f(mu.bandSharp, 0.4f);
         for (auto& [z, item] : later) {
             setModel(*item);
             size_t n = item->materials ? item->materials->size() : 1;
@@ -660,6 +926,53 @@ struct GlRenderBackend::Impl {
         }
         glDepthMask(GL_TRUE);
         glDepthFunc(GL_LESS);
+    }
+
+    // Hit flashes and sparks glow (added light); dust covers.
+    void drawEffects(const DrawList& list, const Mat4& viewProj) {
+        if (list.effects.empty()) return;
+        Vec3 right(frame.view[0][0], frame.view[1][0], frame.view[2][0]);
+        Vec3 up(frame.view[0][1], frame.view[1][1], frame.view[2][1]);
+        Vec3 toCam(frame.view[0][2], frame.view[1][2], frame.view[2][2]);
+        glUseProgram(particleProgram);
+        glUniformMatrix4fv(glGetUniformLocation(particleProgram, "uViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(viewProj));
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBindVertexArray(particleVao);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        const Vec2 corners[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+        for (bool glow : {false, true}) {
+            effectVerts.clear();
+            for (const EffectSprite& e : list.effects) {
+                if ((e.kind != EffectSprite::Kind::Puff) != glow) continue;
+                Vec3 a = right * (e.size * 0.5f), b = up * (e.size * 0.5f);
+                if (e.kind == EffectSprite::Kind::Spark) {
+                    // A streak along its way, as wide as its size.
+                    Vec3 along = e.direction - toCam * glm::dot(e.direction, toCam);
+                    float len = glm::length(along);
+                    a = len > 1e-5f ? along * (0.5f + e.size / (2 * len)) : right * e.size;
+                    Vec3 side = len > 1e-5f ? glm::normalize(glm::cross(along, toCam)) : up;
+                    b = side * (e.size * 0.5f);
+                }
+                for (Vec2 c : corners) {
+                    Vec3 p = e.position + a * c.x + b * c.y;
+                    effectVerts.insert(effectVerts.end(),
+                                       {p.x, p.y, p.z, c.x, c.y, e.color.r, e.color.g, e.color.b, e.color.a});
+                }
+            }
+            if (effectVerts.empty()) continue;
+            if (glow)
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectVerts.size() * sizeof(float)),
+                         effectVerts.data(), GL_STREAM_DRAW);
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(effectVerts.size() / 9));
+        }
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_TRUE);
     }
 
     void drawParticles(const DrawList& list, const Mat4& viewProj) {
@@ -956,12 +1269,16 @@ void GlRenderBackend::draw(const DrawList& list) {
     Mat4 viewProj = m.frame.projection * m.frame.view;
     m.drawMeshes(list, viewProj);
     m.drawParticles(list, viewProj);
+    m.drawEffects(list, viewProj);
 }
 
-void GlRenderBackend::endFrame() {}
+void GlRenderBackend::endFrame() {
+    if (impl_) impl_->resolve();
+}
 
 void GlRenderBackend::drawUi(const UiDrawList& list) {
     if (!impl_) return;
+    impl_->resolve();
     impl_->beginUi();
     impl_->drawList(list);
     glBindVertexArray(0);
@@ -975,6 +1292,7 @@ void GlRenderBackend::drawOverlay(const UiDrawList& overlay) {
         m.frame = FrameInfo{};
         m.clear();
     }
+    m.resolve();
     m.beginUi();
     m.drawList(overlay);
     glBindVertexArray(0);

@@ -40,7 +40,9 @@ Vec3 PrimitiveMesh::halfSize() const {
 }
 
 void MeshRenderer::reflect(Reflect<MeshRenderer>& r) {
-    r.field("mesh", &MeshRenderer::mesh).field("materials", &MeshRenderer::materials_);
+    r.field("mesh", &MeshRenderer::mesh)
+        .field("model", &MeshRenderer::model)
+        .field("materials", &MeshRenderer::materials_);
 }
 static Registration<MeshRenderer> meshRendererReg("MeshRenderer");
 
@@ -91,6 +93,12 @@ void MeshRenderer::setSharedMaterials(std::vector<std::shared_ptr<Material>> lis
 
 Bounds MeshRenderer::worldBounds() const {
     Bounds local = mesh.bounds();
+    if (model) {
+        local = model->bounds;
+        // A posed body reaches past its rest box: a kick, an arm thrown up.
+        if (model->skinned())
+            local.extents = Vec3(std::max({local.extents.x, local.extents.y, local.extents.z}) * 1.3f);
+    }
     Mat4 m = transform().localToWorld();
     // Centre and half size carried through the matrix (scale and parents included).
     Bounds out{Vec3(m * Vec4(local.center, 1)), Vec3(0)};
@@ -99,7 +107,49 @@ Bounds MeshRenderer::worldBounds() const {
     return out;
 }
 
-void MeshRenderer::onEnable() { RenderSystem::of(*world()).add(this); }
+void MeshRenderer::takeModelMaterials() {
+    if (!model || !materials_.empty()) return;
+    materials_ = model->materials;
+    instanced_.assign(materials_.size(), false);
+}
+
+void MeshRenderer::awake() { takeModelMaterials(); }
+
+void MeshRenderer::onEnable() {
+    takeModelMaterials();
+    RenderSystem::of(*world()).add(this);
+}
+
+namespace {
+SceneObject* findBelow(const SceneObject& o, const std::string& name) {
+    for (auto& ch : o.children())
+        if (ch->name == name) return ch.get();
+    for (auto& ch : o.children())
+        if (SceneObject* f = findBelow(*ch, name)) return f;
+    return nullptr;
+}
+} // namespace
+
+bool MeshRenderer::jointMatrices(std::vector<Mat4>& out) const {
+    if (!model || !model->skinned()) return false;
+    const size_t n = model->jointNames.size();
+    bool lost = !bonesFound_ || bones_.size() != n;
+    for (size_t i = 0; !lost && i < n; ++i)
+        lost = bones_[i].key() && !bones_[i];
+    if (lost) {
+        bones_.assign(n, Ref<SceneObject>());
+        for (size_t i = 0; i < n; ++i)
+            if (SceneObject* b = findBelow(object(), model->jointNames[i])) bones_[i] = b;
+        bonesFound_ = true;
+    }
+    Mat4 toLocal = transform().worldToLocal();
+    out.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const SceneObject* b = bones_[i].get();
+        out[i] = b ? toLocal * b->transform().localToWorld() * model->inverseBind[i] : Mat4(1);
+    }
+    return true;
+}
 void MeshRenderer::onDisable() {
     if (auto* rs = world()->findSystem<RenderSystem>()) rs->remove(this);
 }

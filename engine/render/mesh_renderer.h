@@ -4,6 +4,12 @@
 // object:  {"type": "MeshRenderer", "mesh": {"shape": "capsule", "radius": 0.3, "height": 1.8},
 //           "materials": [{"asset": "Materials/Fighter"}, {"color": "#ff0000"}]}
 //
+// A model ({"model": {"asset": "Models/Crate"}}, a glTF file) is drawn in place of the primitive
+// mesh. Its materials fill an empty list when the renderer is enabled, so they are shared and
+// instanced as any others; entry i colours the model's material i. A skinned model follows the
+// bones below this object that carry its joints' names: each joint moves its vertices as the
+// bone has moved from its rest place.
+//
 // Shared and instance materials: the list starts out sharing its materials with every other
 // renderer that names the same asset (or the same template). material(i) gives this renderer a
 // copy of entry i the first time it is asked for, so changing it never touches the others;
@@ -12,7 +18,9 @@
 #include "engine/content/codec_fwd.h"
 #include "engine/math/placement.h"
 #include "engine/render/material.h"
+#include "engine/render/model.h"
 #include "engine/scene/component.h"
+#include "engine/scene/handle.h"
 
 #include <memory>
 #include <vector>
@@ -50,6 +58,11 @@ public:
     void copiedFrom(const MeshRenderer& original);
 
     PrimitiveMesh mesh;
+    std::shared_ptr<Model> model;
+
+    // The skinning matrices of a skinned model, in this object's space, one per joint (identity
+    // for a joint whose bone is missing). False without a skinned model.
+    bool jointMatrices(std::vector<Mat4>& out) const;
 
     bool visible() const { return enabled(); }
     void setVisible(bool v) { setEnabled(v); }
@@ -70,6 +83,7 @@ public:
     // World-space axis-aligned bounds of the mesh.
     Bounds worldBounds() const;
 
+    void awake() override;
     void onEnable() override;
     void onDisable() override;
 
@@ -78,6 +92,9 @@ public:
 private:
     std::vector<std::shared_ptr<Material>> materials_;
     std::vector<bool> instanced_;
+    mutable std::vector<Ref<SceneObject>> bones_; // found on first use, again when one is gone
+    mutable bool bonesFound_ = false;
+    void takeModelMaterials();
 };
 
 } // namespace eng

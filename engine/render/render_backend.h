@@ -4,6 +4,7 @@
 // backend counts and keeps the last UI list.
 #include "engine/math/placement.h"
 #include "engine/math/types.h"
+#include "engine/render/render_effects.h"
 #include "engine/ui/ui_draw_list.h"
 
 #include <functional>
@@ -15,6 +16,7 @@ namespace eng {
 
 class Material;
 class MeshRenderer;
+class Model;
 struct PrimitiveMesh;
 
 struct DrawItem {
@@ -23,6 +25,12 @@ struct DrawItem {
     Mat4 world{1};
     // Entries may be empty (or the list itself): backends draw those with a plain white material.
     const std::vector<std::shared_ptr<Material>>* materials = nullptr;
+    // A model drawn in place of the mesh; a skinned one with jointCount matrices from the list's
+    // joints, starting at firstJoint.
+    const Model* model = nullptr;
+    uint32_t firstJoint = 0, jointCount = 0;
+    float flash = 0;      // 0 to 1: how far toward white (a struck unit)
+    bool outline = false; // drawn with an ink outline (units)
 };
 
 struct ParticleDraw {
@@ -56,10 +64,14 @@ struct FrameInfo {
 struct DrawList {
     std::vector<DrawItem> items;
     std::vector<ParticleDraw> particles;
-    size_t culled = 0; // visible renderers left out because the camera cannot see them
+    std::vector<Mat4> joints;          // skinning matrices of the skinned items
+    std::vector<EffectSprite> effects; // hit flashes, sparks and dust over the scene
+    size_t culled = 0;                 // visible renderers left out because the camera cannot see them
     void clear() {
         items.clear();
         particles.clear();
+        joints.clear();
+        effects.clear();
         culled = 0;
     }
 };

@@ -91,8 +91,10 @@ void RenderSystem::render() {
     f.lights.clear();
     for (Light* l : lights_)
         f.lights.push_back({l->direction(), l->color, l->intensity});
+    const double now = w.time().realtimeSinceStartup;
     if (cam) {
-        f.view = cam->viewMatrix();
+        // The shake moves the picture, never the camera object the game sees.
+        f.view = glm::translate(cam->viewMatrix(), -effects_.shakeOffset(now));
         f.projection = cam->projectionMatrix(aspect);
         f.planes = viewPlanes(f.projection * f.view);
         f.cameraPosition = cam->transform().position();
@@ -120,6 +122,7 @@ void RenderSystem::render() {
 
 void RenderSystem::buildList() {
     const FrameInfo& f = frame_;
+    const double now = world().time().realtimeSinceStartup;
     list_.clear();
     if (!hasCamera_) return;
     list_.items.reserve(renderers_.size());
@@ -128,9 +131,23 @@ void RenderSystem::buildList() {
             ++list_.culled;
             continue;
         }
-        list_.items.push_back({r, &r->mesh, glm::translate(r->transform().localToWorld(), r->mesh.center),
-                               &r->sharedMaterials()});
+        DrawItem item{r, &r->mesh, glm::translate(r->transform().localToWorld(), r->mesh.center),
+                      &r->sharedMaterials()};
+        if (const Model* m = r->model.get()) {
+            item.model = m;
+            item.world = r->transform().localToWorld();
+            if (m->skinned()) {
+                item.firstJoint = static_cast<uint32_t>(list_.joints.size());
+                r->jointMatrices(joints_);
+                list_.joints.insert(list_.joints.end(), joints_.begin(), joints_.end());
+                item.jointCount = static_cast<uint32_t>(joints_.size());
+                item.outline = true;
+            }
+        }
+        if (!effects_.idle()) item.flash = effects_.flashOf(r->object(), now);
+        list_.items.push_back(item);
     }
+    effects_.build(now, list_.effects);
     if (auto* ps = world().findSystem<ParticleSystem>()) {
         list_.particles.reserve(ps->particles().size());
         for (auto& p : ps->particles())

@@ -46,6 +46,9 @@ public:
     void remove(Light* l);
     const std::vector<Camera*>& cameras() const { return cameras_; }
 
+    // How blows look: flashes, sparks, the shake and the hit pause (never part of the game).
+    RenderEffects& effects() { return effects_; }
+
 private:
     void buildList();
 
@@ -59,6 +62,8 @@ private:
     bool looked_ = false;
     int64_t builtAt_ = -1;    // the frame the list shows
     int64_t renderedAt_ = -1; // the last drawing phase
+    RenderEffects effects_;
+    std::vector<Mat4> joints_; // scratch
 };
 
 } // namespace eng

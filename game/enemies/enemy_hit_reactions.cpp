@@ -5,6 +5,7 @@
 #include "engine/scene/world.h"
 #include "game/core/game_events.h"
 #include "game/core/health_system.h"
+#include "game/core/hit_feel.h"
 #include "game/core/level_services.h"
 #include "game/core/unit_animator.h"
 #include "game/enemies/enemy_actions.h"
@@ -42,6 +43,7 @@ void EnemyActions::Hit(DamageObject& d) {
     LevelServices& level = LevelServices::get();
     level.PlaySFXAtPosition(d.hitSFX, own);
     ShowHitEffectAtPosition({own.x, attackerY + d.collHeight, own.z});
+    HitFeel::Blow(*w, object(), {own.x, attackerY + d.collHeight, own.z}, d.damage, d.knockDown);
     level.ShakeCamera(*w, 0.1f);
     if (d.slowMotionEffect) level.StartSlowMotion(*w, 0.2f);
 
@@ -121,6 +123,7 @@ eng::Routine EnemyActions::KnockDownSequence(eng::Ref<eng::SceneObject> inflicto
     LevelServices::get().PlaySFXAtPosition("Drop", transform().position());
     setFloat("MovementSpeed", 0);
     if (UnitAnimator* a = animator.get()) a->ShowDustEffectLand();
+    HitFeel::Landed(*world(), transform().position());
     enemyState = UNITSTATE::KNOCKDOWNGROUNDED;
     Move({0, 0, 0}, 0);
     LevelServices::get().ShakeCamera(*world(), 0.3f);

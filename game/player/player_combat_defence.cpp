@@ -13,6 +13,7 @@
 #include "game/core/fight_state.h"
 #include "game/core/game_events.h"
 #include "game/core/health_system.h"
+#include "game/core/hit_feel.h"
 #include "game/core/level_services.h"
 #include "game/core/progress.h"
 #include "game/core/unit_animator.h"
@@ -80,6 +81,11 @@ void PlayerCombat::Hit(DamageObject& d) {
     UpdateHitCounter();
     LastHitTime = now();
     if (UnitAnimator* a = animator.get()) a->ShowHitEffect();
+    {
+        eng::Vec3 own = transform().position();
+        float y = attacker ? attacker->transform().position().y : own.y;
+        HitFeel::Blow(*w, object(), {own.x, y + d.collHeight, own.z}, d.damage, d.knockDown);
+    }
 
     if (auto* health = object().getComponent<HealthSystem>()) {
         health->SubstractHealth(d.damage);

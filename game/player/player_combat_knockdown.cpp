@@ -13,6 +13,7 @@
 #include "game/core/fight_state.h"
 #include "game/core/game_events.h"
 #include "game/core/health_system.h"
+#include "game/core/hit_feel.h"
 #include "game/core/level_services.h"
 #include "game/core/progress.h"
 #include "game/core/unit_animator.h"
@@ -92,6 +93,7 @@ eng::Routine PlayerCombat::KnockDownSequence(eng::Ref<eng::SceneObject> inflicto
     setTrigger("KnockDown_End");
     shake(0.3f);
     if (UnitAnimator* a = animator.get()) a->ShowDustEffectLand();
+    HitFeel::Landed(*world(), transform().position());
     LevelServices::get().PlaySFXAtPosition("Drop", transform().position());
     float t = 0;
     const float speed = 2;

@@ -16,6 +16,18 @@ protected:
     std::string contentRoot() const override { return FISTLINE_CONTENT_DIR; }
 };
 
+// The lowest point of the body's skin that the hand carries most, in the world, at rest.
+float lowestOfJoint(const eng::MeshRenderer& body, const std::string& joint) {
+    const eng::Model& m = *body.model;
+    auto it = std::find(m.jointNames.begin(), m.jointNames.end(), joint);
+    auto j = static_cast<uint8_t>(it - m.jointNames.begin());
+    float low = 1e9f;
+    for (const auto& v : m.vertices)
+        if (v.joints[0] == j && v.weights[0] >= 0.5f)
+            low = std::min(low, eng::Vec3(body.transform().localToWorld() * eng::Vec4(v.position, 1)).y);
+    return low;
+}
+
 TEST_F(HeldWeapons, ReachOutOfTheFistBeyondTheHand) {
     for (const char* weapon : {"Weapons/BatInHand", "Weapons/PipeInHand", "Weapons/KnivesInHand"}) {
         SCOPED_TRACE(weapon);
@@ -27,7 +39,9 @@ TEST_F(HeldWeapons, ReachOutOfTheFistBeyondTheHand) {
         eng::SceneObject* hand = model->find("Hips/Spine/Chest/Shoulder_R/UpperArm_R/LowerArm_R/Hand_R");
         eng::SceneObject* bone = hand ? hand->find("WeaponBone") : nullptr;
         ASSERT_TRUE(bone);
-        float fist = hand->getComponent<eng::MeshRenderer>()->worldBounds().min().y;
+        auto* body = model->getComponent<eng::MeshRenderer>();
+        ASSERT_TRUE(body && body->model && body->model->skinned());
+        float fist = lowestOfJoint(*body, "Hand_R");
         auto tmpl = resources().load<eng::Template>(weapon);
         ASSERT_TRUE(tmpl && tmpl->root);
         eng::SceneObject* held = w().instantiate(*tmpl, bone);

@@ -23,25 +23,36 @@ class Output:
             raise SystemExit("generated twice: " + resource_path)
         self.files[path] = dumps(value) if ext == ".json" else value
 
+    @staticmethod
+    def _read(path, like):
+        # Bytes (models, images) compare as bytes, text as text.
+        if isinstance(like, bytes):
+            with open(path, "rb") as f:
+                return f.read()
+        with open(path, encoding="utf-8") as f:
+            return f.read()
+
     def write(self):
         for path, text in sorted(self.files.items()):
             os.makedirs(os.path.dirname(path), exist_ok=True)
             old = None
             if os.path.exists(path):
-                with open(path, encoding="utf-8") as f:
-                    old = f.read()
+                old = self._read(path, text)
             if old != text:
-                with open(path, "w", encoding="utf-8") as f:
-                    f.write(text)
+                if isinstance(text, bytes):
+                    with open(path, "wb") as f:
+                        f.write(text)
+                else:
+                    with open(path, "w", encoding="utf-8") as f:
+                        f.write(text)
 
     def stale(self):
         out = []
         for path, text in sorted(self.files.items()):
             try:
-                with open(path, encoding="utf-8") as f:
-                    if f.read() == text:
-                        continue
-            except OSError:
+                if self._read(path, text) == text:
+                    continue
+            except (OSError, UnicodeDecodeError):
                 pass
             out.append(os.path.relpath(path, ROOT))
         return out
@@ -52,8 +63,8 @@ def r3(v):
 
 
 def box(name, pos, size, color=None, material=None, collide=False, layer=None, children=None, rotation=None,
-        extra=None):
-    mat = {"asset": material} if material else {"color": color}
+        extra=None, material_inline=None):
+    mat = material_inline or ({"asset": material} if material else {"color": color})
     comps = [{"type": "MeshRenderer", "mesh": {"shape": "box", "size": r3(size)}, "materials": [mat]}]
     if collide:
         comps.append({"type": "BoxCollider", "size": r3(size)})
@@ -82,3 +93,15 @@ def shape(name, pos, mesh, color, rotation=None, children=None, extra=None):
 def collider(name, pos, size, layer="Environment"):
     return {"name": name, "layer": layer, "position": r3(pos),
             "components": [{"type": "BoxCollider", "size": r3(size)}]}
+
+
+def blob_shadow():
+    """A unit's soft shadow on the ground, under its hips (SimpleBlobShadow keeps it there): a flat disc
+    whose top takes the round texture."""
+    return {"name": "BlobShadow",
+            "components": [{"type": "MeshRenderer", "mesh": {"shape": "cylinder", "radius": 0.34, "height": 0.01},
+                            "materials": [{"color": "#ffffffe0", "shading": "transparent",
+                                           "textures": [{"name": "_MainTex",
+                                                         "texture": {"asset": "Textures/BlobShadow"}}]}]},
+                           {"type": "SimpleBlobShadow", "FollowBone": {"ref": "Model/Hips"}, "BlobShadowSize": 1,
+                            "DistanceScale": 3, "Yoffset": 0.02, "GroundLayerMask": ["Environment"]}]}

@@ -7,8 +7,8 @@ import copy
 import json
 import os
 
-from .common import RESOURCES
-from .fighters import add_head_parts
+from . import bodies
+from .common import RESOURCES, blob_shadow
 
 # Rig colours a recolour swaps: shirt, trousers, skin, shoes.
 SHIRT, TROUSERS, SKIN, SHOES = "#3060c0", "#303848", "#d8a880", "#202020"
@@ -97,9 +97,15 @@ HEADS = {
 def _rig(name):
     with open(os.path.join(RESOURCES, "Rigs", "Humanoid.json"), encoding="utf-8") as f:
         rig = json.load(f)
-    style, hair, gear, gear_colour = HEADS[name]
-    add_head_parts(rig, style, hair, gear, gear_colour or "#404040")
+    rig["components"] = [{"type": "MeshRenderer", "model": {"asset": "Models/Enemies/" + name}}]
     return rig
+
+
+def _model(name, scale, colours):
+    style, hair, gear, gear_colour = HEADS[name]
+    gear_colour = gear_colour or bodies.GEAR_COLOURS.get(gear, "#404040")
+    outfit = bodies.outfit_of(name, scale, gear, enemy=True)
+    return bodies.unit_model(tuple(colours) + (hair,), scale, style, gear, gear_colour, outfit)
 
 
 def _load_base(name):
@@ -129,6 +135,8 @@ def _variant(name, base, hp, blows, defend, scale, colours, extra, display=None,
                 # It waits in its arena until the fighter is inside.
                 c["sightDistance"] = 6
     model = t["children"][0]
+    if not any(c["name"] == "BlobShadow" for c in t["children"]):
+        t["children"].append(blob_shadow())
     model["copyOf"] = "Rigs/Enemies/" + name
     model["scale"] = list(scale)
     for comp in model["components"]:
@@ -142,10 +150,15 @@ def generate(out):
     for name, base, hp, blows, defend, scale, colours, extra in ROSTER:
         out.put("Enemies/Roster/" + name, _variant(name, base, hp, blows, defend, scale, colours, extra))
         out.put("Rigs/Enemies/" + name, _rig(name))
+        out.put("Models/Enemies/" + name, _model(name, scale, colours), ext=".glb")
         names.append(name)
     for name, display, base, hp, blows, defend, scale, colours in BOSSES:
         out.put("Enemies/Roster/" + name, _variant(name, base, hp, blows, defend, scale, colours, {}, display, True))
         out.put("Rigs/Enemies/" + name, _rig(name))
+        out.put("Models/Enemies/" + name, _model(name, scale, colours), ext=".glb")
+    # The hand-made enemy templates' rig, in the colours their recolours swap.
+    out.put("Models/Humanoid", bodies.unit_model((SHIRT, TROUSERS, SKIN, SHOES, "#302018"), (1.0, 1.0, 1.0), "crew",
+                                                 None, "#404040", ("short", "long", False, "stern")), ext=".glb")
     return names
 
 

@@ -7,7 +7,8 @@ import copy
 import json
 import os
 
-from .common import RESOURCES, r3, shape
+from . import bodies
+from .common import RESOURCES, blob_shadow, shape
 
 SHIRT, TROUSERS, SKIN, SHOES = "#3060c0", "#303848", "#d8a880", "#202020"
 
@@ -49,86 +50,19 @@ def voices():
     return out
 
 
-def _hair(style, color):
-    s = {"shape": "sphere", "radius": 0.125}
-    if style == "bald":
-        return []
-    if style == "crew":
-        return [shape("Hair", (0, 0.225, -0.01), {"shape": "box", "size": [0.2, 0.07, 0.22]}, color)]
-    if style == "short":
-        return [shape("Hair", (0, 0.16, -0.01), s, color)]
-    if style == "spiky":
-        return [shape("Hair", (0, 0.16, -0.01), s, color)] + [
-            shape("Spike%d" % i, (0.07 * (i - 1), 0.28, -0.02), {"shape": "capsule", "radius": 0.03, "height": 0.14},
-                  color, rotation=(0, 0, (1 - i) * 25)) for i in range(3)]
-    if style == "mohawk":
-        return [shape("Hair", (0, 0.26, -0.02), {"shape": "box", "size": [0.04, 0.12, 0.24]}, color)]
-    if style == "ponytail":
-        return [shape("Hair", (0, 0.16, -0.01), s, color),
-                shape("Tail", (0, 0.1, -0.15), {"shape": "capsule", "radius": 0.035, "height": 0.22}, color,
-                      rotation=(-30, 0, 0))]
-    if style == "long":
-        return [shape("Hair", (0, 0.15, -0.02), {"shape": "sphere", "radius": 0.13}, color),
-                shape("Mane", (0, 0.02, -0.08), {"shape": "box", "size": [0.24, 0.26, 0.08]}, color)]
-    if style == "topknot":
-        return [shape("Hair", (0, 0.16, -0.01), s, color),
-                shape("Knot", (0, 0.28, -0.03), {"shape": "sphere", "radius": 0.05}, color)]
-    raise ValueError(style)
-
-
-def _headgear(kind, color):
-    if kind is None:
-        return []
-    if kind == "beanie":
-        return [shape("Beanie", (0, 0.2, 0), {"shape": "sphere", "radius": 0.13}, "#703020")]
-    if kind == "headband":
-        return [shape("Headband", (0, 0.16, 0), {"shape": "cylinder", "radius": 0.128, "height": 0.04}, "#d02020")]
-    if kind == "cap":
-        return [shape("Cap", (0, 0.21, 0), {"shape": "cylinder", "radius": 0.13, "height": 0.08}, color),
-                shape("Peak", (0, 0.18, 0.12), {"shape": "box", "size": [0.18, 0.02, 0.12]}, color)]
-    if kind == "hood":
-        return [shape("Hood", (0, 0.14, -0.02), {"shape": "sphere", "radius": 0.15}, color)]
-    if kind == "helmet":
-        return [shape("Helmet", (0, 0.17, 0), {"shape": "sphere", "radius": 0.14}, "#c0c0c8"),
-                shape("Visor", (0, 0.13, 0.11), {"shape": "box", "size": [0.2, 0.05, 0.04]}, "#202840")]
-    raise ValueError(kind)
-
-
-def add_head_parts(rig, style, hair, gear, gear_colour):
-    def walk(o):
-        if o["name"] == "Head":
-            o.setdefault("children", [])
-            o["children"] += _hair(style, hair) + _headgear(gear, gear_colour)
-        for ch in o.get("children", []):
-            walk(ch)
-    walk(rig)
-
-
-def _rig(base, f):
-    name, _, shirt, trousers, skin, shoes, hair, build, style, gear = f[:10]
-    wide, tall, thick = build
-    colours = {SHIRT: shirt, TROUSERS: trousers, SKIN: skin, SHOES: shoes}
+def _rig(base, k, f):
+    """The fighter's skeleton, drawn by its own skinned model (Models/Fighters/Fighter<k>)."""
     rig = copy.deepcopy(base)
-
-    def walk(o):
-        for c in o.get("components", []):
-            if c["type"] != "MeshRenderer":
-                continue
-            for m in c["materials"]:
-                if m.get("color") in colours:
-                    m["color"] = colours[m["color"]]
-            mesh = c["mesh"]
-            if mesh["shape"] == "box" and o["name"] in ("Chest", "Spine", "Hips"):
-                mesh["size"] = r3([mesh["size"][0] * wide, mesh["size"][1] * tall, mesh["size"][2] * wide])
-            elif mesh["shape"] == "capsule":
-                mesh["radius"] = round(mesh["radius"] * thick, 3)
-        for ch in o.get("children", []):
-            walk(ch)
-
-    walk(rig)
-    add_head_parts(rig, style, hair, gear, shirt)
+    rig["components"] = [{"type": "MeshRenderer", "model": {"asset": "Models/Fighters/Fighter%d" % k}}]
     rig["name"] = "Model"
     return rig
+
+
+def model(f):
+    name, _, shirt, trousers, skin, shoes, hair, build, style, gear = f[:10]
+    gear_colour = bodies.GEAR_COLOURS.get(gear, shirt)
+    outfit = bodies.outfit_of(name, build, gear, enemy=False)
+    return bodies.unit_model((shirt, trousers, skin, shoes, hair), build, style, gear, gear_colour, outfit)
 
 
 def _combo(power, speed, reach, knock_every):
@@ -174,11 +108,7 @@ def fighter_template(k, f):
          "HitEffect": {"asset": "Effects/HitSparks"}, "DefendEffect": {"asset": "Effects/HitSparks"}}]
     model = {"name": "Model", "copyOf": "Rigs/Fighters/Fighter%d" % k, "rotation": [0, -90, 0],
              "scale": [1, f[7][1], 1], "components": model_components}
-    shadow = {"name": "BlobShadow",
-              "components": [{"type": "MeshRenderer", "mesh": {"shape": "cylinder", "radius": 0.3, "height": 0.01},
-                              "materials": [{"color": "#00000060", "shading": "transparent"}]},
-                             {"type": "SimpleBlobShadow", "FollowBone": {"ref": "Model/Hips"}, "BlobShadowSize": 1,
-                              "DistanceScale": 3, "Yoffset": 0.02, "GroundLayerMask": ["Environment"]}]}
+    shadow = blob_shadow()
     walk = round(3 * (0.9 + 0.1 * speed), 2)
     return {"kind": "template", "name": "Fighter%d" % k, "tag": "Player", "layer": "Player", "components": [
         {"type": "Rigidbody", "mass": 1, "freezeRotationX": True, "freezeRotationY": True, "freezeRotationZ": True},
@@ -222,7 +152,7 @@ def generate(out):
     with open(os.path.join(RESOURCES, "Rigs", "Humanoid.json"), encoding="utf-8") as fh:
         base = json.load(fh)
     for k, f in enumerate(FIGHTERS, start=1):
-        rig = _rig(base, f)
+        rig = _rig(base, k, f)
         rig["kind"] = "template"
         template = fighter_template(k, f)
         _specials(k, f, rig, template)
@@ -231,6 +161,7 @@ def generate(out):
             for key in [key for key in combat if key not in WEAPON_ONLY_FIELDS]:
                 del combat[key]
         out.put("Rigs/Fighters/Fighter%d" % k, rig)
+        out.put("Models/Fighters/Fighter%d" % k, model(f), ext=".glb")
         out.put("Fighters/Fighter%d" % k, template)
     out.put("Textures/RoravClaws", {"kind": "texture", "pattern": "stripes", "width": 32, "height": 32,
                                     "colors": ["#e0e0d0", "#303030"], "count": 3, "wrap": "repeat"})

@@ -169,18 +169,35 @@ def _repeat(prefix, count, spacing, make, start=4.0):
     return [make("%s%d" % (prefix, i), start - i * spacing, i) for i in range(count)]
 
 
-def _ground(color, material=None, back=-8.0, front=10.0):
+def tinted(color, texture, scale, gain):
+    """A material of a grey texture tinted by color (brightened by gain: the texture darkens it)."""
+    c = color.lstrip("#")
+    rgb = [min(255, int(int(c[i:i + 2], 16) * gain)) for i in (0, 2, 4)]
+    return {"color": "#%02x%02x%02x" % tuple(rgb),
+            "textures": [{"name": "_MainTex", "texture": {"asset": "Textures/" + texture}, "scale": r3(scale)}]}
+
+
+# What each surface is made of: its texture and how much brighter its colour is written.
+SURFACES = {"Asphalt": 2.2, "Paving": 1.45, "Concrete": 1.3, "Brick": 1.3, "Windows": 1.05, "Sign": 1.0,
+            "Roof": 1.9}
+
+
+def _ground(color, material=None, back=-8.0, front=10.0, surface="Asphalt"):
     # Reaches past the camera's view at the front; shores and piers end at their back edge.
-    mat = {"asset": material} if material else {"color": color}
+    mat = {"asset": material} if material else None
     # Deep ground reaches further to the sides too: the view widens with the distance.
     wide = ENV_LENGTH + 20 + 2 * max(0.0, -back - 8)
+    if mat is None:
+        # Asphalt's markings run along the level, a pair of lines every 8 m of depth.
+        mat = tinted(color, surface, (wide / 4, (front - back) / 8), SURFACES[surface])
     return {"name": "Ground", "position": r3((-ENV_LENGTH / 2 + 8, -0.05, (back + front) / 2)),
             "components": [{"type": "MeshRenderer", "mesh": {"shape": "box", "size": [wide, 0.1,
                                                                                       front - back]},
                             "materials": [mat]}]}
 
 
-def _buildings(prefix, colors, z=-7.0, hmin=4, hmax=11, width=5.0, windows=None, flicker=False, seed=1, base=0.0):
+def _buildings(prefix, colors, z=-7.0, hmin=4, hmax=11, width=5.0, windows=None, flicker=False, seed=1, base=0.0,
+               facade="Concrete", signs=None):
     # base: where the fronts start; below 0 for a skyline seen from up on a roof.
     kids = []
     count = int(ENV_LENGTH // width) + 3
@@ -195,13 +212,19 @@ def _buildings(prefix, colors, z=-7.0, hmin=4, hmax=11, width=5.0, windows=None,
                     lit = (i * 3 + r * 5 + c + seed) % 4 != 0
                     if lit:
                         win.append(box("Win%d_%d" % (r, c), ((c - 0.5) * width * 0.4, 1.0 + r * 1.6 - cy,
-                                                            1.01), (0.9, 0.7, 0.05), windows))
+                                                            1.01), (0.9, 0.7, 0.05), windows,
+                                       material_inline=tinted(windows, "Windows", (1, 1), SURFACES["Windows"])))
+        if signs:
+            win.append(box("Sign", (0, 2.7 - cy, 1.04), (width * 0.6, 0.55, 0.08), signs[i % len(signs)],
+                           material_inline=tinted(signs[i % len(signs)], "Sign", (1, 1), 1.0)))
         extra = None
         if flicker and win:
             extra = [{"type": "FlickerEffect", "pauzeBeforeStart": 0.5 + (i % 4) * 0.7, "flickerSpeedStart": 2 + i % 3,
                       "flickerSpeedEnd": 4 + i % 3, "Duration": 100000, "GFX": [{"ref": "%s%d/%s" % (prefix, i, win[0]["name"])}]}]
         kids.append(box("%s%d" % (prefix, i), (x, cy, z), (width * 0.92, h - base, 2), colors[i % len(colors)],
-                        children=win or None, extra=extra))
+                        children=win or None, extra=extra,
+                        material_inline=tinted(colors[i % len(colors)], facade, (width * 0.46, (h - base) / 2),
+                                               SURFACES[facade])))
     return kids
 
 
@@ -256,7 +279,8 @@ def env_docks(night=False):
     else:
         # The far quay the warehouses stand on, from the water's far edge back.
         kids += [box("FarQuay", (-ENV_LENGTH / 2 + 8, -0.2, -17.5), (ENV_LENGTH + 40, 0.4, 6), "#6a5e52")]
-        kids += _buildings("Warehouse", ["#8a7f72", "#70685e"], z=-16, hmin=5, hmax=8, width=9, seed=2)
+        kids += _buildings("Warehouse", ["#8a7f72", "#70685e"], z=-16, hmin=5, hmax=8, width=9, seed=2,
+                           facade="Brick")
     return kids
 
 
@@ -278,7 +302,7 @@ def env_warehouse():
 
 
 def env_rooftops():
-    kids = [_ground("#403c3a"), box("Parapet", (-ENV_LENGTH / 2 + 8, 0.4, -3.8), (ENV_LENGTH + 20, 0.8, 0.3), "#6a625a")]
+    kids = [_ground("#403c3a", surface="Roof"), box("Parapet", (-ENV_LENGTH / 2 + 8, 0.4, -3.8), (ENV_LENGTH + 20, 0.8, 0.3), "#6a625a")]
     kids += _props("Chimney", 11, lambda n, x, i: box(n, (x, 1.2, -3.2), (0.8, 2.4, 0.8), "#8a4a3a"))
     kids += _props("Tank", 17, lambda n, x, i: shape(n, (x - 5, 2.5, -5.5), {"shape": "cylinder", "radius": 1.0,
                                                                            "height": 2.0}, "#705840",
@@ -307,7 +331,8 @@ def env_darkcity():
 
 def env_alley():
     kids = [_ground("#4a4440")]
-    kids += _buildings("Brick", ["#7a3a2a", "#6a3224"], z=-5, hmin=7, hmax=9, width=6, windows="#404850", seed=5)
+    kids += _buildings("Brick", ["#7a3a2a", "#6a3224"], z=-5, hmin=7, hmax=9, width=6, windows="#404850", seed=5,
+                       facade="Brick")
     kids += _props("Dumpster", 10, lambda n, x, i: box(n, (x, 0.6, -3.4), (1.8, 1.2, 0.9), "#2a5a30",
                                                         children=[box("Lid", (0, 0.65, 0), (1.9, 0.1, 1.0), "#1e4024")]))
     kids += _props("Escape", 12, lambda n, x, i: box(n, (x - 2, 3.5, -4.2), (2.5, 0.1, 0.8), "#202020",
@@ -318,7 +343,7 @@ def env_alley():
 
 
 def env_subway():
-    kids = [_ground("#8a8478"), box("TileWall", (-ENV_LENGTH / 2 + 8, 2.5, -4.2), (ENV_LENGTH + 20, 5, 0.3), "#d0d8d0"),
+    kids = [_ground("#8a8478", surface="Paving"), box("TileWall", (-ENV_LENGTH / 2 + 8, 2.5, -4.2), (ENV_LENGTH + 20, 5, 0.3), "#d0d8d0"),
             box("Stripe", (-ENV_LENGTH / 2 + 8, 1.6, -4.0), (ENV_LENGTH + 20, 0.3, 0.1), "#2060a0"),
             box("Ceiling", (-ENV_LENGTH / 2 + 8, 5.1, -1), (ENV_LENGTH + 20, 0.2, 7), "#5a5a5a"),
             box("Track", (-ENV_LENGTH / 2 + 8, -0.3, 4.2), (ENV_LENGTH + 20, 0.2, 2), "#3a3028")]
@@ -334,9 +359,9 @@ def env_subway():
 
 
 def env_market():
-    kids = [_ground("#9a8a70")]
+    kids = [_ground("#9a8a70", surface="Paving")]
     kids += _buildings("Shop", ["#d8c8a0", "#c8b088", "#e0d0b0"], z=-6, hmin=4, hmax=6, width=6, windows="#6a8aa0",
-                       seed=6)
+                       seed=6, facade="Brick", signs=["#c03030", "#2060a0", "#208040", "#d08020"])
     kids += _props("Stall", 6, lambda n, x, i: box(n, (x, 0.5, -3.3), (2.2, 1.0, 0.9), "#8a6040",
                                                    children=[box("Awning", (0, 1.4, 0.2), (2.4, 0.08, 1.3),
                                                                  ["#c03030", "#30a040", "#3060c0", "#e0a020"][i % 4]),
@@ -347,7 +372,7 @@ def env_market():
 
 
 def env_park():
-    kids = [_ground("#4a8a3a", back=-30), box("Path", (-ENV_LENGTH / 2 + 8, 0.01, -0.4), (ENV_LENGTH + 20, 0.02, 4), "#b0a080")]
+    kids = [_ground("#4a8a3a", back=-30, surface="Concrete"), box("Path", (-ENV_LENGTH / 2 + 8, 0.01, -0.4), (ENV_LENGTH + 20, 0.02, 4), "#b0a080")]
     kids += _trees("Tree")
     kids += _props("Bench", 9, lambda n, x, i: box(n, (x, 0.45, -3.0), (1.6, 0.1, 0.5), "#7a5030",
                                                    children=[box("Back", (0, 0.35, -0.25), (1.6, 0.5, 0.08),
@@ -358,7 +383,7 @@ def env_park():
 
 
 def env_construction():
-    kids = [_ground("#8a7a5a", back=-14)]  # back to the crane
+    kids = [_ground("#8a7a5a", back=-14, surface="Concrete")]  # back to the crane
     kids += _props("Girder", 8, lambda n, x, i: box(n, (x, 3, -4.5), (0.3, 6, 0.3), "#d08020",
                                                     children=[box("Beam", (-2, 2.5, 0), (4, 0.3, 0.3), "#d08020")]))
     kids += _props("Cone", 5, lambda n, x, i: shape(n, (x, 0.3, 2.3 if i % 2 else -3.1),
@@ -370,9 +395,9 @@ def env_construction():
 
 
 def env_chinatown():
-    kids = [_ground("#5a4a40")]
+    kids = [_ground("#5a4a40", surface="Paving")]
     kids += _buildings("House", ["#7a2020", "#5a3020", "#8a6a30"], z=-6, hmin=5, hmax=8, width=6, windows="#f0c060",
-                       seed=8)
+                       seed=8, facade="Brick", signs=["#e02020", "#e0a020"])
     kids += _props("Lantern", 4, lambda n, x, i: shape(n, (x, 3.6, -3.5 + (i % 2) * 0.4), {"shape": "sphere",
                                                                                         "radius": 0.28}, "#e02020",
                                                        extra=[{"type": "FlickerEffect", "pauzeBeforeStart": 0.3 * i,
@@ -440,7 +465,7 @@ def env_bridge():
 
 
 def env_dojo():
-    kids = [_ground("#a07848"), box("ScreenWall", (-ENV_LENGTH / 2 + 8, 2.5, -4.3), (ENV_LENGTH + 20, 5, 0.2),
+    kids = [_ground("#a07848", surface="Concrete"), box("ScreenWall", (-ENV_LENGTH / 2 + 8, 2.5, -4.3), (ENV_LENGTH + 20, 5, 0.2),
                                     "#f0e8d0")]
     kids += _props("Beam", 4, lambda n, x, i: box(n, (x, 2.5, -4.15), (0.2, 5, 0.2), "#4a2a18"))
     kids += _props("Pillar", 10, lambda n, x, i: shape(n, (x, 2.5, -3.7), {"shape": "cylinder", "radius": 0.3,

@@ -236,7 +236,7 @@ TEST_P(WindowRun, ButtonsAreDrawnWhereTheirRectanglesSay) {
         struct Edge {
             double ix, iy, ox, oy;
         };
-        const double m = 16;
+        const double m = 13;
         const Edge edges[] = {{x0 + m, y0 + h / 2, x0 - 3, y0 + h / 2},
                               {x0 + w - m, y0 + h / 2, x0 + w + 3, y0 + h / 2},
                               {x0 + w / 2, y0 + m, x0 + w / 2, y0 - 3},
@@ -249,7 +249,8 @@ TEST_P(WindowRun, ButtonsAreDrawnWhereTheirRectanglesSay) {
             Rgb want;
             for (int k = 0; k < 3; ++k)
                 want[k] = outside[k] * (1 - a) + c[k] * a;
-            EXPECT_LE(maxDiff(inside, want), 14)
+            // What lies behind is textured now, so just outside stands for it only roughly.
+            EXPECT_LE(maxDiff(inside, want), 22)
                 << name << " at " << e.ix << ", " << e.iy << ": " << show(inside) << " for " << show(want)
                 << " over " << show(outside);
             ++checked;

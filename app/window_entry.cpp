@@ -21,7 +21,8 @@ const WindowEntry* windowEntry(std::string* why) {
     // Beside the executable, whatever the working folder.
     std::error_code ec;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    std::filesystem::path module = (ec ? std::filesystem::path(".") : self.parent_path()) / FISTLINE_WINDOW_MODULE;
+    std::filesystem::path module =
+        (ec ? std::filesystem::path(".") : self.parent_path()) / FISTLINE_WINDOW_MODULE;
     // Everything bound now: a module that does not fit this executable fails here, not mid-game.
     void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     using EntryFn = const WindowEntry* (*)();

@@ -209,6 +209,13 @@ int runWindowed(const Options& o) {
                    world.time().frameCount, world.time().time);
         window->detach();
         session.close();
+        // A recording's last write, or the last save, may fail only now.
+        if (status == 0 && !session.failure().empty()) status = fail(session.failure());
+        if (!session.unsaved().empty()) {
+            const int unsaved =
+                fail("the run ended with progress unsaved: " + session.unsaved(), kUnsavedStatus);
+            if (status == 0) status = unsaved;
+        }
     }
     return status;
 }

@@ -7,6 +7,8 @@
 //     {"wave": "noise", "duration": 0.12, "volume": 0.8, "lowpass": 2500,
 //      "envelope": {"attack": 0.002, "decay": 0.05, "sustain": 0.3, "release": 0.05}},
 //     {"wave": "sine", "frequency": 180, "sweepTo": 60, "duration": 0.15, "delay": 0.01}]}
+// A layer may pass through "formants", band-pass resonances [centre Hz, width Hz, gain] summed
+// (a vowel, for voices), and wobble its pitch with "vibrato": {"rate": Hz, "depth": semitones}.
 // Waves: sine, square, saw, triangle, noise. "frequency" may also be a note ("note": "A4" or a
 // MIDI number); "sweepTo" glides the pitch exponentially over the layer.
 //

@@ -43,6 +43,7 @@ void Text::reflect(Reflect<Text>& r) {
         .field("text", &Text::text)
         .field("fontSize", &Text::fontSize)
         .field("alignment", &Text::alignment)
+        .field("font", &Text::font)
         .field("shadow", &Text::shadow);
 }
 

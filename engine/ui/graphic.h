@@ -58,9 +58,17 @@ template <> struct EnumNames<TextAlignment> {
     };
 };
 
+// Which face a text is set in: the text face for reading, the display face for titles.
+enum class TextFont { Text, Display };
+template <> struct EnumNames<TextFont> {
+    static constexpr std::pair<TextFont, const char*> values[] = {{TextFont::Text, "text"},
+                                                                  {TextFont::Display, "display"}};
+};
+
 class Text : public Graphic {
 public:
     std::string text;
+    TextFont font = TextFont::Text;
     int fontSize = 14; // canvas units
     TextAlignment alignment = TextAlignment::TopLeft;
     bool shadow = false; // a dark edge around the letters, for text over the game's scenery

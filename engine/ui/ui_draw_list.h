@@ -13,6 +13,7 @@ namespace eng {
 
 class SceneObject;
 enum class TextAlignment;
+enum class TextFont;
 
 // How a button's state shows. Dimmed: the button cannot be used. Locked: a graphic inside a
 // button that cannot be used (its label, say), drawn as authored. Pressed: a pointer holds the
@@ -36,6 +37,7 @@ struct UiDraw {
     std::string text; // Text
     float fontPx = 0; // Text: font size in screen pixels
     TextAlignment alignment{};
+    TextFont font{};
     std::string name;        // the element's object; empty for overlays
     Ref<SceneObject> source; // the same, while it lives
 };

@@ -276,6 +276,7 @@ void UISystem::addDraws(const UIRect& rt, const UIRect::Frame& f, UiTint tint, U
             d.text = t->text;
             d.fontPx = static_cast<float>(t->fontSize) * std::abs(f.scale.y);
             d.alignment = t->alignment;
+            d.font = t->font;
             if (t->shadow) addShadow(d, out);
         } else {
             continue;

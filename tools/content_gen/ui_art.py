@@ -288,12 +288,24 @@ def coin():
     c.paint(circle(48, 50, 40), SHADOW, soft=3)
     c.paint(circle(48, 48, 40), WHITE)
     c.paint(ring(48, 48, 31, 4), (0.72, 0.72, 0.72, 1))
-    star = []
+    c.paint(polygon(star_points(48, 48, 20, 8.5), 0.8), (0.8, 0.8, 0.8, 1))
+    return c.png()
+
+
+def star_points(cx, cy, outer, inner):
+    pts = []
     for i in range(10):
         a = -math.pi / 2 + i * math.pi / 5
-        r = 20 if i % 2 == 0 else 8.5
-        star.append((48 + r * math.cos(a), 48 + r * math.sin(a)))
-    c.paint(polygon(star, 0.8), (0.8, 0.8, 0.8, 1))
+        r = outer if i % 2 == 0 else inner
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def star():
+    c = icon_canvas()
+    s = polygon(star_points(48, 52, 42, 18), 2)
+    c.paint(grow(s, 4), INK)
+    c.paint(s, WHITE, shade=lambda x, y: 1.0 if y < 50 else 0.85)
     return c.png()
 
 
@@ -310,7 +322,7 @@ def lock():
 
 
 ICONS = {"Punch": fist, "Kick": boot, "Defend": shield, "Jump": jump, "Pause": pause, "Back": back,
-         "Coin": coin, "Lock": lock}
+         "Coin": coin, "Lock": lock, "Star": star}
 
 # Nine-part sprites: the fraction of the picture each corner takes, and its size on screen.
 KIT = {

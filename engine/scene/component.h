@@ -115,8 +115,9 @@ private:
     friend class World;
     SceneObject* object_ = nullptr;
     size_t worldIndex_ = SIZE_MAX;
-    uint64_t seq_ = 0;             // order of registration in the world
-    TypeBucket* bucket_ = nullptr; // the world's index entry for this exact type
+    uint64_t seq_ = 0;                 // order of registration in the world
+    TypeBucket* bucket_ = nullptr;     // the world's index entry for this exact type
+    size_t unstartedIndex_ = SIZE_MAX; // place in the world's list of those yet to start
     bool enabled_ = true;
     bool activeAndEnabled_ = false; // enabled, not destroyed, on an active object in a world
     bool awoken_ = false;

@@ -144,13 +144,26 @@ void World::step(double realSeconds) {
 }
 
 void World::startPending() {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    // Components made by a start join this pass, as they join the list's end.
+    for (size_t i = 0; i < unstarted_.size(); ++i) {
+        Component* c = unstarted_[i];
         if (c && !c->started_ && c->live_ && !c->destroyed_) {
             c->started_ = true;
+            unstartedChanged_ = true;
             c->start();
         }
     }
+    if (!unstartedChanged_) return;
+    unstartedChanged_ = false;
+    size_t n = 0;
+    for (Component* c : unstarted_)
+        if (c && !c->started_ && !c->destroyed_) {
+            c->unstartedIndex_ = n;
+            unstarted_[n++] = c;
+        } else if (c) {
+            c->unstartedIndex_ = SIZE_MAX;
+        }
+    unstarted_.resize(n);
 }
 
 void World::runFrames(int frames) {
@@ -186,6 +199,10 @@ void World::registerComponent(Component& c) {
     c.worldIndex_ = components_.size();
     c.seq_ = nextSeq_++;
     components_.push_back(&c);
+    if (!c.started_) {
+        c.unstartedIndex_ = unstarted_.size();
+        unstarted_.push_back(&c);
+    }
     auto& bucket = buckets_[std::type_index(typeid(c))];
     if (!bucket) {
         bucket = std::make_unique<TypeBucket>(typeid(c));
@@ -408,6 +425,11 @@ void World::releaseComponent(Component& c) {
     if (c.awoken_) c.onDestroy();
     c.destroyed_ = true;
     refreshIndex(c);
+    if (c.unstartedIndex_ < unstarted_.size() && unstarted_[c.unstartedIndex_] == &c) {
+        unstarted_[c.unstartedIndex_] = nullptr;
+        unstartedChanged_ = true;
+    }
+    c.unstartedIndex_ = SIZE_MAX;
     if (c.worldIndex_ < components_.size() && components_[c.worldIndex_] == &c)
         components_[c.worldIndex_] = nullptr;
     compactNeeded_ = true;

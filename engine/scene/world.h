@@ -228,6 +228,10 @@ private:
     std::vector<SceneObject*> objects_;  // creation order, null once removed
     std::vector<Component*> components_; // creation order, null once removed
     size_t liveObjects_ = 0;
+    // Components not started yet, in creation order (null once gone), so a frame's start pass
+    // walks only them.
+    std::vector<Component*> unstarted_;
+    bool unstartedChanged_ = false;
     uint64_t nextSeq_ = 1;
     std::unordered_map<std::type_index, std::unique_ptr<TypeBucket>> buckets_;
     std::vector<const TypeBucket*> bucketList_;

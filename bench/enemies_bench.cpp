@@ -11,6 +11,7 @@
 #include "game/enemies/enemy_ai.h"
 #include "game/enemies/enemy_manager.h"
 #include "game/enemies/enemy_wave_system.h"
+#include "game/ui/game_services.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@ namespace {
 
 std::unique_ptr<eng::World> stage(benchmark::State& state, int enemies) {
     auto world = std::make_unique<eng::World>(eng::WorldOptions{1, 60}); // a session of its own
+    Fistline::installGameServices(world->context());
     auto* floor = world->createObject("Floor");
     floor->setLayer(eng::Layers::of(*world).byName("Environment"));
     floor->transform().setPosition({0, -0.5f, 0});
@@ -54,15 +56,14 @@ void EnemiesEngagingOneFighter(benchmark::State& state) {
         world->step();
     state.SetComplexityN(n);
     state.counters["enemies"] = n;
-    state.counters["engaging"] = [] {
+    state.counters["engaging"] = [&] {
         int k = 0;
-        for (auto& e : Fistline::EnemyManager::activeEnemies)
+        for (auto& e : Fistline::EnemyManager::of(*world).activeEnemies)
             if (auto* ai = e ? e->getComponent<Fistline::EnemyAI>() : nullptr)
                 k += ai->enemyTactic == Fistline::ENEMYTACTIC::ENGAGE;
         return k;
     }();
     world.reset();
-    Fistline::EnemyManager::reset();
 }
 
 BENCHMARK(EnemiesEngagingOneFighter)

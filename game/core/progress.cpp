@@ -79,7 +79,7 @@ void Progress::setInt(eng::World& world, std::string_view key, int value) {
     // An unknown key has no default: any write to it counts as a change.
     bool changed = !k || s.getInt(key, k->intDefault) != value;
     s.setInt(key, value);
-    if (changed) GameEvents::raise("progress", {{"key", key}, {"value", value}});
+    if (changed) GameEvents::raise(&world, "progress", {{"key", key}, {"value", value}});
 }
 
 void Progress::setString(eng::World& world, std::string_view key, std::string_view value) {
@@ -87,7 +87,7 @@ void Progress::setString(eng::World& world, std::string_view key, std::string_vi
     const Key* k = find(key);
     bool changed = !k || s.getString(key, k->textDefault) != value;
     s.setString(key, value);
-    if (changed) GameEvents::raise("progress", {{"key", key}, {"value", value}});
+    if (changed) GameEvents::raise(&world, "progress", {{"key", key}, {"value", value}});
 }
 
 bool Progress::save(eng::World& world) { return store(world).save(); }

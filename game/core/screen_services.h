@@ -1,13 +1,14 @@
 #pragma once
 // What the level asks of the screens: whether the scene has a screen manager, a screen opened,
-// every screen hidden but one, the screen faded out. game/ui implements it and installs the
-// implementation once, at static initialisation; until then every call finds no screens. The
-// level and the wave driver call it here, so the screens may include the level but not back.
+// every screen hidden but one, the screen faded out. game/ui implements it and each session
+// installs it (installGameServices); until then every call finds no screens. The level and the
+// wave driver call it here, so the screens may include the level but not back.
 #include <string>
 
 namespace eng {
+class Context;
 class World;
-}
+} // namespace eng
 
 namespace Fistline {
 
@@ -22,9 +23,10 @@ public:
     // Fades the screen out over duration; false when the scene has no screen manager to do it.
     virtual bool FadeOutScreen(eng::World& world, float duration) = 0;
 
-    static ScreenServices& get();
-    // Keeps a reference; the implementation lives as long as the process.
-    static void install(ScreenServices& services);
+    // The services of the world's session: none until some are installed.
+    static ScreenServices& of(const eng::World& world);
+    // Keeps a pointer (null: none again); the implementation outlives the session.
+    static void install(eng::Context& session, ScreenServices* services);
 };
 
 } // namespace Fistline

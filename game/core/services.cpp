@@ -1,3 +1,5 @@
+#include "engine/scene/context.h"
+#include "engine/scene/world.h"
 #include "game/core/launchers.h"
 #include "game/core/level_services.h"
 #include "game/core/screen_services.h"
@@ -21,34 +23,42 @@ public:
     void Throw(UnitAnimator&, const std::string&, CombatUnit&, Explosive) override {}
 };
 
-// Function-local so installers running in other files' static initialisers find them ready.
-LevelServices*& levelSlot() {
-    static SilentLevelServices silent;
-    static LevelServices* slot = &silent;
-    return slot;
-}
+// What a session has installed; empty slots answer with the stand-ins.
+struct ServiceSlots {
+    LevelServices* level = nullptr;
+    ScreenServices* screens = nullptr;
+    Launchers* launchers = nullptr;
+};
 
-ScreenServices*& screenSlot() {
-    static NoScreens none;
-    static ScreenServices* slot = &none;
-    return slot;
-}
-
-Launchers*& launcherSlot() {
-    static NoLaunchers none;
-    static Launchers* slot = &none;
-    return slot;
-}
+ServiceSlots* slots(const eng::World& world) { return world.context().find<ServiceSlots>(); }
 
 } // namespace
 
-LevelServices& LevelServices::get() { return *levelSlot(); }
-void LevelServices::install(LevelServices& services) { levelSlot() = &services; }
+LevelServices& LevelServices::of(const eng::World& world) {
+    static SilentLevelServices silent;
+    ServiceSlots* s = slots(world);
+    return s && s->level ? *s->level : silent;
+}
+void LevelServices::install(eng::Context& session, LevelServices* services) {
+    session.get<ServiceSlots>().level = services;
+}
 
-ScreenServices& ScreenServices::get() { return *screenSlot(); }
-void ScreenServices::install(ScreenServices& services) { screenSlot() = &services; }
+ScreenServices& ScreenServices::of(const eng::World& world) {
+    static NoScreens none;
+    ServiceSlots* s = slots(world);
+    return s && s->screens ? *s->screens : none;
+}
+void ScreenServices::install(eng::Context& session, ScreenServices* services) {
+    session.get<ServiceSlots>().screens = services;
+}
 
-Launchers& Launchers::get() { return *launcherSlot(); }
-void Launchers::install(Launchers& launchers) { launcherSlot() = &launchers; }
+Launchers& Launchers::of(const eng::World& world) {
+    static NoLaunchers none;
+    ServiceSlots* s = slots(world);
+    return s && s->launchers ? *s->launchers : none;
+}
+void Launchers::install(eng::Context& session, Launchers* launchers) {
+    session.get<ServiceSlots>().launchers = launchers;
+}
 
 } // namespace Fistline

@@ -39,8 +39,8 @@ void EnemyActions::Hit(DamageObject& d) {
     // A grenade's record, or an attacker removed since, has no one to look at: our own height.
     eng::SceneObject* attacker = d.inflictor.get();
     float attackerY = attacker ? attacker->transform().position().y : own.y;
-    LevelServices& level = LevelServices::get();
-    level.PlaySFXAtPosition(d.hitSFX, own);
+    LevelServices& level = LevelServices::of(*world());
+    level.PlaySFXAtPosition(*w, d.hitSFX, own);
     ShowHitEffectAtPosition({own.x, attackerY + d.collHeight, own.z});
     level.ShakeCamera(*w, 0.1f);
     if (d.slowMotionEffect) level.StartSlowMotion(*w, 0.2f);
@@ -48,17 +48,19 @@ void EnemyActions::Hit(DamageObject& d) {
     if (auto* health = object().getComponent<HealthSystem>()) {
         eng::Ref<eng::SceneObject> keep = attacker;
         health->SubstractHealth(d.damage);
-        GameEvents::raise("hit", {{"target", object().name},
-                                  {"attacker", keep ? nlohmann::ordered_json(keep->name) : nullptr},
-                                  {"damage", d.damage},
-                                  {"hp", health->CurrentHp}});
+        GameEvents::raise(world(), "hit",
+                          {{"target", object().name},
+                           {"attacker", keep ? nlohmann::ordered_json(keep->name) : nullptr},
+                           {"damage", d.damage},
+                           {"hp", health->CurrentHp}});
         if (health->CurrentHp == 0) return; // the death came through the "Death" message
         attacker = keep.get();
     } else {
-        GameEvents::raise("hit", {{"target", object().name},
-                                  {"attacker", attacker ? nlohmann::ordered_json(attacker->name) : nullptr},
-                                  {"damage", d.damage},
-                                  {"hp", nullptr}});
+        GameEvents::raise(world(), "hit",
+                          {{"target", object().name},
+                           {"attacker", attacker ? nlohmann::ordered_json(attacker->name) : nullptr},
+                           {"damage", d.damage},
+                           {"hp", nullptr}});
     }
 
     if (enemyState == UNITSTATE::KNOCKDOWNGROUNDED) {
@@ -74,7 +76,7 @@ void EnemyActions::Hit(DamageObject& d) {
         enemyState = UNITSTATE::HIT;
         LookAtTarget(attacker);
         if (UnitAnimator* a = animator.get()) a->AddForce(-KnockbackForce);
-        if (enemyTactic != ENEMYTACTIC::ENGAGE) EnemyManager::setAgressive(&object());
+        if (enemyTactic != ENEMYTACTIC::ENGAGE) EnemyManager::of(*w).setAgressive(&object());
         invoke(&EnemyActions::Ready, hitRecoveryTime);
     } else {
         startRoutine(KnockDownSequence(d.inflictor));
@@ -85,14 +87,14 @@ void EnemyActions::Defend() {
     enemyState = UNITSTATE::DEFEND;
     if (UnitAnimator* a = animator.get()) a->ShowDefendEffect();
     setTrigger("Defend");
-    LevelServices::get().PlaySFX("DefendHit");
+    LevelServices::of(*world()).PlaySFX(*world(), "DefendHit");
     copyDirectionToAnimator();
-    GameEvents::raise("block", {{"target", object().name}});
+    GameEvents::raise(world(), "block", {{"target", object().name}});
 }
 
 eng::Routine EnemyActions::KnockDownSequence(eng::Ref<eng::SceneObject> inflictor) {
     enemyState = UNITSTATE::KNOCKDOWN;
-    GameEvents::raise("knockdown", {{"name", object().name}});
+    GameEvents::raise(world(), "knockdown", {{"name", object().name}});
     co_await eng::nextPhysicsStep();
 
     eng::SceneObject* by = inflictor.get();
@@ -118,12 +120,12 @@ eng::Routine EnemyActions::KnockDownSequence(eng::Ref<eng::SceneObject> inflicto
         co_await eng::nextPhysicsStep();
 
     setTrigger("KnockDown_End");
-    LevelServices::get().PlaySFXAtPosition("Drop", transform().position());
+    LevelServices::of(*world()).PlaySFXAtPosition(*world(), "Drop", transform().position());
     setFloat("MovementSpeed", 0);
     if (UnitAnimator* a = animator.get()) a->ShowDustEffectLand();
     enemyState = UNITSTATE::KNOCKDOWNGROUNDED;
     Move({0, 0, 0}, 0);
-    LevelServices::get().ShakeCamera(*world(), 0.3f);
+    LevelServices::of(*world()).ShakeCamera(*world(), 0.3f);
     if (UnitAnimator* a = animator.get()) a->ShowDustEffectLand();
 
     // Slide to a stop.
@@ -147,7 +149,7 @@ eng::Routine EnemyActions::KnockDownSequence(eng::Ref<eng::SceneObject> inflicto
 
 eng::Routine EnemyActions::GroundHit() {
     cancelInvoke();
-    LevelServices::get().PlaySFXAtPosition("EnemyGroundPunchHit", transform().position());
+    LevelServices::of(*world()).PlaySFXAtPosition(*world(), "EnemyGroundPunchHit", transform().position());
     setTrigger("GroundHit");
     co_await eng::waitSeconds(KnockdownTimeout);
     if (!isDead) setTrigger("StandUp");

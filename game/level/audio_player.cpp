@@ -2,7 +2,6 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/content/reflect.h"
-#include "engine/scene/context.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
@@ -12,8 +11,16 @@
 
 namespace Fistline {
 
-eng::Ref<AudioPlayer> GlobalAudioPlayer::audioPlayer;
-static eng::SessionReset resetAudioPlayer([] { GlobalAudioPlayer::audioPlayer.reset(); });
+namespace {
+struct WorldAudio : eng::System {
+    using eng::System::System;
+    eng::Ref<AudioPlayer> audioPlayer;
+};
+} // namespace
+
+eng::Ref<AudioPlayer>& GlobalAudioPlayer::audioPlayer(eng::World& world) {
+    return world.system<WorldAudio>().audioPlayer;
+}
 
 namespace {
 void missing(const std::string& name) {
@@ -30,7 +37,7 @@ void AudioItem::reflect(eng::Reflect<AudioItem>& r) {
 }
 
 void AudioPlayer::awake() {
-    GlobalAudioPlayer::audioPlayer = this;
+    GlobalAudioPlayer::audioPlayer(*world()) = this;
     source_ = object().getComponent<eng::AudioSource>();
     if (auto settings = GameSettings::load(*world())) {
         musicVolume_ = settings->MusicVolume;
@@ -115,7 +122,7 @@ void AudioPlayer::playMusic(const std::string& musicName) {
         as->loop = true;
         as->volume = item.volume * musicVolume_;
         as->play();
-        GameEvents::raise("music", {{"name", musicName}, {"clip", i}});
+        GameEvents::raise(world(), "music", {{"name", musicName}, {"clip", i}});
     }
 }
 
@@ -141,7 +148,7 @@ void AudioPlayer::playBossMusic() {
     const AudioItem& item = AudioList[static_cast<size_t>(maxRange)];
     as->clip = item.clip[0];
     as->play();
-    GameEvents::raise("music", {{"name", item.name}, {"clip", 0}});
+    GameEvents::raise(world(), "music", {{"name", item.name}, {"clip", 0}});
 }
 
 void AudioPlayer::reflect(eng::Reflect<AudioPlayer>& r) {
@@ -157,32 +164,34 @@ void AudioPlayer::reflect(eng::Reflect<AudioPlayer>& r) {
 static eng::Registration<AudioPlayer> reg("AudioPlayer");
 
 namespace {
-AudioPlayer* playerFor(const std::string& sfxName) {
+AudioPlayer* playerFor(eng::World& world, const std::string& sfxName) {
     if (sfxName.empty()) return nullptr;
-    AudioPlayer* p = GlobalAudioPlayer::audioPlayer.get();
-    if (p) GameEvents::raise("sfx", {{"name", sfxName}});
+    AudioPlayer* p = GlobalAudioPlayer::audioPlayer(world).get();
+    if (p) GameEvents::raise(&world, "sfx", {{"name", sfxName}});
     return p;
 }
 } // namespace
 
-void GlobalAudioPlayer::PlaySFX(const std::string& sfxName) {
-    if (AudioPlayer* p = playerFor(sfxName)) p->playSFX(sfxName);
+void GlobalAudioPlayer::PlaySFX(eng::World& world, const std::string& sfxName) {
+    if (AudioPlayer* p = playerFor(world, sfxName)) p->playSFX(sfxName);
 }
 
-void GlobalAudioPlayer::PlaySFXAtPosition(const std::string& sfxName, eng::Vec3 position) {
-    if (AudioPlayer* p = playerFor(sfxName)) p->playSFXAtPosition(sfxName, position);
+void GlobalAudioPlayer::PlaySFXAtPosition(eng::World& world, const std::string& sfxName, eng::Vec3 position) {
+    if (AudioPlayer* p = playerFor(world, sfxName)) p->playSFXAtPosition(sfxName, position);
 }
 
-void GlobalAudioPlayer::PlaySFXAtPosition(const std::string& sfxName, eng::Vec3 position,
+void GlobalAudioPlayer::PlaySFXAtPosition(eng::World& world, const std::string& sfxName, eng::Vec3 position,
                                           eng::SceneObject* parent) {
-    if (AudioPlayer* p = playerFor(sfxName)) p->playSFXAtPosition(sfxName, position, parent);
+    if (AudioPlayer* p = playerFor(world, sfxName)) p->playSFXAtPosition(sfxName, position, parent);
 }
 
-void GlobalAudioPlayer::PlayMusic(const std::string& musicName) {
-    if (AudioPlayer* p = audioPlayer.get()) p->playMusic(musicName);
+void GlobalAudioPlayer::PlayMusic(eng::World& world, const std::string& musicName) {
+    if (AudioPlayer* p = audioPlayer(world).get()) p->playMusic(musicName);
 }
 
-void PlaySFXOnStart::start() { GlobalAudioPlayer::PlaySFXAtPosition(sfx, transform().position(), &object()); }
+void PlaySFXOnStart::start() {
+    GlobalAudioPlayer::PlaySFXAtPosition(*world(), sfx, transform().position(), &object());
+}
 
 void PlaySFXOnStart::reflect(eng::Reflect<PlaySFXOnStart>& r) { r.field("sfx", &PlaySFXOnStart::sfx); }
 

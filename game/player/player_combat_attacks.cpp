@@ -69,7 +69,7 @@ void PlayerCombat::doAttack(DamageObject& d, UNITSTATE st, INPUTACTION inputActi
     TurnToDir(currentDirection);
     SetVelocity({0, 0, 0});
     if (st != UNITSTATE::JUMPKICK) invoke(&PlayerCombat::Ready, d.duration);
-    GameEvents::raise("attack", {{"name", recordName(d)}, {"action", actionName(inputAction)}});
+    GameEvents::raise(world(), "attack", {{"name", recordName(d)}, {"action", actionName(inputAction)}});
 }
 
 void PlayerCombat::Ready() {
@@ -132,7 +132,7 @@ bool PlayerCombat::NearbyEnemyDown() {
     eng::SceneObject* nearest = nullptr;
     float best = GroundAttackDistance;
     eng::Vec3 own = transform().position();
-    for (auto& e : EnemyManager::activeEnemies) {
+    for (auto& e : EnemyManager::of(*world()).activeEnemies) {
         eng::SceneObject* o = e.get();
         if (!o || !isFacingTarget(o)) continue;
         float d = glm::length(o->transform().position() - own);

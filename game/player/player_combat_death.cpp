@@ -46,8 +46,8 @@ void PlayerCombat::Death() {
     SetVelocity({0, 0, 0});
     playAtFighter(DeathVoiceSFX);
     setBool("Death", true);
-    GameEvents::raise("death", {{"name", object().name}});
-    EnemyManager::PlayerHasDied();
+    GameEvents::raise(world(), "death", {{"name", object().name}});
+    if (eng::World* w = world()) EnemyManager::of(*w).PlayerHasDied();
     startRoutine(ReStartLevel(), "ReStartLevel");
 }
 
@@ -70,7 +70,7 @@ eng::Routine PlayerCombat::ReStartLevel() {
         ui->ShowMenu("GameOver");
         co_return;
     }
-    if (GlobalGameData::Tournament) Progress::setInt(*w, Progress::kNewTorniUnlock, 1);
+    if (GlobalGameData::of(*world()).Tournament) Progress::setInt(*w, Progress::kNewTorniUnlock, 1);
     if (ads && ads->isInterstitialReady()) ads->showInterstitialAdLumox();
     debugTrace("Restarting Level and back to menu");
     eng::SceneManager::of(*w).loadScene("CharacterSelection");
@@ -85,7 +85,7 @@ void PlayerCombat::ContinueForFree() {
     // Out of every search at once: enemies looking for the player now find the new one.
     object().setActive(false);
     w->destroy(&object());
-    if (auto& prefab = GlobalGameData::Player1Prefab; prefab && prefab->root) {
+    if (auto& prefab = GlobalGameData::of(*world()).Player1Prefab; prefab && prefab->root) {
         eng::SceneObject* fresh = w->instantiate(*prefab);
         if (fresh) fresh->transform().setPosition(at);
     } else {

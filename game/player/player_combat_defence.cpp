@@ -52,7 +52,7 @@ void PlayerCombat::Defend(DamageObject& d) {
     playAtFighter(defenceHitSFX);
     bool facing = isFacingTarget(d.inflictor.get());
     if (UnitAnimator* a = animator.get()) a->AddForce(facing ? -hitKnockBackForce : hitKnockBackForce);
-    GameEvents::raise("block", {{"target", object().name}});
+    GameEvents::raise(world(), "block", {{"target", object().name}});
 }
 
 // ---- blows ----
@@ -83,17 +83,19 @@ void PlayerCombat::Hit(DamageObject& d) {
 
     if (auto* health = object().getComponent<HealthSystem>()) {
         health->SubstractHealth(d.damage);
-        GameEvents::raise("hit", {{"target", object().name},
-                                  {"attacker", attacker ? nlohmann::ordered_json(attacker->name) : nullptr},
-                                  {"damage", d.damage},
-                                  {"hp", health->CurrentHp}});
+        GameEvents::raise(world(), "hit",
+                          {{"target", object().name},
+                           {"attacker", attacker ? nlohmann::ordered_json(attacker->name) : nullptr},
+                           {"damage", d.damage},
+                           {"hp", health->CurrentHp}});
         // The death came through the "Death" message.
         if (health->CurrentHp == 0) return;
     } else {
-        GameEvents::raise("hit", {{"target", object().name},
-                                  {"attacker", attacker ? nlohmann::ordered_json(attacker->name) : nullptr},
-                                  {"damage", d.damage},
-                                  {"hp", nullptr}});
+        GameEvents::raise(world(), "hit",
+                          {{"target", object().name},
+                           {"attacker", attacker ? nlohmann::ordered_json(attacker->name) : nullptr},
+                           {"damage", d.damage},
+                           {"hp", nullptr}});
     }
 
     // Resting on a crate or a unit counts as standing, not only the floor the ray sees.

@@ -57,7 +57,7 @@ void PlayerCombat::KnockDown(eng::SceneObject* inflictor) {
 
 eng::Routine PlayerCombat::KnockDownSequence(eng::Ref<eng::SceneObject> inflictor) {
     setState(UNITSTATE::KNOCKDOWN);
-    GameEvents::raise("knockdown", {{"name", object().name}});
+    GameEvents::raise(world(), "knockdown", {{"name", object().name}});
     if (UnitAnimator* a = animator.get()) a->stopAllRoutines();
     co_await eng::nextPhysicsStep();
 
@@ -92,7 +92,7 @@ eng::Routine PlayerCombat::KnockDownSequence(eng::Ref<eng::SceneObject> inflicto
     setTrigger("KnockDown_End");
     shake(0.3f);
     if (UnitAnimator* a = animator.get()) a->ShowDustEffectLand();
-    LevelServices::get().PlaySFXAtPosition("Drop", transform().position());
+    LevelServices::of(*world()).PlaySFXAtPosition(*world(), "Drop", transform().position());
     float t = 0;
     const float speed = 2;
     eng::Vec3 c = rb ? rb->velocity() : eng::Vec3(0, 0, 0);

@@ -59,9 +59,10 @@ void PlayerCombat::useCurrentWeapon() {
     BeginAttack(*this, DamageHandle(std::shared_ptr<DamageObject>(weapon, &d)), lastAttack, lastAttackTime);
     lastAttackDirection = currentDirection;
     if (!d.animTrigger.empty()) setTrigger(d.animTrigger);
-    if (!weapon->useSound.empty()) LevelServices::get().PlaySFX(weapon->useSound);
+    if (!weapon->useSound.empty()) LevelServices::of(*world()).PlaySFX(*world(), weapon->useSound);
     invoke(&PlayerCombat::Ready, d.duration);
-    GameEvents::raise("attack", {{"name", recordName(d)}, {"action", actionName(INPUTACTION::WEAPONATTACK)}});
+    GameEvents::raise(world(), "attack",
+                      {{"name", recordName(d)}, {"action", actionName(INPUTACTION::WEAPONATTACK)}});
 
     if (weapon->degenerateType == DEGENERATETYPE::DEGENERATEONUSE) {
         weapon->useWeapon();
@@ -74,7 +75,7 @@ void PlayerCombat::useCurrentWeapon() {
 }
 
 void PlayerCombat::weaponEvent(const char* what, const Weapon& w) {
-    GameEvents::raise("weapon", {{"state", what}, {"name", w.weaponName}, {"uses", w.timesToUse}});
+    GameEvents::raise(world(), "weapon", {{"state", what}, {"name", w.weaponName}, {"uses", w.timesToUse}});
 }
 
 void PlayerCombat::equipWeapon(std::shared_ptr<Weapon> weapon) {
@@ -128,7 +129,7 @@ eng::Routine PlayerCombat::destroyCurrentWeapon(float delay) {
     weaponLook(false);
     co_await eng::waitSeconds(delay);
     if (weapon->degenerateType == DEGENERATETYPE::DEGENERATEONUSE)
-        LevelServices::get().PlaySFX(weapon->breakSound);
+        LevelServices::of(*world()).PlaySFX(*world(), weapon->breakSound);
     eng::World* w = world();
     if (!w) co_return;
     // Where the remnant goes: the in-hand copy, read before it goes; without one, the hand.

@@ -10,9 +10,9 @@
 #include "engine/ui/graphic.h"
 #include "game/core/front_end_events.h"
 #include "game/core/global_game_data.h"
+#include "game/core/level_services.h"
 #include "game/core/progress.h"
 #include "game/input/input_manager.h"
-#include "game/level/audio_player.h"
 #include "game/ui/all_characters.h"
 #include "game/ui/char_selection_portrait.h"
 #include "game/ui/ui_fader.h"
@@ -22,8 +22,14 @@
 
 namespace Fistline {
 
-std::string CharSelection::loadLevelOnExit = "Game";
-static eng::SessionReset resetLevelOnExit([] { CharSelection::loadLevelOnExit = "Game"; });
+namespace {
+struct LevelOnExit : eng::System {
+    using eng::System::System;
+    std::string level = "Game";
+};
+} // namespace
+
+std::string& CharSelection::loadLevelOnExit(eng::World& world) { return world.system<LevelOnExit>().level; }
 
 std::optional<FighterPrice> fighterPrice(std::string_view key) {
     constexpr std::string_view prefix = "Wolve";
@@ -61,9 +67,10 @@ void CharSelection::start() {
 }
 
 void CharSelection::onEnable() {
-    moveSubscription_ = InputManager::onInputEvent.subscribe([this](eng::Vec2 d) { InputEvent(d); });
+    moveSubscription_ =
+        InputManager::onInputEvent(*world()).subscribe([this](eng::Vec2 d) { InputEvent(d); });
     actionSubscription_ =
-        InputManager::onCombatInputEvent.subscribe([this](INPUTACTION a) { CombatInputEvent(a); });
+        InputManager::onCombatInputEvent(*world()).subscribe([this](INPUTACTION a) { CombatInputEvent(a); });
 }
 
 void CharSelection::onDisable() {
@@ -90,7 +97,7 @@ void CharSelection::CheckPlayers() {
 }
 
 void CharSelection::SelectPlayer(const std::shared_ptr<eng::Template>& playerPrefab) {
-    GlobalGameData::Player1Prefab = playerPrefab;
+    GlobalGameData::of(*world()).Player1Prefab = playerPrefab;
     setContinueButtonVisible();
 }
 
@@ -103,17 +110,17 @@ void CharSelection::OnContinueButtonClick() {
     UIManager* manager = world()->findObjectOfType<UIManager>();
     // The UI survives the load: a second press must not load the fight again.
     if (manager && manager->loadPending()) return;
-    GlobalAudioPlayer::PlaySFX(ContinueButtonSFXOnClick);
+    LevelServices::of(*world()).PlaySFX(*world(), ContinueButtonSFXOnClick);
     if (!manager) return;
     if (UIFader* fader = manager->UI_fader.get()) fader->Fade(FADE::FadeOut, 0.3f, 0);
     invoke(&CharSelection::loadLevel, 0.5f);
     manager->fightLoad().request(*world());
-    GlobalGameData::gamestarted = true;
+    GlobalGameData::of(*world()).gamestarted = true;
     if (eng::SceneObject* e = CoinError.get()) e->setActive(false);
 }
 
 void CharSelection::loadLevel() {
-    if (loadLevelOnExit.empty()) {
+    if (loadLevelOnExit(*world()).empty()) {
         eng::trace("please define a level to load on character selection screen exit");
         clearFightLoad();
         return;
@@ -146,14 +153,14 @@ void CharSelection::UnlockButton() {
     // A fighter already bought is not sold again.
     if (store.getString(selectedchar, Progress::kFighterLocked) == selectedchar) {
         eng::trace("{} is already bought", selectedchar);
-        FrontEndEvents::purchase(selectedchar, price->price, false);
+        FrontEndEvents::purchase(*world(), selectedchar, price->price, false);
         return;
     }
     const int wallet = store.getInt(Progress::kTotalCoins, 0);
     if (wallet < price->price) {
         eng::trace("not Enough Coins");
         if (eng::SceneObject* e = CoinError.get()) e->setActive(true);
-        FrontEndEvents::purchase(selectedchar, price->price, false);
+        FrontEndEvents::purchase(*world(), selectedchar, price->price, false);
         return;
     }
     store.setString(selectedchar, selectedchar);
@@ -161,7 +168,7 @@ void CharSelection::UnlockButton() {
     setChild("Button" + selectedchar, false);
     store.setInt(Progress::kTotalCoins, wallet - price->price);
     if (eng::SceneObject* b = BuyButton.get()) b->setActive(false);
-    FrontEndEvents::purchase(selectedchar, price->price, true);
+    FrontEndEvents::purchase(*world(), selectedchar, price->price, true);
 }
 
 void CharSelection::UnlockAllLevels() {

@@ -3,7 +3,7 @@
 #include "engine/content/reflect.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
-#include "game/level/audio_player.h"
+#include "game/core/level_services.h"
 
 namespace Fistline {
 
@@ -26,7 +26,7 @@ void HandPointer::update() {
     }
     if (HandActive && t <= 0 && now > startTime) {
         t = 1;
-        if (!sfx.empty()) GlobalAudioPlayer::PlaySFX(sfx);
+        if (!sfx.empty()) LevelServices::of(*world()).PlaySFX(*world(), sfx);
     }
 }
 

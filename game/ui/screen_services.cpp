@@ -2,6 +2,7 @@
 #include "game/core/screen_services.h"
 
 #include "engine/scene/world.h"
+#include "game/ui/game_services.h"
 #include "game/ui/ui_fader.h"
 #include "game/ui/ui_manager.h"
 
@@ -32,9 +33,11 @@ public:
     }
 };
 
-Screens screens;
-[[maybe_unused]] const bool installed = (ScreenServices::install(screens), true);
-
 } // namespace
+
+void installScreenServices(eng::Context& session) {
+    static Screens screens;
+    ScreenServices::install(session, &screens);
+}
 
 } // namespace Fistline

@@ -5,6 +5,7 @@
 #include "engine/content/scene_manager.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
+#include "game/ui/game_services.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,11 @@ protected:
         world.reset();
         world = std::make_unique<eng::World>(eng::WorldOptions{seed(), fps});
         resources().setContentRoot(contentRoot());
+        Fistline::installGameServices(world->context());
+        sessionStarted();
     }
+    // After each new session's services are in: a test's own stand-ins go in here.
+    virtual void sessionStarted() {}
     void TearDown() override { world.reset(); }
     virtual std::string contentRoot() const { return fixturesDir(); }
     virtual uint64_t seed() const { return 1; }

@@ -63,7 +63,7 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         store = &eng::KeyValueStore::of(w()); // in memory
-        events = GameEvents::log().subscribe([this](const std::string& kind, const GameEvents::Fields& f) {
+        events = GameEvents::log(w()).subscribe([this](const std::string& kind, const GameEvents::Fields& f) {
             if (kind == "progress") seen.push_back(f.dump());
         });
     }
@@ -122,30 +122,30 @@ TEST_F(ProgressTest, AWriteThatChangesAValueIsLoggedOnce) {
 }
 
 TEST_F(ProgressTest, ChoicesStartEmptyAndTheBonusWalletIsNotTheSavedWallet) {
-    GlobalGameData::reset();
-    EXPECT_EQ(GlobalGameData::Player1Prefab, nullptr);
-    EXPECT_EQ(GlobalGameData::CurrentLevel, "0");
-    EXPECT_FALSE(GlobalGameData::gamestarted);
-    EXPECT_FALSE(GlobalGameData::Tournament);
-    EXPECT_EQ(GlobalGameData::PlayerHUDPortrait, nullptr);
-    EXPECT_EQ(GlobalGameData::playerName, "");
-    EXPECT_EQ(GlobalGameData::enemiesKilledBonus, 0);
-    EXPECT_EQ(GlobalGameData::strikeBonus, 0);
-    EXPECT_EQ(GlobalGameData::totalCoins, 0);
-    EXPECT_EQ(GlobalGameData::gameLink, GlobalGameData::defaultGameLink());
-    EXPECT_FALSE(GlobalGameData::gameLink.empty());
+    GlobalGameData::of(w()).reset();
+    EXPECT_EQ(GlobalGameData::of(w()).Player1Prefab, nullptr);
+    EXPECT_EQ(GlobalGameData::of(w()).CurrentLevel, "0");
+    EXPECT_FALSE(GlobalGameData::of(w()).gamestarted);
+    EXPECT_FALSE(GlobalGameData::of(w()).Tournament);
+    EXPECT_EQ(GlobalGameData::of(w()).PlayerHUDPortrait, nullptr);
+    EXPECT_EQ(GlobalGameData::of(w()).playerName, "");
+    EXPECT_EQ(GlobalGameData::of(w()).enemiesKilledBonus, 0);
+    EXPECT_EQ(GlobalGameData::of(w()).strikeBonus, 0);
+    EXPECT_EQ(GlobalGameData::of(w()).totalCoins, 0);
+    EXPECT_EQ(GlobalGameData::of(w()).gameLink, GlobalGameData::defaultGameLink());
+    EXPECT_FALSE(GlobalGameData::of(w()).gameLink.empty());
 
-    GlobalGameData::totalCoins = 70;
+    GlobalGameData::of(w()).totalCoins = 70;
     EXPECT_EQ(Progress::getInt(w(), "totalCoins", 0), 0);
     Progress::setInt(w(), "totalCoins", 5);
-    EXPECT_EQ(GlobalGameData::totalCoins, 70);
+    EXPECT_EQ(GlobalGameData::of(w()).totalCoins, 70);
 
-    GlobalGameData::CurrentLevel = "4";
-    GlobalGameData::Tournament = true;
-    GlobalGameData::reset();
-    EXPECT_EQ(GlobalGameData::CurrentLevel, "0");
-    EXPECT_FALSE(GlobalGameData::Tournament);
-    EXPECT_EQ(GlobalGameData::totalCoins, 0);
+    GlobalGameData::of(w()).CurrentLevel = "4";
+    GlobalGameData::of(w()).Tournament = true;
+    GlobalGameData::of(w()).reset();
+    EXPECT_EQ(GlobalGameData::of(w()).CurrentLevel, "0");
+    EXPECT_FALSE(GlobalGameData::of(w()).Tournament);
+    EXPECT_EQ(GlobalGameData::of(w()).totalCoins, 0);
 }
 
 TEST_F(ProgressTest, SettingsComeFromTheAssetAndANewRecordHasTheDefaults) {

@@ -70,7 +70,7 @@ TEST_F(Scenery, DebrisFacesTheBlowAndTheObjectGoesWhenAuthored) {
         attacker->transform().setPosition({c.attackerX, 0, 0});
         DamageObject d = blow(attacker);
         std::vector<GameEvents::Fields> events;
-        auto sub = GameEvents::log().subscribe([&](const std::string& kind, const GameEvents::Fields& f) {
+        auto sub = GameEvents::log(w()).subscribe([&](const std::string& kind, const GameEvents::Fields& f) {
             if (kind == "breakable") events.push_back(f);
         });
         b->Hit(d);
@@ -120,16 +120,16 @@ TEST_F(KillVolume, AnEnemyThatFallsInLeavesItsWaveAndTheRegistry) {
         // Held still by its own walking: made inside the volume, it enters it at the first step.
         auto e = enemy({0, -3, 0});
         w().step(0.0);
-        ASSERT_EQ(EnemyManager::enemyList.size(), 1u);
+        ASSERT_EQ(EnemyManager::of(w()).enemyList.size(), 1u);
         std::vector<eng::SceneObject*> destroyed;
         auto sub =
-            EnemyActions::OnUnitDestroy.subscribe([&](eng::SceneObject* u) { destroyed.push_back(u); });
+            EnemyActions::OnUnitDestroy(w()).subscribe([&](eng::SceneObject* u) { destroyed.push_back(u); });
         uint64_t before = eng::SceneManager::of(w()).activations();
         eng::Ref<eng::SceneObject> alive = e.root;
         step(60);
         EXPECT_FALSE(alive) << "removed";
         ASSERT_EQ(destroyed.size(), 1u) << "its wave hears of it";
-        EXPECT_TRUE(EnemyManager::enemyList.empty());
+        EXPECT_TRUE(EnemyManager::of(w()).enemyList.empty());
         step(40);
         EXPECT_EQ(eng::SceneManager::of(w()).activations(), before + (restart ? 1 : 0));
         SetUp();

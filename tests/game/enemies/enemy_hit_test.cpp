@@ -11,9 +11,9 @@ namespace {
 
 class Reactions : public EnemyTest {
 protected:
-    void SetUp() override {
-        EnemyTest::SetUp();
-        log = GameEvents::log().subscribe([this](const std::string& kind, const GameEvents::Fields& f) {
+    // Each new session's log.
+    void sessionStarted() override {
+        log = GameEvents::log(w()).subscribe([this](const std::string& kind, const GameEvents::Fields& f) {
             events.push_back(kind + " " + f.dump());
         });
     }

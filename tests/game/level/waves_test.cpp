@@ -24,20 +24,13 @@ using namespace Fistline;
 // Enemies stand in as plain objects; a death is the enemy-destroyed event they would raise.
 class Waves : public LevelTest {
 protected:
-    void SetUp() override {
-        LevelTest::SetUp();
-
-        GlobalGameData::reset();
-        EnemyManager::reset();
-        events = GameEvents::log().subscribe([this](const std::string& kind, const GameEvents::Fields& f) {
+    // Each new session's log.
+    void sessionStarted() override {
+        events = GameEvents::log(w()).subscribe([this](const std::string& kind, const GameEvents::Fields& f) {
             log.push_back(kind + " " + f.dump());
         });
     }
-    void TearDown() override {
-        LevelTest::TearDown();
-        GlobalGameData::reset();
-        EnemyManager::reset();
-    }
+    void TearDown() override { LevelTest::TearDown(); }
 
     // A driver with waves of the given sizes, each behind an area at x = -10 * (i + 1).
     EnemyWaveSystem* level(std::vector<int> sizes, bool slowMotion = true) {
@@ -65,7 +58,7 @@ protected:
         return d;
     }
     void kill(eng::SceneObject* e) {
-        EnemyActions::OnUnitDestroy.raise(e);
+        EnemyActions::OnUnitDestroy(w()).raise(e);
         w().destroy(e);
     }
     void killWave(EnemyWaveSystem* d, int index) {
@@ -148,7 +141,7 @@ TEST_F(Waves, EachWaveIsReleasedByWalkingIntoThePreviousBoundary) {
     EnemyWaveSystem* d = level({2, 1, 1});
     auto* cam = w().createObject("GameCamera")->addComponent<CameraFollow>();
     frames(1);
-    EnemyActions::OnUnitDestroy.raise(enemies[2].get()); // of a later wave, not the current one
+    EnemyActions::OnUnitDestroy(w()).raise(enemies[2].get()); // of a later wave, not the current one
     EXPECT_EQ(d->currentWave, 0);
     kill(enemies[0].get());
     EXPECT_EQ(d->currentWave, 0);
@@ -287,7 +280,7 @@ TEST_F(LevelDone, UnlocksStopAtTheLastLevelOrStage) {
         kv().setInt("totalCoins", 0);
         const char* key = c.tournament ? "newTorniUnlock" : "newUnlock";
         kv().setInt(key, c.before);
-        GlobalGameData::Tournament = c.tournament;
+        GlobalGameData::of(w()).Tournament = c.tournament;
         EnemyWaveSystem* d = level({1}); // no camera: no slow motion, no wait
         frames(1);
         killWave(d, 0);

@@ -16,8 +16,8 @@ namespace {
 class SoundLog final : public SilentLevelServices {
 public:
     std::vector<std::string> played;
-    void PlaySFX(const std::string& n) override { played.push_back(n); }
-    void PlaySFXAtPosition(const std::string& n, eng::Vec3) override { played.push_back(n); }
+    void PlaySFX(eng::World&, const std::string& n) override { played.push_back(n); }
+    void PlaySFXAtPosition(eng::World&, const std::string& n, eng::Vec3) override { played.push_back(n); }
     int count(const std::string& n) const {
         return static_cast<int>(std::count(played.begin(), played.end(), n));
     }
@@ -25,15 +25,7 @@ public:
 
 class Weapons : public CombatTest {
 protected:
-    void SetUp() override {
-        CombatTest::SetUp();
-        previous = &LevelServices::get();
-        LevelServices::install(sounds);
-    }
-    void TearDown() override {
-        LevelServices::install(*previous);
-        CombatTest::TearDown();
-    }
+    void sessionStarted() override { LevelServices::install(w().context(), &sounds); }
     // A fighter with a hand bone.
     Armed hero(eng::Vec3 pos = {0, 0, 0}) {
         Armed a = armed(pos);
@@ -78,7 +70,6 @@ protected:
     }
 
     SoundLog sounds;
-    LevelServices* previous = nullptr;
     eng::SceneObject* bone = nullptr;
 };
 

@@ -2,8 +2,8 @@
 
 #include "app/session.h"
 
+#include "engine/content/png.h"
 #include "engine/platform/app_services.h"
-#include "engine/platform/png.h"
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"

@@ -44,6 +44,10 @@ void HealthSystem::SubstractHealth(int damage) {
     SendUpdateEvent();
 }
 
+int HealthSystem::hpAfter(int damage) const {
+    return invulnerable ? CurrentHp : clampHp(CurrentHp - damage, maxHp());
+}
+
 void HealthSystem::AddHealth(int amount) {
     CurrentHp = clampHp(CurrentHp + amount, maxHp());
     SendUpdateEvent();

@@ -19,6 +19,8 @@ public:
     void start() override;
 
     void SubstractHealth(int damage);
+    // The hit points SubstractHealth(damage) would leave.
+    int hpAfter(int damage) const;
     void AddHealth(int amount);
     bool isDead() const { return CurrentHp == 0; }
     void SendUpdateEvent();

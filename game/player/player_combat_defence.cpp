@@ -15,6 +15,7 @@
 #include "game/core/health_system.h"
 #include "game/core/level_services.h"
 #include "game/core/progress.h"
+#include "game/core/take_hit.h"
 #include "game/core/unit_animator.h"
 #include "game/core/unit_attack.h"
 #include "game/enemies/enemy_ai.h"
@@ -81,22 +82,7 @@ void PlayerCombat::Hit(DamageObject& d) {
     LastHitTime = now();
     if (UnitAnimator* a = animator.get()) a->ShowHitEffect();
 
-    if (auto* health = object().getComponent<HealthSystem>()) {
-        health->SubstractHealth(d.damage);
-        GameEvents::raise(world(), "hit",
-                          {{"target", object().name},
-                           {"attacker", attacker ? nlohmann::ordered_json(attacker->name) : nullptr},
-                           {"damage", d.damage},
-                           {"hp", health->CurrentHp}});
-        // The death came through the "Death" message.
-        if (health->CurrentHp == 0) return;
-    } else {
-        GameEvents::raise(world(), "hit",
-                          {{"target", object().name},
-                           {"attacker", attacker ? nlohmann::ordered_json(attacker->name) : nullptr},
-                           {"damage", d.damage},
-                           {"hp", nullptr}});
-    }
+    if (takeHit(object(), d, attacker.get())) return;
 
     // Resting on a crate or a unit counts as standing, not only the floor the ray sees.
     if (hitKnockDownCount < knockdownHitCount && supported() && !d.knockDown) {

@@ -4,6 +4,7 @@
 #include "game/core/game_events.h"
 #include "game/level/audio_player.h"
 
+#include <algorithm>
 #include <set>
 
 namespace enemytest {
@@ -187,7 +188,13 @@ TEST_F(Reactions, TheLastBlowHitsButDoesNotFlinch) {
     EXPECT_NE(hitEffect(), nullptr);
     std::set<std::string> t = triggersSet(s.e);
     EXPECT_EQ(t, std::set<std::string>{"Death"});
-    EXPECT_EQ(events.back(), "hit {\"target\":\"Enemy\",\"attacker\":\"Fighter\",\"damage\":3,\"hp\":0}");
+    // The blow is logged before the death it causes.
+    auto hit = std::find(events.begin(), events.end(),
+                         "hit {\"target\":\"Enemy\",\"attacker\":\"Fighter\",\"damage\":3,\"hp\":0}");
+    auto death = std::find(events.begin(), events.end(), "death {\"name\":\"Enemy\"}");
+    ASSERT_NE(hit, events.end());
+    ASSERT_NE(death, events.end());
+    EXPECT_LT(hit, death);
 }
 
 TEST_F(Reactions, ABlowWithNoAttackerUsesOwnHeightAndTurnsNowhere) {

@@ -6,7 +6,6 @@
 #include "engine/scene/template.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
-#include "engine/store/kvstore.h"
 #include "game/core/fight_state.h"
 #include "game/core/game_events.h"
 #include "game/core/global_game_data.h"
@@ -59,7 +58,7 @@ void EnemyWaveSystem::start() {
     StartNewWave();
     eng::Trace::log(
         eng::TraceLevel::Debug,
-        fmt::format("newTorniUnlock: {}", Progress::store(*world()).getInt(Progress::kNewTorniUnlock, 1)));
+        fmt::format("newTorniUnlock: {}", Progress::getInt(*world(), Progress::kNewTorniUnlock, 1)));
 }
 
 void EnemyWaveSystem::DisableAllEnemies() {
@@ -168,21 +167,7 @@ eng::Routine EnemyWaveSystem::LevelComplete() {
                        {"tournament", GlobalGameData::of(*world()).Tournament}});
     if (activateSlowMotionOnLastHit) {
         if (level.StartSlowMotion(w, effectDuration)) co_await eng::waitSeconds(effectDuration);
-        eng::KeyValueStore& store = Progress::store(w);
-        if (GlobalGameData::of(*world()).Tournament) {
-            int open = store.getInt(Progress::kNewTorniUnlock, 1);
-            if (open <= Progress::kTournamentStages - 1) {
-                store.setInt(Progress::kNewTorniUnlock, open + 1);
-                eng::Trace::log(eng::TraceLevel::Debug, fmt::format("newTorniUnlock: {}", open + 1));
-            }
-        } else {
-            int open = store.getInt(Progress::kNewUnlock, 1);
-            if (open <= Progress::kLevels - 1) {
-                store.setInt(Progress::kNewUnlock, open + 1);
-                eng::Trace::log(eng::TraceLevel::Debug, fmt::format("newUnlock: {}", open + 1));
-            }
-        }
-        store.setInt(Progress::kTotalCoins, store.getInt(Progress::kTotalCoins, 0) + Progress::kLevelReward);
+        Progress::levelWon(w, GlobalGameData::of(w).Tournament);
     }
     ScreenServices& ui = ScreenServices::of(w);
     bool screens = ui.HasScreens(w);

@@ -9,7 +9,6 @@
 #include "engine/scene/template.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
-#include "engine/store/kvstore.h"
 #include "game/core/game_events.h"
 #include "game/core/global_game_data.h"
 #include "game/core/progress.h"
@@ -45,11 +44,8 @@ eng::Vec3 PlayerSpawnPoint::spawnOffset(const std::string& level) const {
 
 void PlayerSpawnPoint::loadPlayer(const eng::Template& playerTemplate) {
     eng::World& w = *world();
-    eng::KeyValueStore& store = Progress::store(w);
-    int fights = store.getInt(Progress::kTotalFightPlayed, 0) + 1;
-    store.setInt(Progress::kTotalFightPlayed, fights);
-    store.setInt(Progress::kIsSuspended, 0);
-    store.save();
+    const int fights = Progress::fightStarted(w);
+    Progress::save(w);
     eng::Trace::log(eng::TraceLevel::Debug, fmt::format("TotalFightPlayed: {}", fights));
 
     const std::string& level = GlobalGameData::of(*world()).CurrentLevel;

@@ -70,7 +70,7 @@ eng::Routine PlayerCombat::ReStartLevel() {
         ui->ShowMenu("GameOver");
         co_return;
     }
-    if (GlobalGameData::of(*world()).Tournament) Progress::setInt(*w, Progress::kNewTorniUnlock, 1);
+    if (GlobalGameData::of(*world()).Tournament) Progress::tournamentRestarted(*w);
     if (ads && ads->isInterstitialReady()) ads->showInterstitialAdLumox();
     debugTrace("Restarting Level and back to menu");
     eng::SceneManager::of(*w).loadScene("CharacterSelection");

@@ -6,7 +6,6 @@
 #include "engine/scene/context.h"
 #include "engine/scene/template.h"
 #include "engine/scene/world.h"
-#include "engine/store/kvstore.h"
 #include "engine/ui/graphic.h"
 #include "game/core/front_end_events.h"
 #include "game/core/global_game_data.h"
@@ -63,7 +62,7 @@ void CharSelection::start() {
         im && (im->UseJoypadInput || im->UseKeyboardInput))
         if (!portraits.empty()) portraits.front()->OnClick();
     CheckPlayers();
-    eng::trace("coins: {}", Progress::store(*world()).getInt(Progress::kTotalCoins, 0));
+    eng::trace("coins: {}", Progress::getInt(*world(), Progress::kTotalCoins, 0));
 }
 
 void CharSelection::onEnable() {
@@ -87,10 +86,9 @@ void CharSelection::setChild(const std::string& childName, bool on) {
 }
 
 void CharSelection::CheckPlayers() {
-    const eng::KeyValueStore& store = Progress::store(*world());
     for (int n = Progress::kFirstBuyableFighter; n <= Progress::kLastBuyableFighter; ++n) {
         const std::string key = fighterKey(n);
-        if (store.getString(key, Progress::kFighterLocked) != key) continue;
+        if (!Progress::isFighterUnlocked(*world(), key)) continue;
         setChild(key, true);
         setChild("Button" + key, false);
     }
@@ -149,32 +147,29 @@ void CharSelection::onUnlockCharacter(const std::string& s) {
 void CharSelection::UnlockButton() {
     auto price = fighterPrice(selectedchar);
     if (!price) return;
-    eng::KeyValueStore& store = Progress::store(*world());
+    eng::World& w = *world();
     // A fighter already bought is not sold again.
-    if (store.getString(selectedchar, Progress::kFighterLocked) == selectedchar) {
+    if (Progress::isFighterUnlocked(w, selectedchar)) {
         eng::trace("{} is already bought", selectedchar);
         FrontEndEvents::purchase(*world(), selectedchar, price->price, false);
         return;
     }
-    const int wallet = store.getInt(Progress::kTotalCoins, 0);
-    if (wallet < price->price) {
+    if (Progress::getInt(w, Progress::kTotalCoins, 0) < price->price) {
         eng::trace("not Enough Coins");
         if (eng::SceneObject* e = CoinError.get()) e->setActive(true);
         FrontEndEvents::purchase(*world(), selectedchar, price->price, false);
         return;
     }
-    store.setString(selectedchar, selectedchar);
+    Progress::fighterBought(w, selectedchar, price->price);
     setChild(selectedchar, true);
     setChild("Button" + selectedchar, false);
-    store.setInt(Progress::kTotalCoins, wallet - price->price);
     if (eng::SceneObject* b = BuyButton.get()) b->setActive(false);
     FrontEndEvents::purchase(*world(), selectedchar, price->price, true);
 }
 
 void CharSelection::UnlockAllLevels() {
-    eng::KeyValueStore& store = Progress::store(*world());
     for (int n = Progress::kFirstBuyableFighter; n <= Progress::kLastBuyableFighter; ++n)
-        store.setString(fighterKey(n), fighterKey(n));
+        Progress::fighterOpened(*world(), fighterKey(n));
     CheckPlayers();
 }
 

@@ -2,7 +2,6 @@
 
 #include "engine/content/reflect.h"
 #include "engine/scene/world.h"
-#include "engine/store/kvstore.h"
 #include "engine/ui/graphic.h"
 #include "game/core/global_game_data.h"
 #include "game/core/progress.h"
@@ -26,7 +25,7 @@ int* figure(eng::World& world, uint8_t which) {
 
 void GetCoins::start() { update(); }
 
-void GetCoins::update() { setText(*this, Progress::store(*world()).getInt(Progress::kTotalCoins, 0)); }
+void GetCoins::update() { setText(*this, Progress::getInt(*world(), Progress::kTotalCoins, 0)); }
 
 void CoinsValue::onEnable() {
     if (rangeEnd > rangStart) {
@@ -62,9 +61,7 @@ void SimpleMultiply::onEnable() {
         GlobalGameData::of(*world()).strikeBonus + 10 * GlobalGameData::of(*world()).enemiesKilledBonus;
     GlobalGameData::of(*world()).totalCoins = bonus;
     setText(*this, bonus);
-    eng::KeyValueStore& store = Progress::store(*world());
-    const int wallet = store.getInt(Progress::kTotalCoins, 0) + bonus;
-    store.setInt(Progress::kTotalCoins, wallet);
+    const int wallet = Progress::coinsWon(*world(), bonus);
     eng::trace("SimpleMultiply: wallet now {}", wallet);
 }
 

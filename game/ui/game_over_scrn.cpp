@@ -100,7 +100,7 @@ void GameOverScrn::update() {
 void GameOverScrn::BackToMenu() {
     eng::World* w = world();
     if (!w) return;
-    if (GlobalGameData::of(*world()).Tournament) Progress::store(*w).setInt(Progress::kNewTorniUnlock, 1);
+    if (GlobalGameData::of(*world()).Tournament) Progress::tournamentRestarted(*w);
     if (LumoxAdsManager::interstitialReady(*world()))
         LumoxAdsManager::get(*world())->showInterstitialAdLumox();
     eng::trace("GameOverScrn: back to the menus");

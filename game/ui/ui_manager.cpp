@@ -8,7 +8,6 @@
 #include "engine/scene/template.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
-#include "engine/store/kvstore.h"
 #include "engine/ui/button.h"
 #include "engine/ui/tween.h"
 #include "game/ads/lumox_ads_manager.h"
@@ -67,7 +66,7 @@ void UIManager::ShowMenu(const std::string& name, bool disableAllScreens) {
         eng::trace("no menu found with name: {}", name);
     } else if (target) {
         if (target->name == "RateUsPopUp") {
-            Progress::store(*world()).setInt(Progress::kIsSuspended, 1);
+            Progress::rateUsPutOff(*world());
             FrontEndEvents::ratepopup(*world(), "shown");
         }
         if (target->name == "TournamentSelection") {
@@ -109,9 +108,10 @@ void UIManager::DisableAllScreens() {
 }
 
 void UIManager::rateUsTest() {
-    const eng::KeyValueStore& store = Progress::store(*world());
-    if (store.getInt(Progress::kTotalFightPlayed, 1) % 4 == 0 &&
-        store.getInt(Progress::kIsRatingGiven, 0) == 0 && store.getInt(Progress::kIsSuspended, 0) == 0)
+    eng::World& w = *world();
+    if (Progress::getInt(w, Progress::kTotalFightPlayed, 1) % 4 == 0 &&
+        Progress::getInt(w, Progress::kIsRatingGiven, 0) == 0 &&
+        Progress::getInt(w, Progress::kIsSuspended, 0) == 0)
         ShowMenu("RateUsPopUp", true);
 }
 
@@ -128,7 +128,7 @@ void UIManager::showTileMarks(const std::vector<eng::Ref<eng::Button>>& tiles, i
 }
 
 void UIManager::tournamentSetUp() {
-    const int n = Progress::store(*world()).getInt(Progress::kNewTorniUnlock, 1);
+    const int n = Progress::getInt(*world(), Progress::kNewTorniUnlock, 1);
     newtorniunlock = n;
     eng::trace("newTorniUnlock: {}", n);
     const int count = static_cast<int>(TorniButtons.size());
@@ -149,7 +149,7 @@ void UIManager::tournamentSetUp() {
 }
 
 void UIManager::levelSetUp() {
-    const int n = Progress::store(*world()).getInt(Progress::kNewUnlock, 1);
+    const int n = Progress::getInt(*world(), Progress::kNewUnlock, 1);
     if (n > kLevelButtons) return;
     const int count = static_cast<int>(LvlButtons.size());
     for (int i = 0; i < kLevelButtons && i < count; ++i)
@@ -288,17 +288,15 @@ void UIManager::loadLevel() {
 }
 
 void UIManager::OnRateusYes() {
-    eng::KeyValueStore& store = Progress::store(*world());
-    store.setInt(Progress::kIsRatingGiven, 1);
-    store.save();
+    Progress::ratingGiven(*world());
+    Progress::save(*world());
     FrontEndEvents::ratepopup(*world(), "yes");
     world()->system<eng::AppServices>().openAddress(GlobalGameData::of(*world()).gameLink);
 }
 
 void UIManager::OnRateusNo() {
-    eng::KeyValueStore& store = Progress::store(*world());
-    store.setInt(Progress::kIsSuspended, 1);
-    store.save();
+    Progress::rateUsPutOff(*world());
+    Progress::save(*world());
     FrontEndEvents::ratepopup(*world(), "no");
 }
 

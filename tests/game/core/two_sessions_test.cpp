@@ -91,9 +91,10 @@ TEST(TwoSessions, EachKeepsItsOwnFightEnemiesEventsAndProgress) {
 
     // A coin saved in a is a's alone.
     const int bCoins = b.coins();
-    Progress::setInt(*a.world, Progress::kTotalCoins, a.coins() + 1);
+    const int aProgress = a.events["progress"];
+    Progress::coinsWon(*a.world, 1);
     EXPECT_EQ(b.coins(), bCoins);
-    EXPECT_EQ(a.events["progress"], 1);
+    EXPECT_EQ(a.events["progress"], aProgress + 1);
     EXPECT_EQ(b.events["progress"], bEvents["progress"]);
 
     // A scene load in a empties a's registry and starts a's fight afresh; b fights on.

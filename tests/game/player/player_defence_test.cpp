@@ -350,7 +350,7 @@ TEST_F(Restart, WithoutOneATournamentIsResetAndTheMenusLoad) {
         ads.interstitial = true;
         AdsLink::install(w().context(), &ads);
         GlobalGameData::of(w()).Tournament = tournament;
-        Progress::setInt(w(), Progress::kNewTorniUnlock, 6);
+        eng::KeyValueStore::of(w()).setInt(Progress::kNewTorniUnlock, 6);
         traces.clear();
         f->Death();
         float died = now();

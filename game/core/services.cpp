@@ -1,5 +1,6 @@
 #include "engine/scene/context.h"
 #include "engine/scene/world.h"
+#include "game/core/foes.h"
 #include "game/core/launchers.h"
 #include "game/core/level_services.h"
 #include "game/core/screen_services.h"
@@ -14,6 +15,12 @@ public:
     bool ShowMenu(eng::World&, const std::string&) override { return false; }
     void ShowOnlyScreen(eng::World&, const std::string&) override {}
     bool FadeOutScreen(eng::World&, float) override { return false; }
+    eng::Component* ScreenManager(eng::World&) override { return nullptr; }
+    void ShowMenu(eng::Component&, const std::string&, bool) override {}
+    void CloseMenu(eng::Component&, const std::string&) override {}
+    void DisableAllScreens(eng::Component&) override {}
+    void FadeOut(eng::Component&, float) override {}
+    void RestartGameplay(eng::Component&) override {}
 };
 
 class NoLaunchers final : public Launchers {
@@ -23,16 +30,33 @@ public:
     void Throw(UnitAnimator&, const std::string&, CombatUnit&, Explosive) override {}
 };
 
+class NoFoes final : public Foes {
+public:
+    const std::vector<eng::Ref<eng::SceneObject>>& activeEnemies(eng::World&) override { return none_; }
+    void PlayerHasDied(eng::World&) override {}
+
+private:
+    std::vector<eng::Ref<eng::SceneObject>> none_;
+};
+
 // What a session has installed; empty slots answer with the stand-ins.
 struct ServiceSlots {
     LevelServices* level = nullptr;
     ScreenServices* screens = nullptr;
     Launchers* launchers = nullptr;
+    Foes* foes = nullptr;
 };
 
 ServiceSlots* slots(const eng::World& world) { return world.context().find<ServiceSlots>(); }
 
 } // namespace
+
+Foes& Foes::of(const eng::World& world) {
+    static NoFoes none;
+    ServiceSlots* s = slots(world);
+    return s && s->foes ? *s->foes : none;
+}
+void Foes::install(eng::Context& session, Foes* foes) { session.get<ServiceSlots>().foes = foes; }
 
 LevelServices& LevelServices::of(const eng::World& world) {
     static SilentLevelServices silent;

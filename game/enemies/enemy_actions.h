@@ -161,6 +161,7 @@ public:
     void Death() override {}
     Team team() const override { return Team::Enemy; }
     int layer() const override { return object().layer(); }
+    bool lyingDown() const override { return enemyState == UNITSTATE::KNOCKDOWNGROUNDED; }
     DIRECTION launchDirection() const override { return currentDirection; }
     eng::SceneObject* launchBone() const override { return nullptr; }
     DamageHandle projectileDamage() override { return DamageHandle(rangeAttack, *this); }

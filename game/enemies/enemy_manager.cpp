@@ -1,5 +1,7 @@
 #include "game/enemies/enemy_manager.h"
 
+#include "game/core/foes.h"
+
 #include "engine/content/scene_manager.h"
 #include "engine/scene/world.h"
 #include "game/enemies/enemy_ai.h"
@@ -88,5 +90,20 @@ void EnemyManager::ChangeAllEnemyAIs(bool isActive) {
 
 void EnemyManager::PlayerHasDied() { ChangeAllEnemyAIs(false); }
 void EnemyManager::PlayerHasResurrect() { ChangeAllEnemyAIs(true); }
+
+namespace {
+class Registry final : public Foes {
+public:
+    const std::vector<eng::Ref<eng::SceneObject>>& activeEnemies(eng::World& world) override {
+        return EnemyManager::of(world).activeEnemies;
+    }
+    void PlayerHasDied(eng::World& world) override { EnemyManager::of(world).PlayerHasDied(); }
+};
+} // namespace
+
+void installFoes(eng::Context& session) {
+    static Registry registry;
+    Foes::install(session, &registry);
+}
 
 } // namespace Fistline

@@ -12,6 +12,10 @@
 
 #include <vector>
 
+namespace eng {
+class Context;
+}
+
 namespace Fistline {
 
 class EnemyManager : public eng::System {
@@ -41,5 +45,8 @@ public:
 private:
     eng::Subscription sceneLoads_;
 };
+
+// The registry as the session's Foes.
+void installFoes(eng::Context& session);
 
 } // namespace Fistline

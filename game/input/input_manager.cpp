@@ -3,7 +3,7 @@
 #include "engine/content/reflect.h"
 #include "engine/input/input.h"
 #include "engine/scene/world.h"
-#include "game/ui/ui_manager.h"
+#include "game/core/screen_services.h"
 
 #include <cmath>
 
@@ -43,7 +43,7 @@ void InputManager::CombatInputEvent(eng::World& world, INPUTACTION action) {
 void InputManager::OnDefendButtonPress(eng::World& world, bool state) { defendKeyDown(world) = state; }
 
 void InputManager::start() {
-    if (eng::World* w = world()) _UIManager = w->findObjectOfType<UIManager>();
+    if (eng::World* w = world()) _UIManager = ScreenServices::of(*w).ScreenManager(*w);
     // Shipped configuration: touch only, whatever the scene says.
     UseTouchScreenInput = true;
     UseKeyboardInput = false;
@@ -84,16 +84,19 @@ void InputManager::readJoypad() {
 }
 
 void InputManager::EnableDisableTouchScrn(bool state) {
-    if (eng::World* w = world()) InputEvent(*w, normalized(dir));
-    UIManager* ui = _UIManager.get();
+    eng::World* w = world();
+    if (!w) return;
+    InputEvent(*w, normalized(dir));
+    eng::Component* ui = _UIManager.get();
     if (!ui) return;
+    ScreenServices& screens = ScreenServices::of(*w);
     // Once per change: a screen closed by someone else stays closed until the flag toggles.
     if (state && !TouchScreenActive) {
-        ui->ShowMenu(kTouchScreen, false);
+        screens.ShowMenu(*ui, kTouchScreen, false);
         TouchScreenActive = true;
     } else if (!state && TouchScreenActive) {
         TouchScreenActive = false;
-        ui->CloseMenu(kTouchScreen);
+        screens.CloseMenu(*ui, kTouchScreen);
     }
 }
 

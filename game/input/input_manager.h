@@ -15,8 +15,6 @@
 
 namespace Fistline {
 
-class UIManager;
-
 enum class INPUTACTION : int32_t {
     NONE = 0,
     PUNCH = 1,
@@ -59,7 +57,8 @@ public:
     static eng::Event<eng::Vec2>& onInputEvent(eng::World& world);
     static eng::Event<INPUTACTION>& onCombatInputEvent(eng::World& world);
 
-    eng::Ref<UIManager> _UIManager;
+    // The scene's screen manager (reached through ScreenServices).
+    eng::Ref<eng::Component> _UIManager;
     // x: -1 left .. +1 right; y: -1 down .. +1 up. The on-screen joystick writes it directly.
     eng::Vec2 dir{0, 0};
 

@@ -20,13 +20,9 @@
 #include "game/core/unit_animator.h"
 #include "game/core/unit_attack.h"
 #include "game/core/unit_state.h"
-#include "game/enemies/enemy_ai.h"
-#include "game/enemies/enemy_manager.h"
 #include "game/player/pickups.h"
 #include "game/player/player_combat_detail.h"
 #include "game/player/player_movement.h"
-#include "game/ui/ui_fader.h"
-#include "game/ui/ui_manager.h"
 
 #include <algorithm>
 #include <cmath>

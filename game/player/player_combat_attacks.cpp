@@ -9,13 +9,12 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/world.h"
 #include "game/core/fight_state.h"
+#include "game/core/foes.h"
 #include "game/core/game_events.h"
 #include "game/core/health_system.h"
 #include "game/core/level_services.h"
 #include "game/core/unit_animator.h"
 #include "game/core/unit_attack.h"
-#include "game/enemies/enemy_ai.h"
-#include "game/enemies/enemy_manager.h"
 #include "game/player/player_combat_detail.h"
 #include "game/player/player_movement.h"
 
@@ -132,7 +131,7 @@ bool PlayerCombat::NearbyEnemyDown() {
     eng::SceneObject* nearest = nullptr;
     float best = GroundAttackDistance;
     eng::Vec3 own = transform().position();
-    for (auto& e : EnemyManager::of(*world()).activeEnemies) {
+    for (auto& e : Foes::of(*world()).activeEnemies(*world())) {
         eng::SceneObject* o = e.get();
         if (!o || !isFacingTarget(o)) continue;
         float d = glm::length(o->transform().position() - own);
@@ -142,8 +141,8 @@ bool PlayerCombat::NearbyEnemyDown() {
         }
     }
     if (!nearest) return false;
-    auto* ai = nearest->getComponent<EnemyAI>();
-    return ai && ai->enemyState == UNITSTATE::KNOCKDOWNGROUNDED;
+    auto* unit = nearest->getComponent<CombatUnit>();
+    return unit && unit->lyingDown();
 }
 
 bool PlayerCombat::isFacingTarget(const eng::SceneObject* g) const {

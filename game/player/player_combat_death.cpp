@@ -11,19 +11,17 @@
 #include "engine/ui/graphic.h"
 #include "game/core/ads_link.h"
 #include "game/core/fight_state.h"
+#include "game/core/foes.h"
 #include "game/core/game_events.h"
 #include "game/core/global_game_data.h"
 #include "game/core/health_system.h"
 #include "game/core/level_services.h"
 #include "game/core/progress.h"
+#include "game/core/screen_services.h"
 #include "game/core/unit_animator.h"
 #include "game/core/unit_attack.h"
-#include "game/enemies/enemy_ai.h"
-#include "game/enemies/enemy_manager.h"
 #include "game/player/player_combat_detail.h"
 #include "game/player/player_movement.h"
-#include "game/ui/ui_fader.h"
-#include "game/ui/ui_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +45,7 @@ void PlayerCombat::Death() {
     playAtFighter(DeathVoiceSFX);
     setBool("Death", true);
     GameEvents::raise(world(), "death", {{"name", object().name}});
-    if (eng::World* w = world()) EnemyManager::of(*w).PlayerHasDied();
+    if (eng::World* w = world()) Foes::of(*w).PlayerHasDied(*w);
     startRoutine(ReStartLevel(), "ReStartLevel");
 }
 
@@ -56,18 +54,19 @@ eng::Routine PlayerCombat::ReStartLevel() {
     eng::World* w = world();
     // A level already won stays won: no game over, no trip back to the menu.
     if (!w || FightState::of(*w).levelComplete()) co_return;
-    UIManager* ui = w->findObjectOfType<UIManager>();
+    ScreenServices& screens = ScreenServices::of(*w);
+    eng::Component* ui = screens.ScreenManager(*w);
     if (!ui) co_return;
-    eng::Ref<UIManager> keep = ui;
-    if (UIFader* fader = ui->UI_fader.get()) fader->Fade(FADE::FadeOut, 1.3f, 0);
+    eng::Ref<eng::Component> keep = ui;
+    screens.FadeOut(*ui, 1.3f);
     co_await eng::waitSeconds(1.3);
     ui = keep.get();
     if (!ui || FightState::of(*w).levelComplete()) co_return;
-    ui->DisableAllScreens();
+    screens.DisableAllScreens(*ui);
 
     AdsLink* ads = AdsLink::current(*w);
     if (ads && ads->isRewardedVideoAvailable()) {
-        ui->ShowMenu("GameOver");
+        screens.ShowMenu(*ui, "GameOver", true);
         co_return;
     }
     if (GlobalGameData::of(*world()).Tournament) Progress::tournamentRestarted(*w);
@@ -95,12 +94,10 @@ void PlayerCombat::ContinueForFree() {
 }
 
 void PlayerCombat::restartGameplay(eng::World& world) {
-    UIManager* ui = world.findObjectOfType<UIManager>();
+    ScreenServices& screens = ScreenServices::of(world);
+    eng::Component* ui = screens.ScreenManager(world);
     debugTrace(fmt::format("restartGameplay with {}", ui ? ui->object().name : std::string("no UIManager")));
-    if (!ui) return;
-    if (UIFader* fader = ui->UI_fader.get())
-        if (eng::Image* img = fader->img.get()) img->setEnabled(false);
-    ui->restartGameplay();
+    if (ui) screens.RestartGameplay(*ui);
 }
 
 } // namespace Fistline

@@ -18,7 +18,6 @@
 #include "game/core/take_hit.h"
 #include "game/core/unit_animator.h"
 #include "game/core/unit_attack.h"
-#include "game/enemies/enemy_ai.h"
 #include "game/player/player_combat_detail.h"
 #include "game/player/player_movement.h"
 

@@ -16,8 +16,6 @@
 #include "game/core/progress.h"
 #include "game/core/unit_animator.h"
 #include "game/core/unit_attack.h"
-#include "game/enemies/enemy_ai.h"
-#include "game/enemies/enemy_manager.h"
 #include "game/player/pickups.h"
 #include "game/player/player_combat_detail.h"
 #include "game/player/player_movement.h"

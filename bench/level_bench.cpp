@@ -112,8 +112,10 @@ BENCHMARK(BM_LevelOneUiDrawList)->Unit(benchmark::kMicrosecond);
 void BM_LevelOneMeshList(benchmark::State& state) {
     auto w = levelOne();
     w->step();
+    auto& rs = w->system<eng::RenderSystem>();
+    rs.lastDrawList(); // someone looks: every render builds the list
     for (auto _ : state)
-        w->system<eng::RenderSystem>().render();
+        rs.render();
 }
 BENCHMARK(BM_LevelOneMeshList)->Unit(benchmark::kMicrosecond);
 
@@ -131,20 +133,33 @@ void BM_LoadFightSceneLevelOne(benchmark::State& state) {
 BENCHMARK(BM_LoadFightSceneLevelOne)->Unit(benchmark::kMillisecond);
 
 // A fight as a session starts it: level N (empty: a plain scene) with the first fighter, the
-// scene loaded in a fresh world and through its first frame. One session for all of them, so the
-// resource cache stays warm between fights as it does in the game; tearing down is not timed.
-void LevelLoad(benchmark::State& state, const std::string& scene, const std::string& level) {
+// scene loaded in a fresh world and through its first frame. Warm: one session for all of them,
+// so the resource cache stays warm between fights as it does in the game. Cold: a fresh session
+// each time, the first fight of a game (the fighter chosen before it is not timed). Tearing down
+// is not timed.
+void LevelLoad(benchmark::State& state, const std::string& scene, const std::string& level, bool cold) {
     eng::Trace::Capture quiet;
-    eng::Context session;
-    if (!eng::SceneManager::sceneExists(eng::Resources::of(session), scene)) {
+    auto session = std::make_unique<eng::Context>();
+    if (!eng::SceneManager::sceneExists(eng::Resources::of(*session), scene)) {
         state.SkipWithError(("no scene \"" + scene + "\"").c_str());
         return;
     }
-    installGameServices(session);
-    auto fighter =
-        level.empty() ? nullptr : eng::Resources::of(session).load<eng::Template>("Fighters/Fighter1");
+    // The fighter the selection screens chose, loaded with the session.
+    std::shared_ptr<eng::Template> fighter;
+    auto open = [&] {
+        installGameServices(*session);
+        if (!level.empty()) fighter = eng::Resources::of(*session).load<eng::Template>("Fighters/Fighter1");
+    };
+    open();
     for (auto _ : state) {
-        auto world = std::make_unique<eng::World>(session, eng::WorldOptions{1, 60});
+        if (cold) {
+            state.PauseTiming();
+            fighter.reset();
+            session = std::make_unique<eng::Context>();
+            open();
+            state.ResumeTiming();
+        }
+        auto world = std::make_unique<eng::World>(*session, eng::WorldOptions{1, 60});
         if (!level.empty()) {
             // As the selection screens leave the world's choices.
             GlobalGameData& choices = GlobalGameData::of(*world);
@@ -161,15 +176,17 @@ void LevelLoad(benchmark::State& state, const std::string& scene, const std::str
         world.reset();
         state.ResumeTiming();
     }
-    state.SetLabel(level.empty() ? scene : "level " + level);
+    state.SetLabel((level.empty() ? scene : "level " + level) + (cold ? ", cold" : ", warm"));
 }
 
 void registerLevelLoads() {
-    auto add = [](const char* name, std::string scene, std::string level) {
-        benchmark::RegisterBenchmark(name,
-                                     [scene, level](benchmark::State& s) { LevelLoad(s, scene, level); })
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(1.0);
+    auto add = [](std::string name, std::string scene, std::string level) {
+        for (bool cold : {true, false})
+            benchmark::RegisterBenchmark(
+                (name + (cold ? "/cold" : "/warm")).c_str(),
+                [scene, level, cold](benchmark::State& s) { LevelLoad(s, scene, level, cold); })
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(1.0);
     };
     if (const char* s = std::getenv("FISTLINE_BENCH_SCENE")) {
         add("LevelLoad/scene", s, "");

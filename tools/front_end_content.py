@@ -361,6 +361,13 @@ def hud():
                 if comp["type"] == "UIRect":
                     comp["anchoredPosition"] = [130, -30]
         if c["name"] in ("PlayerHealthBar", "EnemyHealthBar"):
+            # The part just lost stays, pale, for a moment and then drains away.
+            bar = c["name"]
+            slider = next(k for k in c["children"] if k["name"] == "Slider")
+            fill_at = next(i for i, k in enumerate(slider["children"]) if k["name"] == "Fill")
+            slider["children"].insert(fill_at, obj("Trail", [stretch(), image("#fff0c8e0")]))
+            slider["components"].append({"type": "HealthTrail", "trail": {"ref": f"HUD/{bar}/Slider/Trail", "component": "UIRect"},
+                                         "slider": {"ref": f"HUD/{bar}/Slider", "component": "Slider"}})
             # The names are white over whatever the level shows (lit windows, sky): a dark edge
             # keeps them readable.
             for k in c["children"]:
@@ -374,10 +381,13 @@ def hud():
         obj("HandPointer", [rect((1, 0.5), None, (-150, 80), (200, 110))], [
             obj("Hand", [stretch(), image("#ffffff", False, "UI/Hand")])],
             ),
+        obj("Combo", [rect((1, 1), None, (-40, -110), (360, 90), (1, 1)),
+                      {"type": "ComboCounter", "label": {"ref": "HUD/Combo/Count", "component": "Text"}}],
+            [obj("Count", [stretch(), dict(text("", 64, ACCENT, "right", "display"), shadow=True)])]),
         obj("Help", [rect((0.5, 1), None, (0, -150), (760, 60)), image("#000000a0"), {"type": "UIHelpText"}],
             [label("Text", "Arrows move - Z punch - X kick - Space jump - C block", 24, TEXT)]),
     ]
-    h["children"][-2]["components"].append({"type": "HandPointer", "sprite": {"ref": "HUD/HandPointer/Hand", "component": "Image"},
+    next(k for k in h["children"] if k["name"] == "HandPointer")["components"].append({"type": "HandPointer", "sprite": {"ref": "HUD/HandPointer/Hand", "component": "Image"},
                                              "alphaCurve": [[0, 0], [0.3, 1], [0.7, 1], [1, 0]]})
     return h
 
@@ -388,7 +398,15 @@ def ui_dead():
     screens = [levels, stages, character_selection(), level_complete(), hud(),
                embedded("UI/TouchScreenControls.json", "TouchScreenControls"), game_over(), rate_us()]
     fps = obj("FPS", [rect((0, 0), None, (12, 8), (200, 36), (0, 0)), text("FPS:", 22, MUTED, "left"), {"type": "FPSCounter"}])
-    fader = obj("Fader", [stretch(), image("#000000", False), {"type": "UIFader", "img": {"ref": "Fader", "component": "Image"}}])
+    card = obj("LoadingCard", [stretch(), {"type": "LoadingCard", "cover": {"ref": "Fader", "component": "Image"},
+                                           "barFill": {"ref": "Fader/LoadingCard/Bar/Fill", "component": "UIRect"}}], [
+        heading("Title", "GET READY", 72, TEXT, rect((0.5, 0.5), None, (0, 90), (900, 100))),
+        panel("Bar", rect((0.5, 0.5), None, (0, -20), (640, 36)), "#26304f", [
+            obj("Fill", [rect((0, 0), (0, 1), (0, 0), (0, 0), (0, 0.5)), image(ACCENT, False, "UI/Kit/Panel")])]),
+        label("Tip", "Tip: hold DEFEND to block, then strike back", 28, MUTED, "center", rect((0.5, 0.5), None, (0, -90), (900, 50))),
+    ])
+    fader = obj("Fader", [stretch(), image("#000000", False), {"type": "UIFader", "img": {"ref": "Fader", "component": "Image"}}],
+                [card])
     fader["components"][1]["enabled"] = False
     menus = [{"UI_Name": s["name"], "UI_Gameobject": {"ref": s["name"]}} for s in screens]
     return {

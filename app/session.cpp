@@ -14,6 +14,7 @@
 #include "game/core/global_game_data.h"
 #include "game/core/store_settings.h"
 #include "game/ui/game_services.h"
+#include "game/ui/menu_keys.h"
 
 #include <fmt/format.h>
 
@@ -94,6 +95,8 @@ std::string Session::open(const Options& o) {
     Fistline::installGameServices(context_);
     world_ = std::make_unique<eng::World>(context_, eng::WorldOptions{o.seed, o.fps});
     world_->system<eng::AdsPump>();
+    // Esc and Ctrl+Q in every scene, the practice stages (which have no screens) among them.
+    world_->system<Fistline::MenuKeys>();
     auto storeSettings = Fistline::StoreSettings::load(*world_);
     Fistline::GlobalGameData::of(*world_).gameLink = storeSettings ? storeSettings->gameLink : std::string();
     if (o.events) {

@@ -7,6 +7,7 @@ manifest of what each writes (tools/content_gen/generated.txt).
     tools/generate_content.py --check [content-dir]  list the generated files that are missing,
                                                      differ or are no longer generated, and the
                                                      stray files in generated folders; exit 1 if any
+    tools/generate_content.py --help                 this text
 """
 import os
 import sys
@@ -39,6 +40,13 @@ def front_end(content):
 
 
 def main(argv):
+    if "--help" in argv or "-h" in argv:
+        print(__doc__.strip())
+        return 0
+    unknown = [a for a in argv if a.startswith("-") and a != "--check"]
+    if unknown:
+        print("generate_content.py: unknown argument %s (--help lists them)" % unknown[0], file=sys.stderr)
+        return 2
     args = [a for a in argv if a != "--check"]
     content = os.path.normpath(args[0] if args else os.path.join(ROOT, "content"))
     entries = manifest.read()

@@ -1,8 +1,9 @@
 #pragma once
 // What the level, the input and the fighter ask of the screens: whether the scene has a screen
-// manager, a screen opened or closed, every screen hidden, the screen faded out, play resumed.
-// game/ui implements it and each session installs it (installGameServices); until then every
-// call finds no screens. They call it here, so only the screens include game/ui.
+// manager, a screen opened or closed, every screen hidden, the screen faded out, play resumed,
+// the hand pointer on or off. game/ui implements it and each session installs it
+// (installGameServices); until then every call finds no screens. They call it here, so only the
+// screens include game/ui.
 #include <string>
 
 namespace eng {
@@ -23,6 +24,8 @@ public:
     virtual void ShowOnlyScreen(eng::World& world, const std::string& screen) = 0;
     // Fades the screen out over duration; false when the scene has no screen manager to do it.
     virtual bool FadeOutScreen(eng::World& world, float duration) = 0;
+    // The scene's hand pointer, if it has one: on (after its start delay) or off.
+    virtual void SetHandPointer(eng::World& world, bool active) = 0;
 
     // The scene's screen manager, or null; the calls below act on the one given.
     virtual eng::Component* ScreenManager(eng::World& world) = 0;

@@ -15,6 +15,7 @@ public:
     bool ShowMenu(eng::World&, const std::string&) override { return false; }
     void ShowOnlyScreen(eng::World&, const std::string&) override {}
     bool FadeOutScreen(eng::World&, float) override { return false; }
+    void SetHandPointer(eng::World&, bool) override {}
     eng::Component* ScreenManager(eng::World&) override { return nullptr; }
     void ShowMenu(eng::Component&, const std::string&, bool) override {}
     void CloseMenu(eng::Component&, const std::string&) override {}

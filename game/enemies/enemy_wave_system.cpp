@@ -6,6 +6,7 @@
 #include "engine/scene/template.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
+#include "game/core/ads_link.h"
 #include "game/core/fight_state.h"
 #include "game/core/game_events.h"
 #include "game/core/global_game_data.h"
@@ -59,6 +60,10 @@ void EnemyWaveSystem::start() {
     eng::Trace::log(
         eng::TraceLevel::Debug,
         fmt::format("newTorniUnlock: {}", Progress::getInt(*world(), Progress::kNewTorniUnlock, 1)));
+    if (AdsLink* ads = AdsLink::current(*world())) {
+        eng::Trace::log(eng::TraceLevel::Debug, "fight start: showing the banner");
+        ads->showBannerAdLumox();
+    }
 }
 
 void EnemyWaveSystem::DisableAllEnemies() {
@@ -83,9 +88,11 @@ void EnemyWaveSystem::UpdateAreaColliders() {
     eng::BoxCollider* area = current ? current->AreaCollider.get() : nullptr;
     if (area) area->object().setActive(true);
     LevelServices::of(w).SetCameraArea(w, area);
+    ScreenServices::of(w).SetHandPointer(w, true);
 }
 
 void EnemyWaveSystem::StartNewWave() {
+    ScreenServices::of(*world()).SetHandPointer(*world(), false);
     EnemyWave* current = wave(currentWave);
     if (!current) return;
     std::erase_if(current->EnemyList, [](const auto& e) { return !e; });
@@ -165,6 +172,8 @@ eng::Routine EnemyWaveSystem::LevelComplete() {
     GameEvents::raise(world(), "levelcomplete",
                       {{"level", GlobalGameData::of(*world()).CurrentLevel},
                        {"tournament", GlobalGameData::of(*world()).Tournament}});
+    // The fanfare as the last enemy falls, heard before any advert covers the screen.
+    level.PlaySFX(w, "LevelComplete");
     if (activateSlowMotionOnLastHit) {
         if (level.StartSlowMotion(w, effectDuration)) co_await eng::waitSeconds(effectDuration);
         Progress::levelWon(w, GlobalGameData::of(w).Tournament);
@@ -177,6 +186,11 @@ eng::Routine EnemyWaveSystem::LevelComplete() {
     }
     for (eng::SceneObject* p : w.findAllWithTag("Player"))
         w.destroy(p);
+    AdsLink* ads = AdsLink::current(w);
+    if (ads && ads->isInterstitialReady()) {
+        ads->showInterstitialAdLumox();
+        eng::Trace::log(eng::TraceLevel::Debug, "level complete: showing an interstitial");
+    }
     if (!loadNewLevel) {
         if (screens) {
             eng::Trace::log(eng::TraceLevel::Debug, "level complete: showing LevelComplete");

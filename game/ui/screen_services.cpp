@@ -4,6 +4,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "game/ui/game_services.h"
+#include "game/ui/hand_pointer.h"
 #include "game/ui/ui_fader.h"
 #include "game/ui/ui_manager.h"
 
@@ -31,6 +32,14 @@ public:
         if (!ui) return false;
         if (UIFader* fader = ui->UI_fader.get()) fader->Fade(FADE::FadeOut, duration, 0);
         return true;
+    }
+    void SetHandPointer(eng::World& world, bool active) override {
+        HandPointer* hand = world.findObjectOfType<HandPointer>();
+        if (!hand) return;
+        if (active)
+            hand->ActivateHandPointer();
+        else
+            hand->DeActivateHandPointer();
     }
 
     eng::Component* ScreenManager(eng::World& world) override { return world.findObjectOfType<UIManager>(); }

@@ -6,8 +6,8 @@
 
 namespace app {
 
-EventLog::EventLog(std::FILE* out) : out_(out) {
-    subscription_ = Fistline::GameEvents::log().subscribe(
+EventLog::EventLog(eng::World& world, std::FILE* out) : out_(out), world_(&world) {
+    subscription_ = Fistline::GameEvents::log(world).subscribe(
         [this](const std::string& kind, const Fistline::GameEvents::Fields& fields) {
             double time = world_ ? world_->time().time : 0.0;
             std::string s = line(frame_, time, kind, fields);

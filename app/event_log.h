@@ -17,9 +17,9 @@ namespace app {
 
 class EventLog {
 public:
-    explicit EventLog(std::FILE* out = stdout);
-    // The world whose clock stamps the events, and the frame about to be stepped.
-    void setWorld(eng::World* world) { world_ = world; }
+    // The log of world, whose clock stamps the events.
+    explicit EventLog(eng::World& world, std::FILE* out = stdout);
+    // The frame about to be stepped.
     void setFrame(long frame) { frame_ = frame; }
     void stop() { subscription_.reset(); }
     // One line, without its newline.

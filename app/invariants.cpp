@@ -34,7 +34,7 @@ std::string Invariants::check(eng::World& world, const eng::KeyValueStore& store
         if (v < c.min || v > c.max)
             return fmt::format("saved progress \"{}\" is {}, outside {}..{}", c.key, v, c.min, c.max);
     }
-    for (auto& e : Fistline::EnemyManager::activeEnemies) {
+    for (auto& e : Fistline::EnemyManager::of(world).activeEnemies) {
         eng::SceneObject* o = e.get();
         if (!o) return "the enemy registry holds a destroyed enemy as active";
         if (auto* h = o->getComponent<Fistline::HealthSystem>(); h && h->isDead())

@@ -57,6 +57,60 @@ int fail(const std::string& message, int status) {
     return status;
 }
 
+namespace {
+
+// The numeric options as given (nothing for one not given), read strictly.
+struct NumberTexts {
+    std::optional<std::string> frames, seconds, seed, fps, noise, autoplayLevel;
+};
+
+// Into o; the reason one is refused, empty when all are read.
+std::string readNumbers(const NumberTexts& t, bool levelGiven, Options& o) {
+    unsigned long long n = 0;
+    std::string why;
+    if (t.frames) {
+        if (why = parseWholeNumber(*t.frames, kMaxRunFrames, n); !why.empty()) return "--frames: " + why;
+        o.frames = static_cast<long>(n);
+    }
+    if (t.seconds) {
+        double s = 0;
+        if (why = parseSeconds(*t.seconds, s); !why.empty()) return "--seconds: " + why;
+        if (s > kMaxRunSeconds)
+            return fmt::format("--seconds: {} is more than a run may last ({} s, a day)", *t.seconds, kMaxRunSeconds);
+        o.seconds = s;
+    }
+    if (t.seed) {
+        if (why = parseWholeNumber(*t.seed, std::numeric_limits<unsigned long long>::max(), o.seed);
+            !why.empty())
+            return "--seed: " + why;
+    }
+    if (t.fps) {
+        if (why = parseWholeNumber(*t.fps, 1000, n); !why.empty() || n < 1)
+            return "--fps: " + (why.empty() ? *t.fps + " is not from 1 to 1000" : why);
+        o.fps = static_cast<int>(n);
+    }
+    if (t.noise) {
+        if (!o.autoplay) return "--autoplay-noise goes with --autoplay";
+        double p = 0;
+        if (why = parseSeconds(*t.noise, p); !why.empty() || p > 1)
+            return "--autoplay-noise: " + (why.empty() ? *t.noise + " is not from 0 to 1" : why);
+        o.autoplayNoise = p;
+    }
+    if (t.autoplayLevel) {
+        if (!o.autoplay) return "--autoplay-level goes with --autoplay";
+        if (levelGiven) return "--autoplay-level taps through the menus to its level; drop --level";
+        const int last = o.tournament ? Fistline::Progress::kTournamentStages : Fistline::Progress::kLevels;
+        if (why = parseWholeNumber(*t.autoplayLevel, static_cast<unsigned long long>(last), n);
+            !why.empty() || n < 1)
+            return fmt::format("--autoplay-level: {} is not a {} from 1 to {}", *t.autoplayLevel,
+                               o.tournament ? "stage" : "level", last);
+        o.autoplayLevel = static_cast<int>(n);
+    }
+    return {};
+}
+
+} // namespace
+
 std::optional<int> parseCommandLine(int argc, char** argv, Options& o, CommandLine& c) {
     // Only --long options: a one-dash word would otherwise be read as -h and some letters.
     for (int i = 1; i < argc; ++i) {
@@ -138,48 +192,13 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o, CommandLi
     }
     for (auto& [opt, value] : texts)
         if (opt->count() > 0 && value->empty()) return fail(opt->get_name() + ": the value is empty");
-    unsigned long long n = 0;
-    std::string why;
-    if (framesOpt->count() > 0) {
-        if (why = parseWholeNumber(frames, kMaxRunFrames, n); !why.empty()) return fail("--frames: " + why);
-        o.frames = static_cast<long>(n);
-    }
-    if (secondsOpt->count() > 0) {
-        double s = 0;
-        if (why = parseSeconds(seconds, s); !why.empty()) return fail("--seconds: " + why);
-        if (s > kMaxRunSeconds)
-            return fail(fmt::format("--seconds: {} is more than a run may last ({} s, a day)", seconds,
-                                    kMaxRunSeconds));
-        o.seconds = s;
-    }
-    if (seedOpt->count() > 0) {
-        if (why = parseWholeNumber(seed, std::numeric_limits<unsigned long long>::max(), o.seed);
-            !why.empty())
-            return fail("--seed: " + why);
-    }
-    if (fpsOpt->count() > 0) {
-        if (why = parseWholeNumber(fps, 1000, n); !why.empty() || n < 1)
-            return fail("--fps: " + (why.empty() ? fps + " is not from 1 to 1000" : why));
-        o.fps = static_cast<int>(n);
-    }
-    if (noiseOpt->count() > 0) {
-        if (!o.autoplay) return fail("--autoplay-noise goes with --autoplay");
-        double p = 0;
-        if (why = parseSeconds(noise, p); !why.empty() || p > 1)
-            return fail("--autoplay-noise: " + (why.empty() ? noise + " is not from 0 to 1" : why));
-        o.autoplayNoise = p;
-    }
-    if (autoplayLevelOpt->count() > 0) {
-        if (!o.autoplay) return fail("--autoplay-level goes with --autoplay");
-        if (levelOpt->count() > 0)
-            return fail("--autoplay-level taps through the menus to its level; drop --level");
-        const int last = o.tournament ? Fistline::Progress::kTournamentStages : Fistline::Progress::kLevels;
-        if (why = parseWholeNumber(autoplayLevel, static_cast<unsigned long long>(last), n);
-            !why.empty() || n < 1)
-            return fail(fmt::format("--autoplay-level: {} is not a {} from 1 to {}", autoplayLevel,
-                                    o.tournament ? "stage" : "level", last));
-        o.autoplayLevel = static_cast<int>(n);
-    }
+    auto given = [](CLI::Option* opt, const std::string& text) {
+        return opt->count() > 0 ? std::optional<std::string>(text) : std::nullopt;
+    };
+    NumberTexts numbers{given(framesOpt, frames), given(secondsOpt, seconds),
+                        given(seedOpt, seed),     given(fpsOpt, fps),
+                        given(noiseOpt, noise),   given(autoplayLevelOpt, autoplayLevel)};
+    if (auto why = readNumbers(numbers, levelOpt->count() > 0, o); !why.empty()) return fail(why);
     if (c.progress)
         for (const char* play : {"--scene", "--level", "--replay", "--record", "--autoplay", "--headless"})
             if (cli.count(play) > 0)

@@ -14,6 +14,7 @@
 #include "game/ads/lumox_ads_manager.h"
 #include "game/core/global_game_data.h"
 #include "game/core/store_settings.h"
+#include "game/ui/game_services.h"
 #include "game/ui/menu_keys.h"
 
 #include <fmt/format.h>
@@ -98,27 +99,28 @@ std::string Session::open(const Options& o) {
         if (!err.empty()) return "--ads: " + err;
     }
     // The build's advertising ids and store page come from settings, never from code.
-    Fistline::LumoxAdsManager::adNetworkAppKey = config.appKey;
-    Fistline::LumoxAdsManager::secondNetworkAppId = config.secondNetworkAppId;
+    Fistline::LumoxAdsManager::adNetworkAppKey(context_) = config.appKey;
+    Fistline::LumoxAdsManager::secondNetworkAppId(context_) = config.secondNetworkAppId;
     auto& ads = context_.set<eng::AdsSdk>(std::make_unique<eng::SimulatedAdsSdk>(config.simulation));
     ads.setSeed(o.seed);
 
+    Fistline::installGameServices(context_);
     world_ = std::make_unique<eng::World>(context_, eng::WorldOptions{o.seed, o.fps});
     world_->system<eng::AdsPump>();
     // Esc and Ctrl+Q in every scene, the practice stages (which have no screens) among them.
     world_->system<Fistline::MenuKeys>();
     auto storeSettings = Fistline::StoreSettings::load(*world_);
-    Fistline::GlobalGameData::gameLink = storeSettings ? storeSettings->gameLink : std::string();
+    Fistline::GlobalGameData::of(*world_).gameLink = storeSettings ? storeSettings->gameLink : std::string();
     if (o.events) {
-        events_ = std::make_unique<EventLog>();
-        events_->setWorld(world_.get());
+        events_ = std::make_unique<EventLog>(*world_);
     }
     if (!o.level.empty()) {
         // As the level and fighter selection screens leave the game data.
-        Fistline::GlobalGameData::CurrentLevel = o.level;
-        Fistline::GlobalGameData::Tournament = o.tournament;
-        Fistline::GlobalGameData::Player1Prefab = eng::Resources::of(*world_).load<eng::Template>(o.fighter);
-        Fistline::GlobalGameData::gamestarted = true;
+        Fistline::GlobalGameData::of(*world_).CurrentLevel = o.level;
+        Fistline::GlobalGameData::of(*world_).Tournament = o.tournament;
+        Fistline::GlobalGameData::of(*world_).Player1Prefab =
+            eng::Resources::of(*world_).load<eng::Template>(o.fighter);
+        Fistline::GlobalGameData::of(*world_).gamestarted = true;
     }
     auto& scenes = eng::SceneManager::of(*world_);
     eng::Trace::Capture loadTraces;

@@ -14,6 +14,7 @@
 #include "game/enemies/enemy_ai.h"
 #include "game/enemies/enemy_manager.h"
 #include "game/enemies/enemy_wave_system.h"
+#include "game/ui/game_services.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +34,7 @@ struct Stage {
 Stage stage(benchmark::State& state, int enemies) {
     Stage s;
     s.world = std::make_unique<eng::World>(eng::WorldOptions{1, 60}); // a session of its own
+    Fistline::installGameServices(s.world->context());
     eng::World& w = *s.world;
     const int env = eng::Layers::of(w).byName("Environment");
     auto block = [&](const char* name, eng::Vec3 at, eng::Vec3 size) {
@@ -97,13 +99,12 @@ void EnemiesEngagingOneFighter(benchmark::State& state) {
     state.counters["walked"] = static_cast<double>(std::count(walked.begin(), walked.end(), 1));
     state.counters["attacked"] = static_cast<double>(std::count(attacked.begin(), attacked.end(), 1));
     int engaging = 0;
-    for (auto& e : Fistline::EnemyManager::activeEnemies)
+    for (auto& e : Fistline::EnemyManager::of(*s.world).activeEnemies)
         if (auto* ai = e ? e->getComponent<Fistline::EnemyAI>() : nullptr)
             engaging += ai->enemyTactic == Fistline::ENEMYTACTIC::ENGAGE;
     state.counters["engaging"] = engaging;
     state.counters["fighter_alive"] = s.fighter ? 1 : 0;
     s.world.reset();
-    Fistline::EnemyManager::reset();
 }
 
 BENCHMARK(EnemiesEngagingOneFighter)

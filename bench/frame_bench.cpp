@@ -16,6 +16,7 @@
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
 #include "engine/store/kvstore.h"
+#include "game/ui/game_services.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,6 +46,7 @@ struct Progress {
 
 std::unique_ptr<eng::World> openScene(benchmark::State& state, eng::Context& session,
                                       const std::string& scene) {
+    Fistline::installGameServices(session);
     auto world = std::make_unique<eng::World>(session, eng::WorldOptions{1, 60});
     world->system<eng::AdsPump>();
     if (!eng::SceneManager::of(*world).loadSceneNow(scene)) {

@@ -20,6 +20,7 @@
 #include "game/core/health_system.h"
 #include "game/enemies/enemy_ai.h"
 #include "game/input/input_manager.h"
+#include "game/ui/game_services.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +37,8 @@ using namespace Fistline;
 
 std::unique_ptr<eng::World> levelOne() {
     auto world = std::make_unique<eng::World>(eng::WorldOptions{1, 60});
-    GlobalGameData::CurrentLevel = "1";
+    installGameServices(world->context());
+    GlobalGameData::of(*world).CurrentLevel = "1";
     eng::SceneManager::of(*world).loadSceneNow("1");
     return world;
 }
@@ -44,7 +46,7 @@ std::unique_ptr<eng::World> levelOne() {
 // Frames until the level-complete screen, or a cap of 90 s.
 int fight(eng::World& w) {
     bool done = false;
-    auto sub = GameEvents::log().subscribe([&](const std::string& kind, const GameEvents::Fields& f) {
+    auto sub = GameEvents::log(w).subscribe([&](const std::string& kind, const GameEvents::Fields& f) {
         done |= kind == "screen" && f["name"] == "LevelComplete";
     });
     int frames = 0;
@@ -52,7 +54,7 @@ int fight(eng::World& w) {
         w.step();
         eng::SceneObject* fighter = w.findWithTag("Player");
         if (!fighter) continue;
-        InputManager::onInputEvent.raise({1.f, 0.f});
+        InputManager::onInputEvent(w).raise({1.f, 0.f});
         for (EnemyAI* e : w.findObjectsOfType<EnemyAI>()) {
             auto* hp = e->object().getComponent<HealthSystem>();
             if (hp && hp->CurrentHp > 0 &&
@@ -120,7 +122,8 @@ BENCHMARK(BM_LevelOneMeshList)->Unit(benchmark::kMicrosecond);
 void BM_LoadFightSceneLevelOne(benchmark::State& state) {
     for (auto _ : state) {
         auto w = std::make_unique<eng::World>(eng::WorldOptions{1, 60});
-        GlobalGameData::CurrentLevel = "1";
+        installGameServices(w->context());
+        GlobalGameData::of(*w).CurrentLevel = "1";
         benchmark::DoNotOptimize(eng::SceneManager::of(*w).loadSceneNow("1"));
         state.PauseTiming();
         w.reset();
@@ -141,27 +144,29 @@ void LevelLoad(benchmark::State& state, const std::string& scene, const std::str
         state.SkipWithError(("no scene \"" + scene + "\"").c_str());
         return;
     }
-    // The choices hold the session's fighter: cleared before the session goes, on every way out.
-    struct Choices {
-        Choices() { GlobalGameData::reset(); }
-        ~Choices() { GlobalGameData::reset(); }
-    } choices;
-    auto choose = [&] {
-        if (level.empty()) return;
-        GlobalGameData::CurrentLevel = level;
-        GlobalGameData::Player1Prefab = eng::Resources::of(*session).load<eng::Template>("Fighters/Fighter1");
-        GlobalGameData::gamestarted = true;
+    // The fighter the selection screens chose, loaded with the session.
+    std::shared_ptr<eng::Template> fighter;
+    auto open = [&] {
+        installGameServices(*session);
+        if (!level.empty()) fighter = eng::Resources::of(*session).load<eng::Template>("Fighters/Fighter1");
     };
-    choose();
+    open();
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
-            GlobalGameData::reset();
+            fighter.reset();
             session = std::make_unique<eng::Context>();
-            choose();
+            open();
             state.ResumeTiming();
         }
         auto world = std::make_unique<eng::World>(*session, eng::WorldOptions{1, 60});
+        if (!level.empty()) {
+            // As the selection screens leave the world's choices.
+            GlobalGameData& choices = GlobalGameData::of(*world);
+            choices.CurrentLevel = level;
+            choices.Player1Prefab = fighter;
+            choices.gamestarted = true;
+        }
         if (!eng::SceneManager::of(*world).loadSceneNow(scene)) {
             state.SkipWithError(("cannot load \"" + scene + "\"").c_str());
             return;
@@ -172,7 +177,6 @@ void LevelLoad(benchmark::State& state, const std::string& scene, const std::str
         state.ResumeTiming();
     }
     state.SetLabel((level.empty() ? scene : "level " + level) + (cold ? ", cold" : ", warm"));
-    GlobalGameData::reset();
 }
 
 void registerLevelLoads() {

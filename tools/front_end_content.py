@@ -555,14 +555,22 @@ def character_selection_scene():
     ]}
 
 
+def collect():
+    """Every file of the front end, by path under the content folder (tools/generate_content.py
+    runs this with the other generators)."""
+    if not FILES:
+        ui_art.generate(write_bytes, lambda path, doc: write(path + ".json", doc))
+        portraits()
+        write("Resources/UI/Hand.json", {"kind": "sprite", "color": ACCENT})
+        write("Resources/UIDead.json", ui_dead())
+        write("Scenes/Boot.json", boot())
+        write("Scenes/StartLoading.json", start_loading())
+        write("Scenes/CharacterSelection.json", character_selection_scene())
+    return FILES
+
+
 def main():
-    ui_art.generate(write_bytes, lambda path, doc: write(path + ".json", doc))
-    portraits()
-    write("Resources/UI/Hand.json", {"kind": "sprite", "color": ACCENT})
-    write("Resources/UIDead.json", ui_dead())
-    write("Scenes/Boot.json", boot())
-    write("Scenes/StartLoading.json", start_loading())
-    write("Scenes/CharacterSelection.json", character_selection_scene())
+    collect()
     stale = []
     for path, body in sorted(FILES.items()):
         full = os.path.join(ROOT, path)

@@ -9,6 +9,7 @@
 #include "game/ads/lumox_ads_manager.h"
 #include "game/core/progress.h"
 #include "game/level/level_content.h"
+#include "game/ui/game_services.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -45,13 +46,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     eng::Context session;
+    Fistline::installGameServices(session);
     eng::Resources& resources = eng::Resources::of(session);
     resources.setContentRoot(root);
     // Scenes that bring the ads manager need the build's advertising ids, as the game has them.
     if (auto ads = resources.resolve("Settings/Ads", ".json")) {
         eng::AdsConfig config = eng::loadAdsConfig(*ads);
-        Fistline::LumoxAdsManager::adNetworkAppKey = config.appKey;
-        Fistline::LumoxAdsManager::secondNetworkAppId = config.secondNetworkAppId;
+        Fistline::LumoxAdsManager::adNetworkAppKey(session) = config.appKey;
+        Fistline::LumoxAdsManager::secondNetworkAppId(session) = config.secondNetworkAppId;
     }
     int files = 0, bad = 0;
     std::vector<fs::path> paths;

@@ -152,16 +152,6 @@ void SceneManager::activate(Staged& s) {
     sceneActivated().raise(w, s.name);
 }
 
-SceneManager::Activated& SceneManager::sceneReplacing() {
-    static Activated event;
-    return event;
-}
-
-SceneManager::Activated& SceneManager::sceneActivated() {
-    static Activated event;
-    return event;
-}
-
 std::string SceneManager::sceneOf(const SceneObject* root) const {
     for (auto& [r, name] : origins_)
         if (r.get() == root) return name;

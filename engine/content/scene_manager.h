@@ -67,13 +67,13 @@ public:
 
     static void addProperty(const std::string& key, ScenePropertyReader reader);
 
-    // Raised once a scene's objects are in the world, before any of them has started. Game-wide
-    // state that must not outlive a fight resets here.
+    // Raised once a scene's objects are in this world, before any of them has started. The
+    // world's state that must not outlive a fight resets here.
     using Activated = Event<World&, const std::string&>;
-    static Activated& sceneActivated();
-    // Raised when a scene is about to replace the current one, before the old scene's objects
-    // go: what survives the load can put itself in order for the next scene.
-    static Activated& sceneReplacing();
+    Activated& sceneActivated() { return sceneActivated_; }
+    // Raised when a scene is about to replace this world's current one, before the old scene's
+    // objects go: what survives the load can put itself in order for the next scene.
+    Activated& sceneReplacing() { return sceneReplacing_; }
 
 private:
     struct Staged;
@@ -82,6 +82,7 @@ private:
     void activate(Staged& s);
     void advance(Staged& s);
 
+    Activated sceneActivated_, sceneReplacing_;
     std::string active_;
     std::vector<std::pair<Ref<SceneObject>, std::string>> origins_;
     uint64_t activations_ = 0;

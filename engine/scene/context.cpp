@@ -3,23 +3,6 @@
 #include <algorithm>
 
 namespace eng {
-namespace {
-// Filled by static initialisers only, so it holds code, never a session's state.
-std::vector<std::function<void()>>& resets() {
-    static std::vector<std::function<void()>> r;
-    return r;
-}
-} // namespace
-
-SessionReset::SessionReset(std::function<void()> reset) { resets().push_back(std::move(reset)); }
-
-void SessionReset::runAll() {
-    for (auto& r : resets())
-        r();
-}
-
-Context::Context() { SessionReset::runAll(); }
-
 Context::~Context() {
     // Later services may use earlier ones while they go.
     while (!services_.empty()) {

@@ -1,9 +1,12 @@
 #pragma once
 // What one session (a window run, a headless run, a test) owns besides its world: the resources
-// cache, the layer table, the key-value store, the advert SDK and whatever else a service needs per
-// session. The world holds its context, so a component reaches a service through its world:
+// cache, the layer table, the key-value store, the advert SDK, the services the game installs
+// and whatever else a service needs per session. The world holds its context, so a component
+// reaches a service through its world:
 //   auto& store = eng::KeyValueStore::of(*world());
-// Nothing here is process-wide: two contexts in one process never share a service.
+// State the game shares between its objects lives here or in a System of the world, never in a
+// class-wide variable: two contexts in one process never share a service, and two worlds never
+// share their game state. What stays process-wide is code: the registry of component types.
 #include <functional>
 #include <memory>
 #include <typeindex>
@@ -13,8 +16,7 @@ namespace eng {
 
 class Context {
 public:
-    // A new session: every class-wide reset registered with SessionReset runs first.
-    Context();
+    Context() = default;
     ~Context();
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
@@ -45,16 +47,6 @@ private:
     void* lookup(std::type_index type) const;
     void put(std::type_index type, std::shared_ptr<void> owned, void* raw);
     std::vector<Entry> services_; // torn down in reverse order of creation
-};
-
-// Class-wide state the game keeps on purpose (registries, class-wide events, shared flags) puts
-// its reset here, next to the state:
-//   static eng::SessionReset resetHealth([] { HealthSystem::onHealthChange.clear(); });
-// Every new Context runs all of them, in registration order.
-class SessionReset {
-public:
-    explicit SessionReset(std::function<void()> reset);
-    static void runAll();
 };
 
 } // namespace eng

@@ -10,10 +10,25 @@
 
 namespace Fistline {
 
-std::string LumoxAdsManager::adNetworkAppKey;
-std::string LumoxAdsManager::secondNetworkAppId;
-eng::Ref<LumoxAdsManager> LumoxAdsManager::Instance;
-static eng::SessionReset resetAds([] { LumoxAdsManager::Instance.reset(); });
+namespace {
+// What one session knows of advertising: the build's ids and its manager.
+struct AdsSession {
+    std::string adNetworkAppKey;
+    std::string secondNetworkAppId;
+    eng::Ref<LumoxAdsManager> Instance;
+};
+} // namespace
+
+std::string& LumoxAdsManager::adNetworkAppKey(eng::Context& session) {
+    return session.get<AdsSession>().adNetworkAppKey;
+}
+std::string& LumoxAdsManager::secondNetworkAppId(eng::Context& session) {
+    return session.get<AdsSession>().secondNetworkAppId;
+}
+eng::Ref<LumoxAdsManager>& LumoxAdsManager::Instance(eng::Context& session) {
+    return session.get<AdsSession>().Instance;
+}
+LumoxAdsManager* LumoxAdsManager::get(eng::World& world) { return Instance(world.context()).get(); }
 
 namespace {
 void callback(const char* method, const std::string& extra = {}) {
@@ -24,45 +39,47 @@ void callback(const char* method, const std::string& extra = {}) {
 eng::AdsSdk& LumoxAdsManager::sdk() { return eng::AdsSdk::of(*world()); }
 
 void LumoxAdsManager::awake() {
-    if (adNetworkAppKey.empty() || secondNetworkAppId.empty()) {
+    eng::World* w = world();
+    if (!w) return;
+    eng::Context& session = w->context();
+    if (adNetworkAppKey(session).empty() || secondNetworkAppId(session).empty()) {
         // The one error the game raises at run time; no manager registers, so every advert is
         // skipped by its caller's check.
         eng::traceError("{}", kMissingIdsError);
         return;
     }
-    if (LumoxAdsManager* running = Instance.get(); running && running != this) {
+    if (LumoxAdsManager* running = Instance(session).get(); running && running != this) {
         // At the end of the frame, so this copy never starts.
-        if (eng::World* w = world()) w->destroy(&object());
+        w->destroy(&object());
         return;
     }
-    Instance = this;
+    Instance(session) = this;
     registered_ = true;
-    if (eng::World* w = world()) {
-        w->dontDestroyOnLoad(object().root());
-        link_.manager = this;
-        AdsLink::install(w->context(), &link_);
-    }
+    w->dontDestroyOnLoad(object().root());
+    link_.manager = this;
+    AdsLink::install(session, &link_);
 }
 
 void LumoxAdsManager::start() {
     if (!registered_) return;
     eng::trace("LumoxAdsManager --> start(): initialising the advertising SDK");
     eng::AdsSdk& s = sdk();
-    s.initialise(adNetworkAppKey,
+    s.initialise(adNetworkAppKey(world()->context()),
                  {eng::AdUnit::Banner, eng::AdUnit::Interstitial, eng::AdUnit::RewardedVideo});
     s.validateIntegration();
     subscribeAll();
     s.loadBanner(eng::BannerSize::Smart, eng::BannerPosition::Bottom);
-    FrontEndEvents::ad("requested", "banner");
+    FrontEndEvents::ad(*world(), "requested", "banner");
     s.loadInterstitial();
-    FrontEndEvents::ad("requested", "interstitial");
+    FrontEndEvents::ad(*world(), "requested", "interstitial");
 }
 
 void LumoxAdsManager::onDestroy() {
     subscriptions_.clear();
-    if (Instance.get() == this) Instance = nullptr;
-    if (eng::World* w = world(); w && registered_ && AdsLink::current(*w) == &link_)
-        AdsLink::install(w->context(), nullptr);
+    eng::World* w = world();
+    if (!w) return;
+    if (Instance(w->context()).get() == this) Instance(w->context()) = nullptr;
+    if (registered_ && AdsLink::current(*w) == &link_) AdsLink::install(w->context(), nullptr);
 }
 
 void LumoxAdsManager::onApplicationPause(bool paused) {
@@ -101,10 +118,10 @@ void LumoxAdsManager::subscribeAll() {
 void LumoxAdsManager::showBannerAdLumox() {
     if (_isBannerAvailable) {
         sdk().displayBanner();
-        FrontEndEvents::ad("shown", "banner");
+        FrontEndEvents::ad(*world(), "shown", "banner");
     } else {
         sdk().loadBanner(eng::BannerSize::Smart, eng::BannerPosition::Top);
-        FrontEndEvents::ad("requested", "banner");
+        FrontEndEvents::ad(*world(), "requested", "banner");
     }
 }
 
@@ -119,11 +136,11 @@ void LumoxAdsManager::showInterstitialAdLumox() {
     eng::traceError("LumoxAdsManager --> showInterstitialAdLumox(): interstitial requested");
     if (sdk().isInterstitialReady()) {
         sdk().showInterstitial();
-        FrontEndEvents::ad("shown", "interstitial");
+        FrontEndEvents::ad(*world(), "shown", "interstitial");
         eng::traceError("LumoxAdsManager --> showInterstitialAdLumox(): interstitial shown");
     } else {
         sdk().loadInterstitial();
-        FrontEndEvents::ad("requested", "interstitial");
+        FrontEndEvents::ad(*world(), "requested", "interstitial");
     }
 }
 
@@ -133,17 +150,17 @@ void LumoxAdsManager::showRewardedVideoAdLumox(const std::string& str) {
         return;
     }
     sdk().showRewardedVideo(str);
-    FrontEndEvents::ad("shown", "rewarded", str);
+    FrontEndEvents::ad(*world(), "shown", "rewarded", str);
 }
 
 void LumoxAdsManager::BannerAdLoadedEvent() {
     callback("BannerAdLoadedEvent");
     _isBannerAvailable = true;
-    FrontEndEvents::ad("loaded", "banner");
+    FrontEndEvents::ad(*world(), "loaded", "banner");
 }
 void LumoxAdsManager::BannerAdLoadFailedEvent(const std::string& error) {
     callback("BannerAdLoadFailedEvent", " error: " + error);
-    FrontEndEvents::ad("failed", "banner");
+    FrontEndEvents::ad(*world(), "failed", "banner");
 }
 void LumoxAdsManager::BannerAdClickedEvent() { callback("BannerAdClickedEvent"); }
 void LumoxAdsManager::BannerAdScreenPresentedEvent() { callback("BannerAdScreenPresentedEvent"); }
@@ -151,30 +168,30 @@ void LumoxAdsManager::BannerAdScreenDismissedEvent() { callback("BannerAdScreenD
 void LumoxAdsManager::BannerAdLeftApplicationEvent() { callback("BannerAdLeftApplicationEvent"); }
 void LumoxAdsManager::InterstitialAdReadyEvent() {
     callback("InterstitialAdReadyEvent");
-    FrontEndEvents::ad("loaded", "interstitial");
+    FrontEndEvents::ad(*world(), "loaded", "interstitial");
 }
 void LumoxAdsManager::InterstitialAdLoadFailedEvent(const std::string&) {
     callback("InterstitialAdLoadFailedEvent");
-    FrontEndEvents::ad("failed", "interstitial");
+    FrontEndEvents::ad(*world(), "failed", "interstitial");
 }
 void LumoxAdsManager::InterstitialAdShowSucceededEvent() { callback("InterstitialAdShowSucceededEvent"); }
 void LumoxAdsManager::InterstitialAdShowFailedEvent(const std::string& error) {
     callback("InterstitialAdShowFailedEvent", " error: " + error);
-    FrontEndEvents::ad("failed", "interstitial");
+    FrontEndEvents::ad(*world(), "failed", "interstitial");
 }
 void LumoxAdsManager::InterstitialAdClickedEvent() { callback("InterstitialAdClickedEvent"); }
 void LumoxAdsManager::InterstitialAdOpenedEvent() { callback("InterstitialAdOpenedEvent"); }
 void LumoxAdsManager::InterstitialAdClosedEvent() {
     callback("InterstitialAdClosedEvent");
-    FrontEndEvents::ad("closed", "interstitial");
+    FrontEndEvents::ad(*world(), "closed", "interstitial");
     sdk().loadInterstitial();
-    FrontEndEvents::ad("requested", "interstitial");
+    FrontEndEvents::ad(*world(), "requested", "interstitial");
 }
 void LumoxAdsManager::RewardedVideoAdOpenedEvent() { callback("RewardedVideoAdOpenedEvent"); }
 
 void LumoxAdsManager::RewardedVideoAdClosedEvent() {
     callback("RewardedVideoAdClosedEvent");
-    FrontEndEvents::ad("closed", "rewarded");
+    FrontEndEvents::ad(*world(), "closed", "rewarded");
     eng::World* w = world();
     if (!w) return;
     // The last dead fighter tagged "Player", whatever its name: a continue paid for by a video
@@ -185,14 +202,14 @@ void LumoxAdsManager::RewardedVideoAdClosedEvent() {
             if (auto* f = dynamic_cast<Continuable*>(c.get()); f && !c->destroyed() && f->continueDead())
                 kept = f;
     if (!kept) return;
-    FrontEndEvents::continued(kept->continueName());
+    FrontEndEvents::continued(*world(), kept->continueName());
     kept->ContinueForFree();
 }
 
 void LumoxAdsManager::RewardedVideoAvailabilityChangedEvent(bool available) {
     callback("RewardedVideoAvailabilityChangedEvent",
              std::string(" available:") + (available ? "True" : "False"));
-    if (available) FrontEndEvents::ad("loaded", "rewarded");
+    if (available) FrontEndEvents::ad(*world(), "loaded", "rewarded");
 }
 void LumoxAdsManager::RewardedVideoAdStartedEvent() { callback("RewardedVideoAdStartedEvent"); }
 void LumoxAdsManager::RewardedVideoAdEndedEvent() { callback("RewardedVideoAdEndedEvent"); }
@@ -201,7 +218,7 @@ void LumoxAdsManager::RewardedVideoAdRewardedEvent(const std::string& placement)
 }
 void LumoxAdsManager::RewardedVideoAdShowFailedEvent(const std::string& error) {
     callback("RewardedVideoAdShowFailedEvent", " error: " + error);
-    FrontEndEvents::ad("failed", "rewarded");
+    FrontEndEvents::ad(*world(), "failed", "rewarded");
 }
 
 void LumoxAdsManager::reflect(eng::Reflect<LumoxAdsManager>& r) {

@@ -15,11 +15,12 @@ namespace Fistline {
 
 class LumoxAdsManager : public eng::Component {
 public:
-    // Configuration of the build, set by the application from the advertising settings before
-    // any scene loads; never written in code.
-    static std::string adNetworkAppKey;
-    static std::string secondNetworkAppId;
-    static eng::Ref<LumoxAdsManager> Instance;
+    // Configuration of the build, set by the application from the advertising settings in each
+    // session before any scene loads; never written in code.
+    static std::string& adNetworkAppKey(eng::Context& session);
+    static std::string& secondNetworkAppId(eng::Context& session);
+    // The session's registered manager.
+    static eng::Ref<LumoxAdsManager>& Instance(eng::Context& session);
 
     static constexpr const char* kMissingIdsError =
         "LumoxAdsManager: adNetworkAppKey and secondNetworkAppId must both be set";
@@ -36,14 +37,20 @@ public:
     void destroyBannerAdLumox();
     void showInterstitialAdLumox();
     void showRewardedVideoAdLumox(const std::string& str);
-    static const std::string& getSecondNetworkAppId() { return secondNetworkAppId; }
+    static const std::string& getSecondNetworkAppId(eng::Context& session) {
+        return secondNetworkAppId(session);
+    }
 
     // The session's SDK, and the readiness queries other components make before asking.
     eng::AdsSdk& sdk();
-    // The manager, when one is registered.
-    static LumoxAdsManager* get() { return Instance.get(); }
-    static bool interstitialReady() { return get() && get()->sdk().isInterstitialReady(); }
-    static bool rewardedAvailable() { return get() && get()->sdk().isRewardedVideoAvailable(); }
+    // The world's manager, when one is registered.
+    static LumoxAdsManager* get(eng::World& world);
+    static bool interstitialReady(eng::World& world) {
+        return get(world) && get(world)->sdk().isInterstitialReady();
+    }
+    static bool rewardedAvailable(eng::World& world) {
+        return get(world) && get(world)->sdk().isRewardedVideoAvailable();
+    }
 
     // Callbacks of the SDK.
     void BannerAdLoadedEvent();

@@ -33,6 +33,8 @@ public:
     virtual Team team() const = 0;
     // The physics layer the unit's colliders are on ("Player", "Enemy").
     virtual int layer() const = 0;
+    // Lying on the ground after a knockdown, where a ground attack reaches it.
+    virtual bool lyingDown() const { return false; }
 
     // ---- animation events, forwarded by the bridge ----
     virtual void Ready() = 0;

@@ -6,28 +6,32 @@
 
 namespace Fistline::FrontEndEvents {
 
-void screen(std::string_view name, bool shown) {
-    GameEvents::raise("screen", {{"name", std::string(name)}, {"what", shown ? "shown" : "closed"}});
+void screen(eng::World& world, std::string_view name, bool shown) {
+    GameEvents::raise(&world, "screen", {{"name", std::string(name)}, {"what", shown ? "shown" : "closed"}});
 }
 
-void ad(std::string_view what, std::string_view format, std::string_view placement) {
+void ad(eng::World& world, std::string_view what, std::string_view format, std::string_view placement) {
     GameEvents::Fields f = {{"what", std::string(what)}, {"format", std::string(format)}};
     if (!placement.empty()) f["placement"] = std::string(placement);
-    GameEvents::raise("ad", f);
+    GameEvents::raise(&world, "ad", f);
 }
 
-void purchase(std::string_view key, int price, bool ok) {
-    GameEvents::raise("purchase", {{"key", std::string(key)}, {"price", price}, {"ok", ok}});
+void purchase(eng::World& world, std::string_view key, int price, bool ok) {
+    GameEvents::raise(&world, "purchase", {{"key", std::string(key)}, {"price", price}, {"ok", ok}});
 }
 
-void ratepopup(std::string_view what) { GameEvents::raise("ratepopup", {{"what", std::string(what)}}); }
-
-void pause(bool paused) { GameEvents::raise("pause", {{"paused", paused}}); }
-
-void continued(std::string_view fighter) {
-    GameEvents::raise("continue", {{"fighter", std::string(fighter)}});
+void ratepopup(eng::World& world, std::string_view what) {
+    GameEvents::raise(&world, "ratepopup", {{"what", std::string(what)}});
 }
 
-void gameover(std::string_view what) { GameEvents::raise("gameover", {{"what", std::string(what)}}); }
+void pause(eng::World& world, bool paused) { GameEvents::raise(&world, "pause", {{"paused", paused}}); }
+
+void continued(eng::World& world, std::string_view fighter) {
+    GameEvents::raise(&world, "continue", {{"fighter", std::string(fighter)}});
+}
+
+void gameover(eng::World& world, std::string_view what) {
+    GameEvents::raise(&world, "gameover", {{"what", std::string(what)}});
+}
 
 } // namespace Fistline::FrontEndEvents

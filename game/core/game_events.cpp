@@ -4,22 +4,21 @@
 
 namespace Fistline {
 
-GameEvents::Log& GameEvents::log() {
-    static Log instance;
-    return instance;
-}
-
-void GameEvents::raise(std::string_view kind, const Fields& fields) {
-    if (!listening()) return;
-    log().raise(std::string(kind), fields);
-}
-
-namespace {
 // A scene became active.
-const eng::Subscription sceneEvents =
-    eng::SceneManager::sceneActivated().subscribe([](eng::World&, const std::string& name) {
-        GameEvents::raise("scene", {{"name", name}});
-    });
-} // namespace
+GameEvents::GameEvents(eng::World& w)
+    : eng::System(w), scenes_(eng::SceneManager::of(w).sceneActivated().subscribe(
+                          [this](eng::World& at, const std::string& name) {
+                              raise(&at, "scene", {{"name", name}});
+                          })) {}
+
+bool GameEvents::listening(const eng::World* w) {
+    const GameEvents* events = w ? w->findSystem<GameEvents>() : nullptr;
+    return events && events->log_.subscriberCount() > 0;
+}
+
+void GameEvents::raise(eng::World* w, std::string_view kind, const Fields& fields) {
+    if (!listening(w)) return;
+    w->findSystem<GameEvents>()->log_.raise(std::string(kind), fields);
+}
 
 } // namespace Fistline

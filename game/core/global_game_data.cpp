@@ -1,6 +1,5 @@
 #include "game/core/global_game_data.h"
 
-#include "engine/scene/context.h"
 #include "engine/scene/template.h"
 #include "engine/ui/graphic.h"
 
@@ -9,20 +8,6 @@
 #endif
 
 namespace Fistline {
-
-std::shared_ptr<eng::Template> GlobalGameData::Player1Prefab;
-std::string GlobalGameData::CurrentLevel = "0";
-bool GlobalGameData::gamestarted = false;
-bool GlobalGameData::Tournament = false;
-std::shared_ptr<eng::Sprite> GlobalGameData::PlayerHUDPortrait;
-std::string GlobalGameData::playerName;
-int32_t GlobalGameData::enemiesKilledBonus = 0;
-int32_t GlobalGameData::strikeBonus = 0;
-int32_t GlobalGameData::totalCoins = 0;
-std::string GlobalGameData::gameLink = FISTLINE_GAME_LINK;
-
-// A new session starts from the initial values.
-static eng::SessionReset resetGameData([] { GlobalGameData::reset(); });
 
 const char* GlobalGameData::defaultGameLink() { return FISTLINE_GAME_LINK; }
 

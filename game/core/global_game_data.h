@@ -1,7 +1,10 @@
 #pragma once
-// The player's current choices, carried from one scene to the next: the fighter, the level or
-// tournament stage, the mode and the two bonus figures. Class-wide on purpose and never saved;
-// the choices of the last fight stay until the front end overwrites them.
+// The player's current choices, carried from one scene to the next in one world: the fighter, the
+// level or tournament stage, the mode and the two bonus figures. Shared by everything in the
+// world on purpose and never saved; the choices of the last fight stay until the front end
+// overwrites them. Each world starts from the initial values.
+#include "engine/scene/world.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,26 +16,27 @@ struct Sprite;
 
 namespace Fistline {
 
-class GlobalGameData {
+class GlobalGameData : public eng::System {
 public:
-    GlobalGameData() = delete;
+    explicit GlobalGameData(eng::World& w) : eng::System(w) {}
+    static GlobalGameData& of(eng::World& w) { return w.system<GlobalGameData>(); }
 
-    static std::shared_ptr<eng::Template> Player1Prefab;
-    static std::string CurrentLevel; // decimal text, "1" upwards once chosen
-    static bool gamestarted;
-    static bool Tournament;
-    static std::shared_ptr<eng::Sprite> PlayerHUDPortrait;
-    static std::string playerName;
-    static int32_t enemiesKilledBonus;
-    static int32_t strikeBonus;
+    std::shared_ptr<eng::Template> Player1Prefab;
+    std::string CurrentLevel = "0"; // decimal text, "1" upwards once chosen
+    bool gamestarted = false;
+    bool Tournament = false;
+    std::shared_ptr<eng::Sprite> PlayerHUDPortrait;
+    std::string playerName;
+    int32_t enemiesKilledBonus = 0;
+    int32_t strikeBonus = 0;
     // Coins of the last bonus payout; the wallet is the saved key "totalCoins", not this.
-    static int32_t totalCoins;
-    static std::string gameLink;
+    int32_t totalCoins = 0;
+    std::string gameLink = defaultGameLink();
 
     // The store page, a build setting (FISTLINE_GAME_LINK).
     static const char* defaultGameLink();
-    // Every field back to its initial value, as a new session sees them.
-    static void reset();
+    // Every field back to its initial value, as a new world sees them.
+    void reset();
 };
 
 } // namespace Fistline

@@ -3,16 +3,24 @@
 #include "game/core/unit_types.h"
 
 #include "engine/content/reflect.h"
-#include "engine/scene/context.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/trace.h"
+#include "engine/scene/world.h"
 
 #include <algorithm>
 
 namespace Fistline {
 
-HealthSystem::OnHealthChange HealthSystem::onHealthChange;
-static eng::SessionReset resetHealthChange([] { HealthSystem::onHealthChange.clear(); });
+namespace {
+struct SharedHealth : eng::System {
+    using eng::System::System;
+    HealthSystem::OnHealthChange onHealthChange;
+};
+} // namespace
+
+HealthSystem::OnHealthChange& HealthSystem::onHealthChange(eng::World& world) {
+    return world.system<SharedHealth>().onHealthChange;
+}
 
 namespace {
 int clampHp(int hp, int maxHp) { return std::max(0, std::min(hp, maxHp)); }
@@ -36,15 +44,20 @@ void HealthSystem::SubstractHealth(int damage) {
     SendUpdateEvent();
 }
 
+int HealthSystem::hpAfter(int damage) const {
+    return invulnerable ? CurrentHp : clampHp(CurrentHp - damage, maxHp());
+}
+
 void HealthSystem::AddHealth(int amount) {
     CurrentHp = clampHp(CurrentHp + amount, maxHp());
     SendUpdateEvent();
 }
 
 void HealthSystem::SendUpdateEvent() {
-    if (onHealthChange.subscriberCount() == 0) return;
+    eng::World* w = world();
+    if (!w || onHealthChange(*w).subscriberCount() == 0) return;
     float percentage = (1.0f / static_cast<float>(maxHp())) * static_cast<float>(CurrentHp);
-    onHealthChange.raise(percentage, &object());
+    onHealthChange(*w).raise(percentage, &object());
 }
 
 void HealthSystem::reflect(eng::Reflect<HealthSystem>& r) {

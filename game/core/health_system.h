@@ -1,6 +1,6 @@
 #pragma once
-// A unit's hit points. Every change is announced on one event shared by all units; reaching
-// zero sends "Death" to the unit root's components.
+// A unit's hit points. Every change is announced on one event shared by all units of the world;
+// reaching zero sends "Death" to the unit root's components.
 #include "engine/scene/component.h"
 #include "engine/scene/event.h"
 
@@ -14,11 +14,13 @@ public:
     int MaxHp = 20; // content keeps it above 0; a unit without counts as having 1
     int CurrentHp = 20;
     bool invulnerable = false;
-    static OnHealthChange onHealthChange;
+    static OnHealthChange& onHealthChange(eng::World& world);
 
     void start() override;
 
     void SubstractHealth(int damage);
+    // The hit points SubstractHealth(damage) would leave.
+    int hpAfter(int damage) const;
     void AddHealth(int amount);
     bool isDead() const { return CurrentHp == 0; }
     void SendUpdateEvent();

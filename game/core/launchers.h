@@ -1,9 +1,14 @@
 #pragma once
 // What a unit's clips launch: projectiles, grenades and molotovs. The animation bridge only
 // names the resource and the thrower; creating and aiming the copy lives with the projectiles
-// (game/enemies), which install the implementation once at static initialisation. Until then
-// every launch does nothing.
+// (game/enemies), and each session installs it (installGameServices). Until then every launch
+// does nothing.
 #include <string>
+
+namespace eng {
+class Context;
+class World;
+} // namespace eng
 
 namespace Fistline {
 
@@ -25,8 +30,10 @@ public:
     virtual void Throw(UnitAnimator& bridge, const std::string& path, CombatUnit& thrower,
                        Explosive what) = 0;
 
-    static Launchers& get();
-    static void install(Launchers& launchers);
+    // The launchers of the world's session.
+    static Launchers& of(const eng::World& world);
+    // Keeps a pointer (null: none again); the implementation outlives the session.
+    static void install(eng::Context& session, Launchers* launchers);
 };
 
 } // namespace Fistline

@@ -1,5 +1,6 @@
 #include "game/core/progress.h"
 
+#include "engine/scene/trace.h"
 #include "engine/scene/world.h"
 #include "engine/store/kvstore.h"
 #include "game/core/game_events.h"
@@ -79,7 +80,7 @@ void Progress::setInt(eng::World& world, std::string_view key, int value) {
     // An unknown key has no default: any write to it counts as a change.
     bool changed = !k || s.getInt(key, k->intDefault) != value;
     s.setInt(key, value);
-    if (changed) GameEvents::raise("progress", {{"key", key}, {"value", value}});
+    if (changed) GameEvents::raise(&world, "progress", {{"key", key}, {"value", value}});
 }
 
 void Progress::setString(eng::World& world, std::string_view key, std::string_view value) {
@@ -87,10 +88,53 @@ void Progress::setString(eng::World& world, std::string_view key, std::string_vi
     const Key* k = find(key);
     bool changed = !k || s.getString(key, k->textDefault) != value;
     s.setString(key, value);
-    if (changed) GameEvents::raise("progress", {{"key", key}, {"value", value}});
+    if (changed) GameEvents::raise(&world, "progress", {{"key", key}, {"value", value}});
 }
 
 bool Progress::save(eng::World& world) { return store(world).save(); }
+
+int Progress::coinsWon(eng::World& world, int coins) {
+    const int wallet = getInt(world, kTotalCoins, 0) + coins;
+    setInt(world, kTotalCoins, wallet);
+    return wallet;
+}
+
+void Progress::levelWon(eng::World& world, bool tournament) {
+    const std::string_view key = tournament ? kNewTorniUnlock : kNewUnlock;
+    const int last = tournament ? kTournamentStages : kLevels;
+    int open = getInt(world, key, 1);
+    if (open <= last - 1) {
+        setInt(world, key, open + 1);
+        eng::Trace::log(eng::TraceLevel::Debug, fmt::format("{}: {}", key, open + 1));
+    }
+    coinsWon(world, kLevelReward);
+}
+
+void Progress::tournamentRestarted(eng::World& world) { setInt(world, kNewTorniUnlock, 1); }
+
+bool Progress::fighterBought(eng::World& world, std::string_view fighterKey, int price) {
+    if (isFighterUnlocked(world, fighterKey)) return false;
+    const int wallet = getInt(world, kTotalCoins, 0);
+    if (wallet < price) return false;
+    setString(world, fighterKey, fighterKey);
+    setInt(world, kTotalCoins, wallet - price);
+    return true;
+}
+
+void Progress::fighterOpened(eng::World& world, std::string_view fighterKey) {
+    setString(world, fighterKey, fighterKey);
+}
+
+int Progress::fightStarted(eng::World& world) {
+    const int fights = getInt(world, kTotalFightPlayed, kFightsPlayedDefault) + 1;
+    setInt(world, kTotalFightPlayed, fights);
+    setInt(world, kIsSuspended, 0);
+    return fights;
+}
+
+void Progress::rateUsPutOff(eng::World& world) { setInt(world, kIsSuspended, 1); }
+
+void Progress::ratingGiven(eng::World& world) { setInt(world, kIsRatingGiven, 1); }
 
 bool Progress::isFighterUnlocked(eng::World& world, std::string_view fighterKey) {
     return getString(world, fighterKey, kFighterLocked) == fighterKey;

@@ -1,13 +1,15 @@
 #pragma once
 // Saved progress: every key the game keeps in the session's key-value store, with its type and
-// the default a fresh installation sees, and the one way game code reads and writes them.
+// the default a fresh installation sees, and the one way game code reads and writes them: reads
+// by key, writes by what happened (coins won, a fighter bought, a level opened, ...).
 //
 //   int coins = Progress::getInt(*world(), Progress::kTotalCoins, 0);
-//   Progress::setInt(*world(), Progress::kTotalCoins, coins + 300);
+//   Progress::coinsWon(*world(), 300);
 //
 // A phone kills a game without warning, so a write is durable by the end of the frame that made
-// it: the store is saved at the end of every frame that left it with unsaved writes. save() flushes at once,
-// where the game wants it right away. A write that changes a value raises the event "progress" (key, value).
+// it: the store is saved at the end of every frame that left it with unsaved writes. save()
+// flushes at once, where the game wants it right away. Every write that changes a stored value
+// raises the event "progress" (key, value), one per key.
 #include <array>
 #include <optional>
 #include <span>
@@ -60,16 +62,29 @@ public:
     static std::span<const Key> keys();
     static const Key* find(std::string_view name);
 
-    // The session's store behind this world. Writes straight to it are saved by the end of the
-    // frame too, but only the setters below log them.
-    static eng::KeyValueStore& store(eng::World& world);
-
     static int getInt(eng::World& world, std::string_view key, int defaultValue);
     static std::string getString(eng::World& world, std::string_view key, std::string_view defaultValue);
-    static void setInt(eng::World& world, std::string_view key, int value);
-    static void setString(eng::World& world, std::string_view key, std::string_view value);
     // Saves now; false (traced by the store) when it could not.
     static bool save(eng::World& world);
+
+    // ---- what happens to progress ----
+    // The wallet grows by coins; the new wallet.
+    static int coinsWon(eng::World& world, int coins);
+    // A level (a tournament stage) won: the next one opens, up to the last, and the level's
+    // reward is paid.
+    static void levelWon(eng::World& world, bool tournament);
+    // The tournament starts again from its first stage.
+    static void tournamentRestarted(eng::World& world);
+    // A fighter is bought: it opens and its price leaves the wallet. False, with nothing
+    // changed, when it is open already or the wallet holds less.
+    static bool fighterBought(eng::World& world, std::string_view fighterKey, int price);
+    // A fighter opens for nothing.
+    static void fighterOpened(eng::World& world, std::string_view fighterKey);
+    // A fight begins: counted, and the rate-us prompt is no longer put off; the new count.
+    static int fightStarted(eng::World& world);
+    // The rate-us prompt: shown or declined (put off), or the rating given.
+    static void rateUsPutOff(eng::World& world);
+    static void ratingGiven(eng::World& world);
 
     // A fighter is open exactly when its key holds its own name (case and all).
     static bool isFighterUnlocked(eng::World& world, std::string_view fighterKey);
@@ -87,6 +102,13 @@ public:
     // Every key as "key=value", in table order, the default shown for an absent key. Control
     // characters of a text are written as \xNN so each key stays on one line.
     static std::vector<std::string> describe(const eng::KeyValueStore& store);
+
+private:
+    // The session's store behind this world; the saver comes with it.
+    static eng::KeyValueStore& store(eng::World& world);
+    // Raw writes by key; each raises "progress" when it changes the value.
+    static void setInt(eng::World& world, std::string_view key, int value);
+    static void setString(eng::World& world, std::string_view key, std::string_view value);
 };
 
 } // namespace Fistline

@@ -1,3 +1,6 @@
+#include "engine/scene/context.h"
+#include "engine/scene/world.h"
+#include "game/core/foes.h"
 #include "game/core/launchers.h"
 #include "game/core/level_services.h"
 #include "game/core/screen_services.h"
@@ -13,6 +16,12 @@ public:
     void ShowOnlyScreen(eng::World&, const std::string&) override {}
     bool FadeOutScreen(eng::World&, float) override { return false; }
     void SetHandPointer(eng::World&, bool) override {}
+    eng::Component* ScreenManager(eng::World&) override { return nullptr; }
+    void ShowMenu(eng::Component&, const std::string&, bool) override {}
+    void CloseMenu(eng::Component&, const std::string&) override {}
+    void DisableAllScreens(eng::Component&) override {}
+    void FadeOut(eng::Component&, float) override {}
+    void RestartGameplay(eng::Component&) override {}
 };
 
 class NoLaunchers final : public Launchers {
@@ -22,34 +31,59 @@ public:
     void Throw(UnitAnimator&, const std::string&, CombatUnit&, Explosive) override {}
 };
 
-// Function-local so installers running in other files' static initialisers find them ready.
-LevelServices*& levelSlot() {
-    static SilentLevelServices silent;
-    static LevelServices* slot = &silent;
-    return slot;
-}
+class NoFoes final : public Foes {
+public:
+    const std::vector<eng::Ref<eng::SceneObject>>& activeEnemies(eng::World&) override { return none_; }
+    void PlayerHasDied(eng::World&) override {}
 
-ScreenServices*& screenSlot() {
-    static NoScreens none;
-    static ScreenServices* slot = &none;
-    return slot;
-}
+private:
+    std::vector<eng::Ref<eng::SceneObject>> none_;
+};
 
-Launchers*& launcherSlot() {
-    static NoLaunchers none;
-    static Launchers* slot = &none;
-    return slot;
-}
+// What a session has installed; empty slots answer with the stand-ins.
+struct ServiceSlots {
+    LevelServices* level = nullptr;
+    ScreenServices* screens = nullptr;
+    Launchers* launchers = nullptr;
+    Foes* foes = nullptr;
+};
+
+ServiceSlots* slots(const eng::World& world) { return world.context().find<ServiceSlots>(); }
 
 } // namespace
 
-LevelServices& LevelServices::get() { return *levelSlot(); }
-void LevelServices::install(LevelServices& services) { levelSlot() = &services; }
+Foes& Foes::of(const eng::World& world) {
+    static NoFoes none;
+    ServiceSlots* s = slots(world);
+    return s && s->foes ? *s->foes : none;
+}
+void Foes::install(eng::Context& session, Foes* foes) { session.get<ServiceSlots>().foes = foes; }
 
-ScreenServices& ScreenServices::get() { return *screenSlot(); }
-void ScreenServices::install(ScreenServices& services) { screenSlot() = &services; }
+LevelServices& LevelServices::of(const eng::World& world) {
+    static SilentLevelServices silent;
+    ServiceSlots* s = slots(world);
+    return s && s->level ? *s->level : silent;
+}
+void LevelServices::install(eng::Context& session, LevelServices* services) {
+    session.get<ServiceSlots>().level = services;
+}
 
-Launchers& Launchers::get() { return *launcherSlot(); }
-void Launchers::install(Launchers& launchers) { launcherSlot() = &launchers; }
+ScreenServices& ScreenServices::of(const eng::World& world) {
+    static NoScreens none;
+    ServiceSlots* s = slots(world);
+    return s && s->screens ? *s->screens : none;
+}
+void ScreenServices::install(eng::Context& session, ScreenServices* services) {
+    session.get<ServiceSlots>().screens = services;
+}
+
+Launchers& Launchers::of(const eng::World& world) {
+    static NoLaunchers none;
+    ServiceSlots* s = slots(world);
+    return s && s->launchers ? *s->launchers : none;
+}
+void Launchers::install(eng::Context& session, Launchers* launchers) {
+    session.get<ServiceSlots>().launchers = launchers;
+}
 
 } // namespace Fistline

@@ -144,25 +144,26 @@ void UnitAnimator::ResetHitCount() {
 }
 
 void UnitAnimator::PlaySFX(const std::string& sfxName) {
-    LevelServices::get().PlaySFXAtPosition(sfxName, transform().position() + eng::Vec3(0, 1, 0));
+    LevelServices::of(*world()).PlaySFXAtPosition(*world(), sfxName,
+                                                  transform().position() + eng::Vec3(0, 1, 0));
 }
 
 void UnitAnimator::CamShake(float intensity) {
-    if (eng::World* w = world()) LevelServices::get().ShakeCamera(*w, intensity);
+    if (eng::World* w = world()) LevelServices::of(*w).ShakeCamera(*w, intensity);
 }
 
 void UnitAnimator::SpawnProjectile(const std::string& name) {
-    Launchers::get().SpawnProjectile(*this, name, isplayer ? combatUnit() : nullptr);
+    Launchers::of(*world()).SpawnProjectile(*this, name, isplayer ? combatUnit() : nullptr);
 }
 
 void UnitAnimator::SpawnProjectileEnemy(const std::string& name) {
     if (isplayer) return;
-    if (CombatUnit* u = combatUnit()) Launchers::get().SpawnProjectileEnemy(*this, name, *u);
+    if (CombatUnit* u = combatUnit()) Launchers::of(*world()).SpawnProjectileEnemy(*this, name, *u);
 }
 
 void UnitAnimator::throwExplosive(const std::string& name, bool byPlayer, Launchers::Explosive what) {
     if (byPlayer != isplayer) return;
-    if (CombatUnit* u = combatUnit()) Launchers::get().Throw(*this, name, *u, what);
+    if (CombatUnit* u = combatUnit()) Launchers::of(*world()).Throw(*this, name, *u, what);
 }
 
 void UnitAnimator::ThrowGrenade(const std::string& name) {

@@ -139,4 +139,39 @@ bool UnitMotor::stillMoving(Settle& s) const {
     return s.still < kSettledSteps && s.elapsed < kKnockdownPhaseCap;
 }
 
+eng::Routine UnitMotor::knockDown(Knockdown k) {
+    eng::World* w = world();
+    if (!w) co_return;
+    const int launchCap = static_cast<int>(kKnockdownPhaseCap / eng::PhysicsWorld::of(*w).stepDuration());
+    int launchSteps = 0;
+    co_await takeOff(k.launch, [&] { return k.launchHolds() && launchSteps++ < launchCap; });
+    // Rise, then fall: each also ends once the body has settled on something the ray ignores.
+    auto vy = [this] { return body() ? body()->velocity().y : 0.f; };
+    Settle rise;
+    while ((!k.riseEndsOnGround || !k.onGround()) && vy() >= 0 && stillMoving(rise))
+        co_await eng::nextPhysicsStep();
+    k.trigger("KnockDown_Down");
+    Settle fall;
+    while (!k.onGround() && stillMoving(fall))
+        co_await eng::nextPhysicsStep();
+
+    k.trigger("KnockDown_End");
+    k.landed();
+    // Slide to a stop.
+    eng::Vec3 from = body() ? body()->velocity() : eng::Vec3(0, 0, 0);
+    float t = 0;
+    while (t < 1) {
+        auto& physics = eng::PhysicsWorld::of(*world());
+        eng::Vec3 start(from.x, vy() + physics.gravity().y * physics.stepDuration(), from.z);
+        SetVelocity(eng::lerp(start, eng::Vec3(0, vy(), 0), t));
+        t += world()->time().deltaTime * 2;
+        if (k.slidePerFrame)
+            co_await eng::nextFrame();
+        else
+            co_await eng::nextPhysicsStep();
+    }
+    k.slid();
+    co_await eng::waitSeconds(k.lieFor);
+}
+
 } // namespace Fistline

@@ -126,6 +126,25 @@ public:
     // under kStillSpeed for kSettledSteps steps, or the phase has lasted kKnockdownPhaseCap.
     bool stillMoving(Settle& s) const;
 
+    // ---- the knockdown ----
+    // The arc every unit flies when knocked down: launched with `launch` while `launchHolds`
+    // (capped at kKnockdownPhaseCap), the rise, "KnockDown_Down", the fall onto the ground,
+    // "KnockDown_End" and `landed`, a slide to a stop (per frame or per physics step), `slid`,
+    // then lying for `lieFor` seconds. Setting the state before and standing up after belong
+    // to the unit.
+    struct Knockdown {
+        eng::Vec3 launch{0, 0, 0};
+        std::function<bool()> launchHolds;
+        std::function<bool()> onGround;
+        bool riseEndsOnGround = false; // the rise also ends once the ground is found
+        std::function<void(const char*)> trigger;
+        std::function<void()> landed;
+        bool slidePerFrame = false;
+        std::function<void()> slid;
+        float lieFor = 0;
+    };
+    eng::Routine knockDown(Knockdown k);
+
 private:
     eng::World* world() const;
 

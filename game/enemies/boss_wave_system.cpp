@@ -33,11 +33,12 @@ eng::Routine BossWaveSystem::BossStatus() {
             boss->object().setActive(true);
             if (!woken_) {
                 woken_ = true;
-                GameEvents::raise("boss", {{"state", "woken"}, {"name", boss->object().name}});
+                GameEvents::raise(world(), "boss", {{"state", "woken"}, {"name", boss->object().name}});
             }
             if (boss->targetSpotted) {
                 setArena(true);
-                GameEvents::raise("boss", {{"state", "arena closed"}, {"name", boss->object().name}});
+                GameEvents::raise(world(), "boss",
+                                  {{"state", "arena closed"}, {"name", boss->object().name}});
                 startRoutine(CheckEnemies(), "CheckEnemies");
                 co_return;
             }
@@ -54,7 +55,7 @@ eng::Routine BossWaveSystem::CheckEnemies() {
             debugTrace("the boss is gone: the arena opens");
             setArena(false);
             DestroyAllEnemies();
-            GameEvents::raise("boss", {{"state", "cleared"}});
+            GameEvents::raise(world(), "boss", {{"state", "cleared"}});
             stopAllRoutines();
             co_return;
         }

@@ -19,7 +19,7 @@ void BreakableObject::Hit(DamageObject& DO) {
     eng::World* w = world();
     if (!w || object().destroyed()) return;
     const eng::Vec3 at = transform().position();
-    if (!hitSFX.empty()) LevelServices::get().PlaySFXAtPosition(hitSFX, at);
+    if (!hitSFX.empty()) LevelServices::of(*world()).PlaySFXAtPosition(*world(), hitSFX, at);
 
     if (destroyedGO && destroyedGO->root)
         if (eng::SceneObject* debris = w->instantiate(*destroyedGO)) {
@@ -37,7 +37,7 @@ void BreakableObject::Hit(DamageObject& DO) {
             if (auto* rb = item->getComponent<eng::Rigidbody>()) rb->setVelocity({0, 8, 0});
             drop = item->name;
         }
-    GameEvents::raise("breakable", {{"name", object().name}, {"drop", drop}});
+    GameEvents::raise(world(), "breakable", {{"name", object().name}, {"drop", drop}});
 
     if (destroyOnHit) w->destroy(&object());
 }

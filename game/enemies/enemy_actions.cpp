@@ -19,7 +19,9 @@
 
 namespace Fistline {
 
-eng::Event<eng::SceneObject*> EnemyActions::OnUnitDestroy;
+eng::Event<eng::SceneObject*>& EnemyActions::OnUnitDestroy(eng::World& world) {
+    return EnemyManager::of(world).unitDestroyed;
+}
 
 namespace {
 
@@ -73,7 +75,8 @@ void EnemyActions::copyDirectionToAnimator() {
 void EnemyActions::setTactic(ENEMYTACTIC tactic) {
     bool changed = tactic != enemyTactic;
     enemyTactic = tactic;
-    if (changed) GameEvents::raise("tactic", {{"name", object().name}, {"tactic", enemyTacticName(tactic)}});
+    if (changed)
+        GameEvents::raise(world(), "tactic", {{"name", object().name}, {"tactic", enemyTacticName(tactic)}});
 }
 
 void EnemyActions::Ready() {
@@ -131,7 +134,7 @@ void EnemyActions::OnStart() {
     if (pickARandomName) enemyName = GetRandomName();
     eng::World* w = world();
     if (!target && w) target = w->findWithTag("Player");
-    EnemyManager::getActiveEnemies();
+    if (w) EnemyManager::of(*w).getActiveEnemies();
     if (canDefendDuringAttack && !inList(defendableStates, UNITSTATE::ATTACK))
         defendableStates.push_back(UNITSTATE::ATTACK);
     if (w) {
@@ -356,7 +359,9 @@ void EnemyActions::KnockDown(eng::SceneObject* inflictor) {
     startRoutine(KnockDownSequence(inflictor));
 }
 
-void EnemyActions::DestroyUnit() { OnUnitDestroy.raise(&object()); }
+void EnemyActions::DestroyUnit() {
+    if (eng::World* w = world()) OnUnitDestroy(*w).raise(&object());
+}
 
 void EnemyActions::reflect(eng::Reflect<EnemyActions>& r) {
     r.field("target", &EnemyActions::target)

@@ -141,8 +141,8 @@ public:
     float ZSpread = 0;
     eng::Vec3 distanceToTarget{0, 0, 0};
     std::vector<UNITSTATE> defendableStates{UNITSTATE::IDLE, UNITSTATE::WALK, UNITSTATE::DEFEND};
-    // Raised with the enemy's unit root when it dies; shared by all enemies.
-    static eng::Event<eng::SceneObject*> OnUnitDestroy;
+    // Raised with the enemy's unit root when it dies; shared by all enemies of the world.
+    static eng::Event<eng::SceneObject*>& OnUnitDestroy(eng::World& world);
 
     // Being struck, and the reactions it starts.
     void Hit(DamageObject& d) override;
@@ -161,6 +161,7 @@ public:
     void Death() override {}
     Team team() const override { return Team::Enemy; }
     int layer() const override { return object().layer(); }
+    bool lyingDown() const override { return enemyState == UNITSTATE::KNOCKDOWNGROUNDED; }
     DIRECTION launchDirection() const override { return currentDirection; }
     eng::SceneObject* launchBone() const override { return nullptr; }
     DamageHandle projectileDamage() override { return DamageHandle(rangeAttack, *this); }

@@ -15,7 +15,7 @@
 namespace Fistline {
 
 void EnemyAI::start() {
-    auto& list = EnemyManager::enemyList;
+    auto& list = EnemyManager::of(*world()).enemyList;
     list.emplace_back(&object());
     // Our place in the list; SetZSpread turns it into a depth once the wave has registered.
     ZSpread = static_cast<float>(list.size() - 1);
@@ -26,7 +26,7 @@ void EnemyAI::start() {
 
 void EnemyAI::SetZSpread() {
     float i = ZSpread;
-    float n = static_cast<float>(EnemyManager::enemyList.size());
+    float n = static_cast<float>(EnemyManager::of(*world()).enemyList.size());
     ZSpread = zSpreadMultiplier * (i - (n - 1) * 0.5f) * (2 * capsuleRadius());
     if (ZSpread > attackRangeDistance) ZSpread = attackRangeDistance - 0.1f;
 }
@@ -106,16 +106,16 @@ void EnemyAI::Death() {
     enableAI = false;
     if (UnitAnimator* a = animator.get()) a->SetAnimatorBool("isDead", true);
     Move({0, 0, 0}, 0);
-    EnemyManager::RemoveEnemyFromList(&object());
+    EnemyManager::of(*world()).RemoveEnemyFromList(&object());
     if (eng::World* w = world()) object().setLayer(eng::Layers::of(*w).byName("Default"));
     if (enemyState == UNITSTATE::KNOCKDOWNGROUNDED)
         startRoutine(GroundHit());
     else
         setTrigger("Death");
-    LevelServices::get().PlaySFXAtPosition("EnemyDeath", transform().position());
+    LevelServices::of(*world()).PlaySFXAtPosition(*world(), "EnemyDeath", transform().position());
     if (UnitAnimator* a = animator.get()) startRoutine(a->FadeOut(2));
     enemyState = UNITSTATE::DEATH;
-    GameEvents::raise("death", {{"name", object().name}});
+    GameEvents::raise(world(), "death", {{"name", object().name}});
     DestroyUnit();
 }
 
@@ -124,7 +124,7 @@ void EnemyAI::reTargetAfterContinue() {
     if (eng::World* w = world()) target = w->findWithTag("Player");
 }
 
-void EnemyAI::onDestroy() { GameEvents::raise("destroyed", {{"name", object().name}}); }
+void EnemyAI::onDestroy() { GameEvents::raise(world(), "destroyed", {{"name", object().name}}); }
 
 void EnemyAI::reflect(eng::Reflect<EnemyAI>& r) {
     r.base<EnemyActions>()

@@ -7,6 +7,7 @@
 #include "game/core/health_system.h"
 #include "game/core/hit_feel.h"
 #include "game/core/level_services.h"
+#include "game/core/take_hit.h"
 #include "game/core/unit_animator.h"
 #include "game/enemies/enemy_actions.h"
 #include "game/enemies/enemy_manager.h"
@@ -40,28 +41,16 @@ void EnemyActions::Hit(DamageObject& d) {
     // A grenade's record, or an attacker removed since, has no one to look at: our own height.
     eng::SceneObject* attacker = d.inflictor.get();
     float attackerY = attacker ? attacker->transform().position().y : own.y;
-    LevelServices& level = LevelServices::get();
-    level.PlaySFXAtPosition(d.hitSFX, own);
+    LevelServices& level = LevelServices::of(*world());
+    level.PlaySFXAtPosition(*w, d.hitSFX, own);
     ShowHitEffectAtPosition({own.x, attackerY + d.collHeight, own.z});
     HitFeel::Blow(*w, object(), {own.x, attackerY + d.collHeight, own.z}, d.damage, d.knockDown);
     level.ShakeCamera(*w, 0.1f);
     if (d.slowMotionEffect) level.StartSlowMotion(*w, 0.2f);
 
-    if (auto* health = object().getComponent<HealthSystem>()) {
-        eng::Ref<eng::SceneObject> keep = attacker;
-        health->SubstractHealth(d.damage);
-        GameEvents::raise("hit", {{"target", object().name},
-                                  {"attacker", keep ? nlohmann::ordered_json(keep->name) : nullptr},
-                                  {"damage", d.damage},
-                                  {"hp", health->CurrentHp}});
-        if (health->CurrentHp == 0) return; // the death came through the "Death" message
-        attacker = keep.get();
-    } else {
-        GameEvents::raise("hit", {{"target", object().name},
-                                  {"attacker", attacker ? nlohmann::ordered_json(attacker->name) : nullptr},
-                                  {"damage", d.damage},
-                                  {"hp", nullptr}});
-    }
+    eng::Ref<eng::SceneObject> keep = attacker;
+    if (takeHit(object(), d, attacker)) return;
+    attacker = keep.get();
 
     if (enemyState == UNITSTATE::KNOCKDOWNGROUNDED) {
         enemyState = UNITSTATE::GROUNDHIT;
@@ -76,7 +65,7 @@ void EnemyActions::Hit(DamageObject& d) {
         enemyState = UNITSTATE::HIT;
         LookAtTarget(attacker);
         if (UnitAnimator* a = animator.get()) a->AddForce(-KnockbackForce);
-        if (enemyTactic != ENEMYTACTIC::ENGAGE) EnemyManager::setAgressive(&object());
+        if (enemyTactic != ENEMYTACTIC::ENGAGE) EnemyManager::of(*w).setAgressive(&object());
         invoke(&EnemyActions::Ready, hitRecoveryTime);
     } else {
         startRoutine(KnockDownSequence(d.inflictor));
@@ -87,14 +76,14 @@ void EnemyActions::Defend() {
     enemyState = UNITSTATE::DEFEND;
     if (UnitAnimator* a = animator.get()) a->ShowDefendEffect();
     setTrigger("Defend");
-    LevelServices::get().PlaySFX("DefendHit");
+    LevelServices::of(*world()).PlaySFX(*world(), "DefendHit");
     copyDirectionToAnimator();
-    GameEvents::raise("block", {{"target", object().name}});
+    GameEvents::raise(world(), "block", {{"target", object().name}});
 }
 
 eng::Routine EnemyActions::KnockDownSequence(eng::Ref<eng::SceneObject> inflictor) {
     enemyState = UNITSTATE::KNOCKDOWN;
-    GameEvents::raise("knockdown", {{"name", object().name}});
+    GameEvents::raise(world(), "knockdown", {{"name", object().name}});
     co_await eng::nextPhysicsStep();
 
     eng::SceneObject* by = inflictor.get();
@@ -104,45 +93,26 @@ eng::Routine EnemyActions::KnockDownSequence(eng::Ref<eng::SceneObject> inflicto
     TurnToDir(currentDirection);
     setTrigger("KnockDown_Up");
 
-    // Launch: up and away from the attacker while the feet still touch the ground.
-    int launchSteps = 0;
-    const int launchCap =
-        static_cast<int>(UnitMotor::kKnockdownPhaseCap / eng::PhysicsWorld::of(*world()).stepDuration());
-    co_await motor.takeOff({-static_cast<float>(dir) * KnockbackForce, KnockdownUpForce, 0},
-                           [&] { return IsGrounded() && launchSteps++ < launchCap; });
-    UnitMotor::Settle rise;
-    while (!IsGrounded() && (rb ? rb->velocity().y : 0.f) >= 0 && motor.stillMoving(rise))
-        co_await eng::nextPhysicsStep();
-
-    setTrigger("KnockDown_Down");
-    UnitMotor::Settle fall;
-    while (!IsGrounded() && motor.stillMoving(fall))
-        co_await eng::nextPhysicsStep();
-
-    setTrigger("KnockDown_End");
-    LevelServices::get().PlaySFXAtPosition("Drop", transform().position());
-    setFloat("MovementSpeed", 0);
-    if (UnitAnimator* a = animator.get()) a->ShowDustEffectLand();
-    HitFeel::Landed(*world(), transform().position());
-    enemyState = UNITSTATE::KNOCKDOWNGROUNDED;
-    Move({0, 0, 0}, 0);
-    LevelServices::get().ShakeCamera(*world(), 0.3f);
-    if (UnitAnimator* a = animator.get()) a->ShowDustEffectLand();
-
-    // Slide to a stop.
-    eng::Vec3 from = rb ? rb->velocity() : eng::Vec3(0, 0, 0);
-    float t = 0;
-    while (t < 1) {
-        auto& physics = eng::PhysicsWorld::of(*world());
-        float vy = rb ? rb->velocity().y : 0.f;
-        eng::Vec3 start(from.x, vy + physics.gravity().y * physics.stepDuration(), from.z);
-        SetVelocity(eng::lerp(start, eng::Vec3(0, vy, 0), t));
-        t += 2 * world()->time().deltaTime;
-        co_await eng::nextPhysicsStep();
-    }
-
-    Move({0, 0, 0}, 0);
-    co_await eng::waitSeconds(KnockdownTimeout);
+    // Up and away from the attacker while the feet still touch the ground.
+    UnitMotor::Knockdown arc;
+    arc.launch = {-static_cast<float>(dir) * KnockbackForce, KnockdownUpForce, 0};
+    arc.launchHolds = [this] { return IsGrounded(); };
+    arc.onGround = [this] { return IsGrounded(); };
+    arc.riseEndsOnGround = true;
+    arc.trigger = [this](const char* name) { setTrigger(name); };
+    arc.landed = [this] {
+        LevelServices::of(*world()).PlaySFXAtPosition(*world(), "Drop", transform().position());
+        setFloat("MovementSpeed", 0);
+        if (UnitAnimator* a = animator.get()) a->ShowDustEffectLand();
+        HitFeel::Landed(*world(), transform().position());
+        enemyState = UNITSTATE::KNOCKDOWNGROUNDED;
+        Move({0, 0, 0}, 0);
+        LevelServices::of(*world()).ShakeCamera(*world(), 0.3f);
+        if (UnitAnimator* a = animator.get()) a->ShowDustEffectLand();
+    };
+    arc.slid = [this] { Move({0, 0, 0}, 0); };
+    arc.lieFor = KnockdownTimeout;
+    co_await motor.knockDown(std::move(arc));
     enemyState = UNITSTATE::STANDUP;
     setTrigger("StandUp");
     invoke(&EnemyActions::Ready, standUpTime);
@@ -150,7 +120,7 @@ eng::Routine EnemyActions::KnockDownSequence(eng::Ref<eng::SceneObject> inflicto
 
 eng::Routine EnemyActions::GroundHit() {
     cancelInvoke();
-    LevelServices::get().PlaySFXAtPosition("EnemyGroundPunchHit", transform().position());
+    LevelServices::of(*world()).PlaySFXAtPosition(*world(), "EnemyGroundPunchHit", transform().position());
     setTrigger("GroundHit");
     co_await eng::waitSeconds(KnockdownTimeout);
     if (!isDead) setTrigger("StandUp");

@@ -1,7 +1,8 @@
 #include "game/enemies/enemy_manager.h"
 
+#include "game/core/foes.h"
+
 #include "engine/content/scene_manager.h"
-#include "engine/scene/context.h"
 #include "engine/scene/world.h"
 #include "game/enemies/enemy_ai.h"
 #include "game/enemies/enemy_wave_system.h"
@@ -10,10 +11,6 @@
 
 namespace Fistline {
 
-std::vector<eng::Ref<eng::SceneObject>> EnemyManager::enemyList;
-std::vector<eng::Ref<eng::SceneObject>> EnemyManager::activeEnemies;
-static eng::SessionReset resetEnemyLists([] { EnemyManager::reset(); });
-
 namespace {
 
 EnemyAI* aiOf(const eng::Ref<eng::SceneObject>& entry) {
@@ -21,11 +18,12 @@ EnemyAI* aiOf(const eng::Ref<eng::SceneObject>& entry) {
     return o ? o->getComponent<EnemyAI>() : nullptr;
 }
 
-// Destroyed entries, kept for the whole fight, end with it.
-const eng::Subscription resetOnSceneLoad = eng::SceneManager::sceneActivated().subscribe(
-    [](eng::World&, const std::string&) { EnemyManager::reset(); });
-
 } // namespace
+
+// Destroyed entries, kept for the whole fight, end with it.
+EnemyManager::EnemyManager(eng::World& w)
+    : eng::System(w), sceneLoads_(eng::SceneManager::of(w).sceneActivated().subscribe(
+                          [this](eng::World&, const std::string&) { reset(); })) {}
 
 void EnemyManager::reset() {
     enemyList.clear();
@@ -39,11 +37,11 @@ void EnemyManager::getActiveEnemies() {
 }
 
 int EnemyManager::MaxEnemyAttacking() {
-    // The scene is the one the registered enemies live in.
+    // While a registered enemy lives, its scene's wave driver says.
     for (auto& e : enemyList)
-        if (eng::SceneObject* o = e.get(); o && o->world()) {
-            if (auto* waves = o->world()->findObjectOfType<EnemyWaveSystem>()) return waves->MaxAttackers;
-            break;
+        if (e.get()) {
+            auto* waves = world().findObjectOfType<EnemyWaveSystem>();
+            return waves ? waves->MaxAttackers : 3;
         }
     return 3;
 }
@@ -92,5 +90,20 @@ void EnemyManager::ChangeAllEnemyAIs(bool isActive) {
 
 void EnemyManager::PlayerHasDied() { ChangeAllEnemyAIs(false); }
 void EnemyManager::PlayerHasResurrect() { ChangeAllEnemyAIs(true); }
+
+namespace {
+class Registry final : public Foes {
+public:
+    const std::vector<eng::Ref<eng::SceneObject>>& activeEnemies(eng::World& world) override {
+        return EnemyManager::of(world).activeEnemies;
+    }
+    void PlayerHasDied(eng::World& world) override { EnemyManager::of(world).PlayerHasDied(); }
+};
+} // namespace
+
+void installFoes(eng::Context& session) {
+    static Registry registry;
+    Foes::install(session, &registry);
+}
 
 } // namespace Fistline

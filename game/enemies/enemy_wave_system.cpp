@@ -6,7 +6,6 @@
 #include "engine/scene/template.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
-#include "engine/store/kvstore.h"
 #include "game/core/ads_link.h"
 #include "game/core/fight_state.h"
 #include "game/core/game_events.h"
@@ -46,9 +45,10 @@ void EnemyWaveSystem::awake() {
 }
 
 void EnemyWaveSystem::onEnable() {
-    deaths_ = EnemyActions::OnUnitDestroy.subscribe([this](eng::SceneObject* g) { onUnitDestroy(g); });
-    GlobalGameData::enemiesKilledBonus = 0;
-    GlobalGameData::strikeBonus = 0;
+    deaths_ =
+        EnemyActions::OnUnitDestroy(*world()).subscribe([this](eng::SceneObject* g) { onUnitDestroy(g); });
+    GlobalGameData::of(*world()).enemiesKilledBonus = 0;
+    GlobalGameData::of(*world()).strikeBonus = 0;
 }
 
 void EnemyWaveSystem::onDisable() { deaths_.reset(); }
@@ -59,7 +59,7 @@ void EnemyWaveSystem::start() {
     StartNewWave();
     eng::Trace::log(
         eng::TraceLevel::Debug,
-        fmt::format("newTorniUnlock: {}", Progress::store(*world()).getInt(Progress::kNewTorniUnlock, 1)));
+        fmt::format("newTorniUnlock: {}", Progress::getInt(*world(), Progress::kNewTorniUnlock, 1)));
     if (AdsLink* ads = AdsLink::current(*world())) {
         eng::Trace::log(eng::TraceLevel::Debug, "fight start: showing the banner");
         ads->showBannerAdLumox();
@@ -87,16 +87,16 @@ void EnemyWaveSystem::UpdateAreaColliders() {
     EnemyWave* current = wave(currentWave);
     eng::BoxCollider* area = current ? current->AreaCollider.get() : nullptr;
     if (area) area->object().setActive(true);
-    LevelServices::get().SetCameraArea(w, area);
-    ScreenServices::get().SetHandPointer(w, true);
+    LevelServices::of(w).SetCameraArea(w, area);
+    ScreenServices::of(w).SetHandPointer(w, true);
 }
 
 void EnemyWaveSystem::StartNewWave() {
-    ScreenServices::get().SetHandPointer(*world(), false);
+    ScreenServices::of(*world()).SetHandPointer(*world(), false);
     EnemyWave* current = wave(currentWave);
     if (!current) return;
     std::erase_if(current->EnemyList, [](const auto& e) { return !e; });
-    GameEvents::raise("wave", {{"index", currentWave}, {"enemies", current->EnemyList.size()}});
+    GameEvents::raise(world(), "wave", {{"index", currentWave}, {"enemies", current->EnemyList.size()}});
     if (current->EnemyList.empty()) {
         // No death would ever end it: count it beaten at once.
         eng::traceWarning("{}: wave {} ({}) has no enemies; skipped", name(), currentWave, current->WaveName);
@@ -108,7 +108,9 @@ void EnemyWaveSystem::StartNewWave() {
     invoke(&EnemyWaveSystem::SetEnemyTactics, 0.1f);
 }
 
-void EnemyWaveSystem::SetEnemyTactics() { EnemyManager::SetEnemyTactics(); }
+void EnemyWaveSystem::SetEnemyTactics() {
+    if (eng::World* w = world()) EnemyManager::of(*w).SetEnemyTactics();
+}
 
 bool EnemyWaveSystem::allWavesCompleted() const {
     return std::all_of(EnemyWaves.begin(), EnemyWaves.end(),
@@ -127,7 +129,7 @@ void EnemyWaveSystem::waveBeaten() {
     if (currentWave == static_cast<int>(EnemyWaves.size()) - 1) {
         eng::Trace::log(eng::TraceLevel::Debug,
                         fmt::format("last wave: {} of {}", currentWave, EnemyWaves.size()));
-        LevelServices::get().StopMusic();
+        LevelServices::of(*world()).StopMusic(*world());
         startRoutine(AddDelay());
         if (EnemyWaves.back().hasBoss) startBossWave(EnemyWaves.back());
     }
@@ -158,38 +160,25 @@ void EnemyWaveSystem::startBossWave(EnemyWave& last) {
 
 eng::Routine EnemyWaveSystem::AddDelay() {
     co_await eng::waitSeconds(2);
-    LevelServices::get().PlayBossMusic();
+    LevelServices::of(*world()).PlayBossMusic(*world());
 }
 
 eng::Routine EnemyWaveSystem::LevelComplete() {
     eng::World& w = *world();
-    LevelServices& level = LevelServices::get();
+    LevelServices& level = LevelServices::of(w);
     // Won: nothing that is still in the air may undo it.
     FightState::of(w).setLevelComplete();
-    EnemyManager::ChangeAllEnemyAIs(false);
-    GameEvents::raise("levelcomplete",
-                      {{"level", GlobalGameData::CurrentLevel}, {"tournament", GlobalGameData::Tournament}});
+    EnemyManager::of(w).ChangeAllEnemyAIs(false);
+    GameEvents::raise(world(), "levelcomplete",
+                      {{"level", GlobalGameData::of(*world()).CurrentLevel},
+                       {"tournament", GlobalGameData::of(*world()).Tournament}});
     // The fanfare as the last enemy falls, heard before any advert covers the screen.
-    level.PlaySFX("LevelComplete");
+    level.PlaySFX(w, "LevelComplete");
     if (activateSlowMotionOnLastHit) {
         if (level.StartSlowMotion(w, effectDuration)) co_await eng::waitSeconds(effectDuration);
-        eng::KeyValueStore& store = Progress::store(w);
-        if (GlobalGameData::Tournament) {
-            int open = store.getInt(Progress::kNewTorniUnlock, 1);
-            if (open <= Progress::kTournamentStages - 1) {
-                store.setInt(Progress::kNewTorniUnlock, open + 1);
-                eng::Trace::log(eng::TraceLevel::Debug, fmt::format("newTorniUnlock: {}", open + 1));
-            }
-        } else {
-            int open = store.getInt(Progress::kNewUnlock, 1);
-            if (open <= Progress::kLevels - 1) {
-                store.setInt(Progress::kNewUnlock, open + 1);
-                eng::Trace::log(eng::TraceLevel::Debug, fmt::format("newUnlock: {}", open + 1));
-            }
-        }
-        store.setInt(Progress::kTotalCoins, store.getInt(Progress::kTotalCoins, 0) + Progress::kLevelReward);
+        Progress::levelWon(w, GlobalGameData::of(w).Tournament);
     }
-    ScreenServices& ui = ScreenServices::get();
+    ScreenServices& ui = ScreenServices::of(w);
     bool screens = ui.HasScreens(w);
     if (screens) {
         co_await eng::waitRealSeconds(1);

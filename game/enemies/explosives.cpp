@@ -51,7 +51,7 @@ void Grenade::Boom() {
         fx->setActive(true);
         if (eng::World* w = world()) w->destroy(fx, kBurstLife);
     }
-    GameEvents::raise("explosion", explosionFields(*this));
+    GameEvents::raise(world(), "explosion", explosionFields(*this));
     strikeAround(*this, blastRadius, targetTag, damage);
     if (eng::World* w = world()) w->destroy(&object(), 0.1f);
 }
@@ -85,7 +85,7 @@ void Molotov::blast() {
     }
     if (eng::SceneObject* o = trail.get()) o->setActive(false);
     if (eng::SceneObject* o = explosion.get()) o->setActive(true);
-    if (!burning_) GameEvents::raise("explosion", explosionFields(*this));
+    if (!burning_) GameEvents::raise(world(), "explosion", explosionFields(*this));
     burning_ = true;
     startRoutine(CheckForHit(), "CheckForHit");
 }

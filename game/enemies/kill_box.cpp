@@ -40,14 +40,14 @@ void KillBox::TakeIn(eng::SceneObject& victim) {
     if (!w || victim.destroyed()) return;
     const bool player = victim.tag == "Player";
     const bool enemy = victim.tag == "Enemy";
-    GameEvents::raise("killbox", {{"name", victim.name}, {"volume", object().name}});
+    GameEvents::raise(world(), "killbox", {{"name", victim.name}, {"volume", object().name}});
     const bool restart = (RestartOnPlayerKill && player) || (RestartOnEnemyKill && enemy);
     if (restart) startRoutine(RestartLevel(), "RestartLevel");
 
     // An enemy leaves the registry and its wave before it goes, as a death would have it.
     if (auto* body = dynamic_cast<EnemyActions*>(unitOf(victim, Team::Enemy)); body && !body->isDead) {
         body->isDead = true;
-        EnemyManager::RemoveEnemyFromList(&victim);
+        EnemyManager::of(*world()).RemoveEnemyFromList(&victim);
         body->DestroyUnit();
     }
     // The fighter dies, so the game moves on to its game over. Without a restart its body stays,
@@ -65,7 +65,7 @@ void KillBox::TakeIn(eng::SceneObject& victim) {
 eng::Routine KillBox::RestartLevel() {
     eng::World* w = world();
     if (!w) co_return;
-    if (ScreenServices::get().FadeOutScreen(*w, kFadeDuration)) co_await eng::waitSeconds(kFadeDuration);
+    if (ScreenServices::of(*w).FadeOutScreen(*w, kFadeDuration)) co_await eng::waitSeconds(kFadeDuration);
     auto& scenes = eng::SceneManager::of(*w);
     eng::Trace::log(eng::TraceLevel::Debug, "restarting " + scenes.activeSceneName());
     scenes.loadScene(scenes.activeSceneName());

@@ -37,14 +37,14 @@ void Projectile::start() {
     if (EffectOnSpawn && EffectOnSpawn->root)
         if (eng::SceneObject* fx = world()->instantiate(*EffectOnSpawn))
             fx->transform().setPosition(transform().position());
-    GameEvents::raise("projectile", {{"state", "launched"}, {"name", object().name}});
+    GameEvents::raise(world(), "projectile", {{"state", "launched"}, {"name", object().name}});
 }
 
 void Projectile::onTriggerEnter(eng::Collider& other) {
     // Once destroyed, later entries of the same step strike nothing more.
     if (struck_) return;
     if (!strikeTagged(other.object(), targetTag(), damage, object())) return;
-    GameEvents::raise("projectile",
+    GameEvents::raise(world(), "projectile",
                       {{"state", "hit"}, {"name", object().name}, {"target", other.object().name}});
     if (destroyOnHit) {
         struck_ = true;
@@ -53,7 +53,7 @@ void Projectile::onTriggerEnter(eng::Collider& other) {
 }
 
 void Projectile::onDestroy() {
-    GameEvents::raise("projectile", {{"state", "gone"}, {"name", object().name}});
+    GameEvents::raise(world(), "projectile", {{"state", "gone"}, {"name", object().name}});
 }
 
 void Projectile::reflect(eng::Reflect<Projectile>& r) {
@@ -152,9 +152,11 @@ public:
     }
 };
 
-ProjectileLaunchers launchers;
-[[maybe_unused]] const bool installed = (Launchers::install(launchers), true);
-
 } // namespace
+
+void installLaunchers(eng::Context& session) {
+    static ProjectileLaunchers launchers;
+    Launchers::install(session, &launchers);
+}
 
 } // namespace Fistline

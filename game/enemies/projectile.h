@@ -11,8 +11,9 @@
 #include <string>
 
 namespace eng {
+class Context;
 class Template;
-}
+} // namespace eng
 
 namespace Fistline {
 
@@ -57,5 +58,8 @@ public:
 // can be hit. False when nothing was struck (another tag, nothing hittable, no record).
 bool strikeTagged(eng::SceneObject& target, const std::string& tag, const DamageHandle& damage,
                   const eng::SceneObject& by);
+
+// Projectiles, grenades and molotovs as the session's Launchers.
+void installLaunchers(eng::Context& session);
 
 } // namespace Fistline

@@ -15,8 +15,6 @@
 
 namespace Fistline {
 
-class UIManager;
-
 enum class INPUTACTION : int32_t {
     NONE = 0,
     PUNCH = 1,
@@ -54,24 +52,26 @@ public:
     eng::Key JoypadDefend = eng::Key::PadButton1;
     eng::Key JoypadJump = eng::Key::PadButton0;
 
-    // Subscribers keep the returned eng::Subscription while enabled and drop it when disabled.
-    static eng::Event<eng::Vec2> onInputEvent;
-    static eng::Event<INPUTACTION> onCombatInputEvent;
+    // Shared by every instance in the world, and there even without one. Subscribers keep the
+    // returned eng::Subscription while enabled and drop it when disabled.
+    static eng::Event<eng::Vec2>& onInputEvent(eng::World& world);
+    static eng::Event<INPUTACTION>& onCombatInputEvent(eng::World& world);
 
-    eng::Ref<UIManager> _UIManager;
+    // The scene's screen manager (reached through ScreenServices).
+    eng::Ref<eng::Component> _UIManager;
     // x: -1 left .. +1 right; y: -1 down .. +1 up. The on-screen joystick writes it directly.
     eng::Vec2 dir{0, 0};
 
-    // The held defend state, shared by every instance.
-    static bool defendKeyDown;
+    // The held defend state, shared by every instance in the world.
+    static bool& defendKeyDown(eng::World& world);
 
     void start() override;
     void update() override;
 
-    static void InputEvent(eng::Vec2 dir);
-    static void CombatInputEvent(INPUTACTION action);
-    static void OnDefendButtonPress(bool state);
-    static bool isDefendKeyDown() { return defendKeyDown; }
+    static void InputEvent(eng::World& world, eng::Vec2 dir);
+    static void CombatInputEvent(eng::World& world, INPUTACTION action);
+    static void OnDefendButtonPress(eng::World& world, bool state);
+    static bool isDefendKeyDown(eng::World& world) { return defendKeyDown(world); }
     void EnableDisableTouchScrn(bool state);
 
     // Unit length, or (0, 0) for anything shorter than 0.00001.
@@ -82,7 +82,9 @@ public:
 private:
     void readKeyboard();
     void readJoypad();
-    void DefendButtonByNumber(bool state) { OnDefendButtonPress(state); }
+    void DefendButtonByNumber(bool state) {
+        if (eng::World* w = world()) OnDefendButtonPress(*w, state);
+    }
 
     bool TouchScreenActive = false;
 };

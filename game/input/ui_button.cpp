@@ -1,21 +1,23 @@
 #include "game/input/ui_button.h"
 
 #include "engine/content/reflect.h"
+#include "engine/scene/world.h"
 
 namespace Fistline {
 
 void UIButton::onPointerDown(const eng::PointerEvent&) {
-    InputManager::CombatInputEvent(actionDown);
+    if (eng::World* w = world()) InputManager::CombatInputEvent(*w, actionDown);
     pressed = true;
 }
 
 void UIButton::onPointerUp(const eng::PointerEvent&) {
-    InputManager::CombatInputEvent(actionUp);
+    if (eng::World* w = world()) InputManager::CombatInputEvent(*w, actionUp);
     pressed = false;
 }
 
 void UIButton::update() {
-    if (updateEveryFrame) InputManager::OnDefendButtonPress(pressed);
+    if (updateEveryFrame)
+        if (eng::World* w = world()) InputManager::OnDefendButtonPress(*w, pressed);
 }
 
 void UIButton::reflect(eng::Reflect<UIButton>& r) {

@@ -2,7 +2,6 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/content/reflect.h"
-#include "engine/scene/context.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
@@ -12,14 +11,22 @@
 
 namespace Fistline {
 
-eng::Ref<AudioPlayer> GlobalAudioPlayer::audioPlayer;
-static eng::SessionReset resetAudioPlayer([] { GlobalAudioPlayer::audioPlayer.reset(); });
+namespace {
+struct WorldAudio : eng::System {
+    using eng::System::System;
+    eng::Ref<AudioPlayer> audioPlayer;
+};
+} // namespace
+
+eng::Ref<AudioPlayer>& GlobalAudioPlayer::audioPlayer(eng::World& world) {
+    return world.system<WorldAudio>().audioPlayer;
+}
 
 namespace {
 // The event log hears of a sound the player plays: not of a name it lacks nor of a throttled play.
-void played(const std::string& name, bool found) {
+void played(eng::World* world, const std::string& name, bool found) {
     if (found)
-        GameEvents::raise("sfx", {{"name", name}});
+        GameEvents::raise(world, "sfx", {{"name", name}});
     else
         eng::Trace::log(eng::TraceLevel::Debug, "no sfx found with name: " + name);
 }
@@ -34,7 +41,7 @@ void AudioItem::reflect(eng::Reflect<AudioItem>& r) {
 }
 
 void AudioPlayer::awake() {
-    GlobalAudioPlayer::audioPlayer = this;
+    GlobalAudioPlayer::audioPlayer(*world()) = this;
     source_ = object().getComponent<eng::AudioSource>();
     if (auto settings = GameSettings::load(*world())) {
         musicVolume_ = settings->MusicVolume;
@@ -69,7 +76,7 @@ void AudioPlayer::playSFX(const std::string& sfxName) {
         s->volume = item.volume * sfxVolume_;
         s->loop = item.loop;
     }
-    played(sfxName, found);
+    played(world(), sfxName, found);
 }
 
 void AudioPlayer::playSFXAtPosition(const std::string& sfxName, eng::Vec3 position,
@@ -97,7 +104,7 @@ void AudioPlayer::playSFXAtPosition(const std::string& sfxName, eng::Vec3 positi
         src->play();
         if (!item.loop && *clip) o->addComponent<TimeToLive>()->LifeTime = (*clip)->length();
     }
-    played(sfxName, found);
+    played(world(), sfxName, found);
 }
 
 void AudioPlayer::playSFXAtPosition(const std::string& sfxName, eng::Vec3 position) {
@@ -121,7 +128,7 @@ void AudioPlayer::playMusic(const std::string& musicName) {
         as->loop = true;
         as->volume = item.volume * musicVolume_;
         as->play();
-        GameEvents::raise("music", {{"name", musicName}, {"clip", i}});
+        GameEvents::raise(world(), "music", {{"name", musicName}, {"clip", i}});
     }
 }
 
@@ -147,7 +154,7 @@ void AudioPlayer::playBossMusic() {
     const AudioItem& item = AudioList[static_cast<size_t>(maxRange)];
     as->clip = item.clip[0];
     as->play();
-    GameEvents::raise("music", {{"name", item.name}, {"clip", 0}});
+    GameEvents::raise(world(), "music", {{"name", item.name}, {"clip", 0}});
 }
 
 void AudioPlayer::reflect(eng::Reflect<AudioPlayer>& r) {
@@ -163,30 +170,32 @@ void AudioPlayer::reflect(eng::Reflect<AudioPlayer>& r) {
 static eng::Registration<AudioPlayer> reg("AudioPlayer");
 
 namespace {
-AudioPlayer* playerFor(const std::string& sfxName) {
+AudioPlayer* playerFor(eng::World& world, const std::string& sfxName) {
     if (sfxName.empty()) return nullptr;
-    return GlobalAudioPlayer::audioPlayer.get();
+    return GlobalAudioPlayer::audioPlayer(world).get();
 }
 } // namespace
 
-void GlobalAudioPlayer::PlaySFX(const std::string& sfxName) {
-    if (AudioPlayer* p = playerFor(sfxName)) p->playSFX(sfxName);
+void GlobalAudioPlayer::PlaySFX(eng::World& world, const std::string& sfxName) {
+    if (AudioPlayer* p = playerFor(world, sfxName)) p->playSFX(sfxName);
 }
 
-void GlobalAudioPlayer::PlaySFXAtPosition(const std::string& sfxName, eng::Vec3 position) {
-    if (AudioPlayer* p = playerFor(sfxName)) p->playSFXAtPosition(sfxName, position);
+void GlobalAudioPlayer::PlaySFXAtPosition(eng::World& world, const std::string& sfxName, eng::Vec3 position) {
+    if (AudioPlayer* p = playerFor(world, sfxName)) p->playSFXAtPosition(sfxName, position);
 }
 
-void GlobalAudioPlayer::PlaySFXAtPosition(const std::string& sfxName, eng::Vec3 position,
+void GlobalAudioPlayer::PlaySFXAtPosition(eng::World& world, const std::string& sfxName, eng::Vec3 position,
                                           eng::SceneObject* parent) {
-    if (AudioPlayer* p = playerFor(sfxName)) p->playSFXAtPosition(sfxName, position, parent);
+    if (AudioPlayer* p = playerFor(world, sfxName)) p->playSFXAtPosition(sfxName, position, parent);
 }
 
-void GlobalAudioPlayer::PlayMusic(const std::string& musicName) {
-    if (AudioPlayer* p = audioPlayer.get()) p->playMusic(musicName);
+void GlobalAudioPlayer::PlayMusic(eng::World& world, const std::string& musicName) {
+    if (AudioPlayer* p = audioPlayer(world).get()) p->playMusic(musicName);
 }
 
-void PlaySFXOnStart::start() { GlobalAudioPlayer::PlaySFXAtPosition(sfx, transform().position(), &object()); }
+void PlaySFXOnStart::start() {
+    GlobalAudioPlayer::PlaySFXAtPosition(*world(), sfx, transform().position(), &object());
+}
 
 void PlaySFXOnStart::reflect(eng::Reflect<PlaySFXOnStart>& r) { r.field("sfx", &PlaySFXOnStart::sfx); }
 

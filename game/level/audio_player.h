@@ -60,15 +60,16 @@ private:
 
 class GlobalAudioPlayer {
 public:
-    // The audio player created last; not cleared when it goes away.
-    static eng::Ref<AudioPlayer> audioPlayer;
+    // The world's audio player created last; not cleared when it goes away.
+    static eng::Ref<AudioPlayer>& audioPlayer(eng::World& world);
 
-    // Each does nothing for an empty name or when no audio player is alive.
-    static void PlaySFX(const std::string& sfxName);
-    static void PlaySFXAtPosition(const std::string& sfxName, eng::Vec3 position);
-    static void PlaySFXAtPosition(const std::string& sfxName, eng::Vec3 position, eng::SceneObject* parent);
+    // Each does nothing for an empty name or when the world has no audio player alive.
+    static void PlaySFX(eng::World& world, const std::string& sfxName);
+    static void PlaySFXAtPosition(eng::World& world, const std::string& sfxName, eng::Vec3 position);
+    static void PlaySFXAtPosition(eng::World& world, const std::string& sfxName, eng::Vec3 position,
+                                  eng::SceneObject* parent);
     // No test for the empty name.
-    static void PlayMusic(const std::string& musicName);
+    static void PlayMusic(eng::World& world, const std::string& musicName);
 };
 
 // Plays its sound where its object is, attached to it, when the object starts.

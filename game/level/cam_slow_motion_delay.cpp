@@ -16,7 +16,7 @@ eng::Routine CamSlowMotionDelay::SlowMotionRoutine(float duration) {
     eng::Time& time = world()->time();
     const float slowed = slowMotionTimeScale;
     time.timeScale = slowed;
-    GameEvents::raise("slowmotion", {{"scale", slowed}});
+    GameEvents::raise(world(), "slowmotion", {{"scale", slowed}});
     double startTime = time.realtimeSinceStartup;
     while (time.realtimeSinceStartup < startTime + duration)
         co_await eng::nextFrame();
@@ -24,7 +24,7 @@ eng::Routine CamSlowMotionDelay::SlowMotionRoutine(float duration) {
     if (time.timeScale != slowed) co_return;
     auto settings = GameSettings::load(*world());
     time.timeScale = settings ? settings->timeScale : 1.0f;
-    GameEvents::raise("slowmotion", {{"scale", time.timeScale}});
+    GameEvents::raise(world(), "slowmotion", {{"scale", time.timeScale}});
 }
 
 void CamSlowMotionDelay::reflect(eng::Reflect<CamSlowMotionDelay>& r) {

@@ -8,15 +8,15 @@
 
 namespace Fistline {
 
-void reportLoad(const std::string& path, bool found) {
-    GameEvents::raise("load", {{"path", path}, {"found", found}});
+void reportLoad(eng::World& world, const std::string& path, bool found) {
+    GameEvents::raise(&world, "load", {{"path", path}, {"found", found}});
 }
 
 std::shared_ptr<eng::Template> requestTemplate(eng::World& world, const std::string& path,
                                                const std::string& wantedBy) {
     auto t = eng::Resources::of(world).load<eng::Template>(path);
     if (t && !t->root) t.reset();
-    reportLoad(path, t != nullptr);
+    reportLoad(world, path, t != nullptr);
     if (!t) eng::trace("{}: template \"{}\" not found; skipped", wantedBy, path);
     return t;
 }

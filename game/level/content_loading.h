@@ -25,6 +25,6 @@ eng::SceneObject* copyTemplate(eng::World& world, const eng::Template& tmpl, eng
                                std::optional<eng::Vec3> scale = std::nullopt);
 
 // Raises the "load" event for an asset request made elsewhere.
-void reportLoad(const std::string& path, bool found);
+void reportLoad(eng::World& world, const std::string& path, bool found);
 
 } // namespace Fistline

@@ -24,7 +24,7 @@ eng::SceneObject* create(eng::World& w, const char* path, const std::string& wan
 void LevelInit::awake() {
     eng::World& w = *world();
     settings_ = GameSettings::load(w);
-    reportLoad(GameSettings::kPath, settings_ != nullptr);
+    reportLoad(*world(), GameSettings::kPath, settings_ != nullptr);
     if (settings_) {
         w.time().timeScale = settings_->timeScale;
         w.time().targetFrameRate = settings_->framerate;
@@ -32,13 +32,14 @@ void LevelInit::awake() {
     if (!w.findObjectOfType<AudioPlayer>() && createAudioPlayer)
         audioplayer_ = create(w, "AudioPlayer", name());
     if (!w.findObjectOfType<InputManager>() && createInputManager) create(w, "InputManager", name());
-    if (currentUI == "UIDead" && !ScreenServices::get().HasScreens(w) && createUI)
+    if (currentUI == "UIDead" && !ScreenServices::of(w).HasScreens(w) && createUI)
         create(w, "UIDead", name());
     if (!w.findObjectOfType<CameraFollow>() && createGameCamera) create(w, "GameCamera", name());
     if (playMusic && createAudioPlayer) invoke(&LevelInit::PlayMusic, 1);
     if (!showMenuAtStart.empty())
-        openScreen(showMenuAtStart == "LevelSelection" && GlobalGameData::Tournament ? "TournamentSelection"
-                                                                                     : showMenuAtStart);
+        openScreen(showMenuAtStart == "LevelSelection" && GlobalGameData::of(*world()).Tournament
+                       ? "TournamentSelection"
+                       : showMenuAtStart);
 }
 
 void LevelInit::PlayMusic() {
@@ -50,7 +51,7 @@ void LevelInit::PlayMusic() {
 void LevelInit::ShowMenuAtStart() { openScreen(showMenuAtStart); }
 
 void LevelInit::openScreen(const std::string& screen) {
-    if (!ScreenServices::get().ShowMenu(*world(), screen))
+    if (!ScreenServices::of(*world()).ShowMenu(*world(), screen))
         eng::traceWarning("{}: no UIManager to open \"{}\"", name(), screen);
 }
 

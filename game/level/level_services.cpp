@@ -10,6 +10,7 @@
 #include "game/level/cam_shake.h"
 #include "game/level/cam_slow_motion_delay.h"
 #include "game/level/camera_follow.h"
+#include "game/level/level_install.h"
 
 namespace Fistline {
 
@@ -17,9 +18,14 @@ namespace {
 
 class Level final : public LevelServices {
 public:
-    void PlaySFX(const std::string& sfxName) override { GlobalAudioPlayer::PlaySFX(sfxName); }
-    void PlaySFXAtPosition(const std::string& sfxName, eng::Vec3 position) override {
-        GlobalAudioPlayer::PlaySFXAtPosition(sfxName, position);
+    void PlaySFX(eng::World& world, const std::string& sfxName) override {
+        GlobalAudioPlayer::PlaySFX(world, sfxName);
+    }
+    void PlaySFXAtPosition(eng::World& world, const std::string& sfxName, eng::Vec3 position) override {
+        GlobalAudioPlayer::PlaySFXAtPosition(world, sfxName, position);
+    }
+    void PlayMusic(eng::World& world, const std::string& musicName) override {
+        GlobalAudioPlayer::PlayMusic(world, musicName);
     }
     void ShakeCamera(eng::World& world, float intensity) override {
         eng::Camera* cam = eng::Camera::main(world);
@@ -32,20 +38,22 @@ public:
         if (slow) slow->StartSlowMotionDelay(duration);
         return slow != nullptr;
     }
-    void StopMusic() override {
-        if (AudioPlayer* p = GlobalAudioPlayer::audioPlayer.get()) p->stopMusic();
+    void StopMusic(eng::World& world) override {
+        if (AudioPlayer* p = GlobalAudioPlayer::audioPlayer(world).get()) p->stopMusic();
     }
-    void PlayBossMusic() override {
-        if (AudioPlayer* p = GlobalAudioPlayer::audioPlayer.get()) p->playBossMusic();
+    void PlayBossMusic(eng::World& world) override {
+        if (AudioPlayer* p = GlobalAudioPlayer::audioPlayer(world).get()) p->playBossMusic();
     }
     void SetCameraArea(eng::World& world, eng::BoxCollider* area) override {
         if (auto* follow = world.findObjectOfType<CameraFollow>()) follow->CurrentAreaCollider = area;
     }
 };
 
-Level level;
-[[maybe_unused]] const bool installed = (LevelServices::install(level), true);
-
 } // namespace
+
+void installLevelServices(eng::Context& session) {
+    static Level level;
+    LevelServices::install(session, &level);
+}
 
 } // namespace Fistline

@@ -9,7 +9,6 @@
 #include "engine/scene/template.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
-#include "engine/store/kvstore.h"
 #include "game/core/game_events.h"
 #include "game/core/global_game_data.h"
 #include "game/core/progress.h"
@@ -22,8 +21,8 @@
 namespace Fistline {
 
 void PlayerSpawnPoint::awake() {
-    if (GlobalGameData::Player1Prefab)
-        loadPlayer(*GlobalGameData::Player1Prefab);
+    if (GlobalGameData::of(*world()).Player1Prefab)
+        loadPlayer(*GlobalGameData::of(*world()).Player1Prefab);
     else if (defaultPlayerTemplate)
         loadPlayer(*defaultPlayerTemplate);
     else
@@ -45,15 +44,12 @@ eng::Vec3 PlayerSpawnPoint::spawnOffset(const std::string& level) const {
 
 void PlayerSpawnPoint::loadPlayer(const eng::Template& playerTemplate) {
     eng::World& w = *world();
-    eng::KeyValueStore& store = Progress::store(w);
-    int fights = store.getInt(Progress::kTotalFightPlayed, 0) + 1;
-    store.setInt(Progress::kTotalFightPlayed, fights);
-    store.setInt(Progress::kIsSuspended, 0);
-    store.save();
+    const int fights = Progress::fightStarted(w);
+    Progress::save(w);
     eng::Trace::log(eng::TraceLevel::Debug, fmt::format("TotalFightPlayed: {}", fights));
 
-    const std::string& level = GlobalGameData::CurrentLevel;
-    const bool tournament = GlobalGameData::Tournament;
+    const std::string& level = GlobalGameData::of(*world()).CurrentLevel;
+    const bool tournament = GlobalGameData::of(*world()).Tournament;
     if (playerTemplate.root)
         w.instantiate(playerTemplate, transform().position() + spawnOffset(level),
                       playerTemplate.root->transform().localRotation());
@@ -75,10 +71,10 @@ void PlayerSpawnPoint::loadPlayer(const eng::Template& playerTemplate) {
     place(content.colliders, {0, 0, 0});
     if (content.sky) {
         auto sky = eng::Resources::of(w).load<eng::Material>(*content.sky);
-        reportLoad(*content.sky, sky != nullptr);
+        reportLoad(*world(), *content.sky, sky != nullptr);
         if (sky) {
             eng::RenderSettings::of(w).setSky(sky);
-            GameEvents::raise("sky", {{"name", *content.sky}});
+            GameEvents::raise(world(), "sky", {{"name", *content.sky}});
         } else {
             eng::trace("{}: sky \"{}\" not found; the scene keeps its own", name(), *content.sky);
         }

@@ -62,8 +62,8 @@ void WeaponPickup::OnPickup(eng::SceneObject* player) {
     if (!w || taken_ || !player) return;
     taken_ = true;
     effectAt(*w, pickupEffect, transform().position());
-    if (!SFX.empty()) LevelServices::get().PlaySFX(SFX);
-    GameEvents::raise("pickup", {{"name", object().name}});
+    if (!SFX.empty()) LevelServices::of(*world()).PlaySFX(*world(), SFX);
+    GameEvents::raise(world(), "pickup", {{"name", object().name}});
     GiveWeaponToPlayer(player);
     w->destroy(&object());
 }
@@ -107,8 +107,8 @@ void HealthPickup::AddHealthToPlayer(eng::SceneObject* player) {
         eng::Trace::log(eng::TraceLevel::Debug, "no health system found on " + player->name);
     const eng::Vec3 at = transform().position();
     effectAt(*w, pickupEffect, at);
-    if (!pickupSFX.empty()) LevelServices::get().PlaySFXAtPosition(pickupSFX, at);
-    if (!taken_) GameEvents::raise("pickup", {{"name", object().name}});
+    if (!pickupSFX.empty()) LevelServices::of(*world()).PlaySFXAtPosition(*world(), pickupSFX, at);
+    if (!taken_) GameEvents::raise(world(), "pickup", {{"name", object().name}});
     taken_ = true;
     w->destroy(&object());
 }

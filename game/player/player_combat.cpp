@@ -20,13 +20,9 @@
 #include "game/core/unit_animator.h"
 #include "game/core/unit_attack.h"
 #include "game/core/unit_state.h"
-#include "game/enemies/enemy_ai.h"
-#include "game/enemies/enemy_manager.h"
 #include "game/player/pickups.h"
 #include "game/player/player_combat_detail.h"
 #include "game/player/player_movement.h"
-#include "game/ui/ui_fader.h"
-#include "game/ui/ui_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,11 +57,11 @@ float PlayerCombat::now() const {
 }
 
 void PlayerCombat::playAtFighter(const std::string& sfx) {
-    LevelServices::get().PlaySFXAtPosition(sfx, transform().position() + eng::Vec3(0, 1, 0));
+    LevelServices::of(*world()).PlaySFXAtPosition(*world(), sfx, transform().position() + eng::Vec3(0, 1, 0));
 }
 
 void PlayerCombat::shake(float intensity) {
-    if (eng::World* w = world()) LevelServices::get().ShakeCamera(*w, intensity);
+    if (eng::World* w = world()) LevelServices::of(*w).ShakeCamera(*w, intensity);
 }
 
 std::string PlayerCombat::recordName(const DamageObject& d) const {
@@ -87,9 +83,9 @@ std::string PlayerCombat::recordName(const DamageObject& d) const {
 
 void PlayerCombat::onEnable() {
     combatSubscription =
-        InputManager::onCombatInputEvent.subscribe([this](INPUTACTION a) { CombatInputEvent(a); });
+        InputManager::onCombatInputEvent(*world()).subscribe([this](INPUTACTION a) { CombatInputEvent(a); });
     movementSubscription =
-        InputManager::onInputEvent.subscribe([this](eng::Vec2 v) { MovementInputEvent(v); });
+        InputManager::onInputEvent(*world()).subscribe([this](eng::Vec2 v) { MovementInputEvent(v); });
 }
 
 void PlayerCombat::onDisable() {
@@ -129,7 +125,7 @@ void PlayerCombat::update() {
         if (eng::Animator* controller = a->animator.get()) isGrounded = controller->getBool("isGrounded");
     // Defend polling.
     if (!isDead && isGrounded && inList(DefendStates, state()) && inputManager)
-        Defend(InputManager::isDefendKeyDown());
+        Defend(InputManager::isDefendKeyDown(*world()));
 }
 
 void PlayerCombat::fixedUpdate() { motor.applyPendingVelocity(); }

@@ -159,7 +159,7 @@ private:
     // The bare-hand or armed look of the fighters that have one.
     void weaponLook(bool armed);
     eng::Material* clawMaterial();
-    static void weaponEvent(const char* what, const Weapon& w);
+    void weaponEvent(const char* what, const Weapon& w);
     void setTrigger(const std::string& name);
     void setBool(const std::string& name, bool value);
     bool inList(const std::vector<UNITSTATE>& list, UNITSTATE s) const;

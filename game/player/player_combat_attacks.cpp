@@ -9,13 +9,12 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/world.h"
 #include "game/core/fight_state.h"
+#include "game/core/foes.h"
 #include "game/core/game_events.h"
 #include "game/core/health_system.h"
 #include "game/core/level_services.h"
 #include "game/core/unit_animator.h"
 #include "game/core/unit_attack.h"
-#include "game/enemies/enemy_ai.h"
-#include "game/enemies/enemy_manager.h"
 #include "game/player/player_combat_detail.h"
 #include "game/player/player_movement.h"
 
@@ -70,7 +69,7 @@ void PlayerCombat::doAttack(DamageObject& d, UNITSTATE st, INPUTACTION inputActi
     SetVelocity({0, 0, 0});
     if (st != UNITSTATE::JUMPKICK) invoke(&PlayerCombat::Ready, d.duration);
     playAtFighter(attackVoiceSFX);
-    GameEvents::raise("attack", {{"name", recordName(d)}, {"action", actionName(inputAction)}});
+    GameEvents::raise(world(), "attack", {{"name", recordName(d)}, {"action", actionName(inputAction)}});
 }
 
 void PlayerCombat::Ready() {
@@ -133,7 +132,7 @@ bool PlayerCombat::NearbyEnemyDown() {
     eng::SceneObject* nearest = nullptr;
     float best = GroundAttackDistance;
     eng::Vec3 own = transform().position();
-    for (auto& e : EnemyManager::activeEnemies) {
+    for (auto& e : Foes::of(*world()).activeEnemies(*world())) {
         eng::SceneObject* o = e.get();
         if (!o || !isFacingTarget(o)) continue;
         float d = glm::length(o->transform().position() - own);
@@ -143,8 +142,8 @@ bool PlayerCombat::NearbyEnemyDown() {
         }
     }
     if (!nearest) return false;
-    auto* ai = nearest->getComponent<EnemyAI>();
-    return ai && ai->enemyState == UNITSTATE::KNOCKDOWNGROUNDED;
+    auto* unit = nearest->getComponent<CombatUnit>();
+    return unit && unit->lyingDown();
 }
 
 bool PlayerCombat::isFacingTarget(const eng::SceneObject* g) const {

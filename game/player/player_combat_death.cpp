@@ -14,19 +14,17 @@
 #include "engine/ui/graphic.h"
 #include "game/core/ads_link.h"
 #include "game/core/fight_state.h"
+#include "game/core/foes.h"
 #include "game/core/game_events.h"
 #include "game/core/global_game_data.h"
 #include "game/core/health_system.h"
 #include "game/core/level_services.h"
 #include "game/core/progress.h"
+#include "game/core/screen_services.h"
 #include "game/core/unit_animator.h"
 #include "game/core/unit_attack.h"
-#include "game/enemies/enemy_ai.h"
-#include "game/enemies/enemy_manager.h"
 #include "game/player/player_combat_detail.h"
 #include "game/player/player_movement.h"
-#include "game/ui/ui_fader.h"
-#include "game/ui/ui_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,8 +47,8 @@ void PlayerCombat::Death() {
     SetVelocity({0, 0, 0});
     playAtFighter(DeathVoiceSFX);
     setBool("Death", true);
-    GameEvents::raise("death", {{"name", object().name}});
-    EnemyManager::PlayerHasDied();
+    GameEvents::raise(world(), "death", {{"name", object().name}});
+    if (eng::World* w = world()) Foes::of(*w).PlayerHasDied(*w);
     startRoutine(ReStartLevel(), "ReStartLevel");
 }
 
@@ -59,21 +57,22 @@ eng::Routine PlayerCombat::ReStartLevel() {
     eng::World* w = world();
     // A level already won stays won: no game over, no trip back to the menu.
     if (!w || FightState::of(*w).levelComplete()) co_return;
-    UIManager* ui = w->findObjectOfType<UIManager>();
+    ScreenServices& screens = ScreenServices::of(*w);
+    eng::Component* ui = screens.ScreenManager(*w);
     if (!ui) co_return;
-    eng::Ref<UIManager> keep = ui;
-    if (UIFader* fader = ui->UI_fader.get()) fader->Fade(FADE::FadeOut, 1.3f, 0);
+    eng::Ref<eng::Component> keep = ui;
+    screens.FadeOut(*ui, 1.3f);
     co_await eng::waitSeconds(1.3);
     ui = keep.get();
     if (!ui || FightState::of(*w).levelComplete()) co_return;
-    ui->DisableAllScreens();
+    screens.DisableAllScreens(*ui);
 
     AdsLink* ads = AdsLink::current(*w);
     if (ads && ads->isRewardedVideoAvailable()) {
-        ui->ShowMenu("GameOver");
+        screens.ShowMenu(*ui, "GameOver", true);
         co_return;
     }
-    if (GlobalGameData::Tournament) Progress::setInt(*w, Progress::kNewTorniUnlock, 1);
+    if (GlobalGameData::of(*world()).Tournament) Progress::tournamentRestarted(*w);
     if (ads && ads->isInterstitialReady()) ads->showInterstitialAdLumox();
     debugTrace("Restarting Level and back to menu");
     eng::SceneManager::of(*w).loadScene("CharacterSelection");
@@ -88,7 +87,7 @@ void PlayerCombat::ContinueForFree() {
     // Out of every search at once: enemies looking for the player now find the new one.
     object().setActive(false);
     w->destroy(&object());
-    if (auto& prefab = GlobalGameData::Player1Prefab; prefab && prefab->root) {
+    if (auto& prefab = GlobalGameData::of(*world()).Player1Prefab; prefab && prefab->root) {
         eng::SceneObject* fresh = w->instantiate(*prefab);
         if (fresh) fresh->transform().setPosition(at);
     } else {
@@ -115,12 +114,10 @@ eng::Vec3 PlayerCombat::comeBackInView(eng::World& w, eng::Vec3 at) {
 }
 
 void PlayerCombat::restartGameplay(eng::World& world) {
-    UIManager* ui = world.findObjectOfType<UIManager>();
+    ScreenServices& screens = ScreenServices::of(world);
+    eng::Component* ui = screens.ScreenManager(world);
     debugTrace(fmt::format("restartGameplay with {}", ui ? ui->object().name : std::string("no UIManager")));
-    if (!ui) return;
-    if (UIFader* fader = ui->UI_fader.get())
-        if (eng::Image* img = fader->img.get()) img->setEnabled(false);
-    ui->restartGameplay();
+    if (ui) screens.RestartGameplay(*ui);
 }
 
 } // namespace Fistline

@@ -16,9 +16,9 @@
 #include "game/core/hit_feel.h"
 #include "game/core/level_services.h"
 #include "game/core/progress.h"
+#include "game/core/take_hit.h"
 #include "game/core/unit_animator.h"
 #include "game/core/unit_attack.h"
-#include "game/enemies/enemy_ai.h"
 #include "game/player/player_combat_detail.h"
 #include "game/player/player_movement.h"
 
@@ -53,7 +53,7 @@ void PlayerCombat::Defend(DamageObject& d) {
     playAtFighter(defenceHitSFX);
     bool facing = isFacingTarget(d.inflictor.get());
     if (UnitAnimator* a = animator.get()) a->AddForce(facing ? -hitKnockBackForce : hitKnockBackForce);
-    GameEvents::raise("block", {{"target", object().name}});
+    GameEvents::raise(world(), "block", {{"target", object().name}});
 }
 
 // ---- blows ----
@@ -87,20 +87,7 @@ void PlayerCombat::Hit(DamageObject& d) {
         HitFeel::Blow(*w, object(), {own.x, y + d.collHeight, own.z}, d.damage, d.knockDown);
     }
 
-    if (auto* health = object().getComponent<HealthSystem>()) {
-        health->SubstractHealth(d.damage);
-        GameEvents::raise("hit", {{"target", object().name},
-                                  {"attacker", attacker ? nlohmann::ordered_json(attacker->name) : nullptr},
-                                  {"damage", d.damage},
-                                  {"hp", health->CurrentHp}});
-        // The death came through the "Death" message.
-        if (health->CurrentHp == 0) return;
-    } else {
-        GameEvents::raise("hit", {{"target", object().name},
-                                  {"attacker", attacker ? nlohmann::ordered_json(attacker->name) : nullptr},
-                                  {"damage", d.damage},
-                                  {"hp", nullptr}});
-    }
+    if (takeHit(object(), d, attacker.get())) return;
 
     // Resting on a crate or a unit counts as standing, not only the floor the ray sees.
     if (hitKnockDownCount < knockdownHitCount && supported() && !d.knockDown) {

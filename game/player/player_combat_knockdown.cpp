@@ -58,7 +58,7 @@ void PlayerCombat::KnockDown(eng::SceneObject* inflictor) {
 
 eng::Routine PlayerCombat::KnockDownSequence(eng::Ref<eng::SceneObject> inflictor) {
     setState(UNITSTATE::KNOCKDOWN);
-    GameEvents::raise("knockdown", {{"name", object().name}});
+    GameEvents::raise(world(), "knockdown", {{"name", object().name}});
     if (UnitAnimator* a = animator.get()) a->stopAllRoutines();
     co_await eng::nextPhysicsStep();
 
@@ -74,41 +74,22 @@ eng::Routine PlayerCombat::KnockDownSequence(eng::Ref<eng::SceneObject> inflicto
     }
     setTrigger("KnockDown_Up");
 
-    // Launch, away from the attacker and up, while still standing on something.
-    const float step = eng::PhysicsWorld::of(*world()).stepDuration();
-    const int launchCap = static_cast<int>(UnitMotor::kKnockdownPhaseCap / step);
-    for (int n = 0; n < launchCap && supported(); ++n) {
-        SetVelocity({-static_cast<float>(dir) * KnockbackForce, KnockdownUpForce, 0});
-        co_await eng::nextPhysicsStep();
-    }
-    // Rise, then fall: each also ends once the body has settled on something the ray ignores.
-    UnitMotor::Settle rise;
-    while ((rb ? rb->velocity().y : 0.f) >= 0 && motor.stillMoving(rise))
-        co_await eng::nextPhysicsStep();
-    setTrigger("KnockDown_Down");
-    UnitMotor::Settle fall;
-    while (!IsGrounded() && motor.stillMoving(fall))
-        co_await eng::nextPhysicsStep();
-
-    setTrigger("KnockDown_End");
-    shake(0.3f);
-    if (UnitAnimator* a = animator.get()) a->ShowDustEffectLand();
-    HitFeel::Landed(*world(), transform().position());
-    LevelServices::get().PlaySFXAtPosition("Drop", transform().position());
-    float t = 0;
-    const float speed = 2;
-    eng::Vec3 c = rb ? rb->velocity() : eng::Vec3(0, 0, 0);
-    while (t < 1) {
-        auto& physics = eng::PhysicsWorld::of(*world());
-        float vy = rb ? rb->velocity().y : 0.f;
-        eng::Vec3 from(c.x, vy + physics.gravity().y * physics.stepDuration(), c.z);
-        SetVelocity(eng::lerp(from, eng::Vec3(0, vy, 0), t));
-        t += world()->time().deltaTime * speed;
-        co_await eng::nextFrame();
-    }
-
-    SetVelocity({0, 0, 0});
-    co_await eng::waitSeconds(KnockdownTimeout);
+    // Away from the attacker and up, while still standing on something (a crate, a unit).
+    UnitMotor::Knockdown arc;
+    arc.launch = {-static_cast<float>(dir) * KnockbackForce, KnockdownUpForce, 0};
+    arc.launchHolds = [this] { return supported(); };
+    arc.onGround = [this] { return IsGrounded(); };
+    arc.trigger = [this](const char* name) { setTrigger(name); };
+    arc.landed = [this] {
+        shake(0.3f);
+        if (UnitAnimator* a = animator.get()) a->ShowDustEffectLand();
+        HitFeel::Landed(*world(), transform().position());
+        LevelServices::of(*world()).PlaySFXAtPosition(*world(), "Drop", transform().position());
+    };
+    arc.slidePerFrame = true;
+    arc.slid = [this] { SetVelocity({0, 0, 0}); };
+    arc.lieFor = KnockdownTimeout;
+    co_await motor.knockDown(std::move(arc));
     setTrigger("StandUp");
     setState(UNITSTATE::STANDUP);
     co_await eng::waitSeconds(KnockdownStandUpTime);

@@ -16,8 +16,6 @@
 #include "game/core/progress.h"
 #include "game/core/unit_animator.h"
 #include "game/core/unit_attack.h"
-#include "game/enemies/enemy_ai.h"
-#include "game/enemies/enemy_manager.h"
 #include "game/player/pickups.h"
 #include "game/player/player_combat_detail.h"
 #include "game/player/player_movement.h"
@@ -59,9 +57,10 @@ void PlayerCombat::useCurrentWeapon() {
     BeginAttack(*this, DamageHandle(std::shared_ptr<DamageObject>(weapon, &d)), lastAttack, lastAttackTime);
     lastAttackDirection = currentDirection;
     if (!d.animTrigger.empty()) setTrigger(d.animTrigger);
-    if (!weapon->useSound.empty()) LevelServices::get().PlaySFX(weapon->useSound);
+    if (!weapon->useSound.empty()) LevelServices::of(*world()).PlaySFX(*world(), weapon->useSound);
     invoke(&PlayerCombat::Ready, d.duration);
-    GameEvents::raise("attack", {{"name", recordName(d)}, {"action", actionName(INPUTACTION::WEAPONATTACK)}});
+    GameEvents::raise(world(), "attack",
+                      {{"name", recordName(d)}, {"action", actionName(INPUTACTION::WEAPONATTACK)}});
 
     if (weapon->degenerateType == DEGENERATETYPE::DEGENERATEONUSE) {
         weapon->useWeapon();
@@ -74,7 +73,7 @@ void PlayerCombat::useCurrentWeapon() {
 }
 
 void PlayerCombat::weaponEvent(const char* what, const Weapon& w) {
-    GameEvents::raise("weapon", {{"state", what}, {"name", w.weaponName}, {"uses", w.timesToUse}});
+    GameEvents::raise(world(), "weapon", {{"state", what}, {"name", w.weaponName}, {"uses", w.timesToUse}});
 }
 
 void PlayerCombat::equipWeapon(std::shared_ptr<Weapon> weapon) {
@@ -128,7 +127,7 @@ eng::Routine PlayerCombat::destroyCurrentWeapon(float delay) {
     weaponLook(false);
     co_await eng::waitSeconds(delay);
     if (weapon->degenerateType == DEGENERATETYPE::DEGENERATEONUSE)
-        LevelServices::get().PlaySFX(weapon->breakSound);
+        LevelServices::of(*world()).PlaySFX(*world(), weapon->breakSound);
     eng::World* w = world();
     if (!w) co_return;
     // Where the remnant goes: the in-hand copy, read before it goes; without one, the hand.

@@ -30,9 +30,10 @@ int roundHalfEven(float x) {
 } // namespace
 
 void PlayerMovement::onEnable() {
-    movementSubscription = InputManager::onInputEvent.subscribe([this](eng::Vec2 dir) { InputEvent(dir); });
+    movementSubscription =
+        InputManager::onInputEvent(*world()).subscribe([this](eng::Vec2 dir) { InputEvent(dir); });
     actionSubscription =
-        InputManager::onCombatInputEvent.subscribe([this](INPUTACTION a) { InputEventAction(a); });
+        InputManager::onCombatInputEvent(*world()).subscribe([this](INPUTACTION a) { InputEventAction(a); });
 }
 
 void PlayerMovement::onDisable() {
@@ -222,7 +223,8 @@ eng::Routine PlayerMovement::JumpRoutine() {
         a->SetAnimatorTrigger("JumpUp");
         a->ShowDustEffectJump();
     }
-    if (!jumpUpVoice.empty()) LevelServices::get().PlaySFXAtPosition(jumpUpVoice, transform().position());
+    if (!jumpUpVoice.empty())
+        LevelServices::of(*world()).PlaySFXAtPosition(*world(), jumpUpVoice, transform().position());
     co_await eng::nextPhysicsStep();
 
     // Straight up: sideways speed comes only from steering in the air.
@@ -241,8 +243,9 @@ eng::Routine PlayerMovement::JumpRoutine() {
         a->SetAnimatorBool("JumpKickActive", false);
         a->ShowDustEffectLand();
     }
-    LevelServices::get().PlaySFX("FootStep");
-    if (!jumpLandVoice.empty()) LevelServices::get().PlaySFXAtPosition(jumpLandVoice, transform().position());
+    LevelServices::of(*world()).PlaySFX(*world(), "FootStep");
+    if (!jumpLandVoice.empty())
+        LevelServices::of(*world()).PlaySFXAtPosition(*world(), jumpLandVoice, transform().position());
     jumpInProgress = false;
 
     if (state() == UNITSTATE::LAND) {

@@ -8,7 +8,7 @@
 namespace Fistline {
 
 void AllCharacters::start() {
-    if (LumoxAdsManager* ads = LumoxAdsManager::get()) {
+    if (LumoxAdsManager* ads = LumoxAdsManager::get(*world())) {
         eng::trace("AllCharacters: hiding the banner");
         ads->hideBannerAdLumox();
     }

@@ -6,13 +6,12 @@
 #include "engine/scene/context.h"
 #include "engine/scene/template.h"
 #include "engine/scene/world.h"
-#include "engine/store/kvstore.h"
 #include "engine/ui/graphic.h"
 #include "game/core/front_end_events.h"
 #include "game/core/global_game_data.h"
+#include "game/core/level_services.h"
 #include "game/core/progress.h"
 #include "game/input/input_manager.h"
-#include "game/level/audio_player.h"
 #include "game/ui/all_characters.h"
 #include "game/ui/char_selection_portrait.h"
 #include "game/ui/ui_fader.h"
@@ -22,8 +21,14 @@
 
 namespace Fistline {
 
-std::string CharSelection::loadLevelOnExit = "Game";
-static eng::SessionReset resetLevelOnExit([] { CharSelection::loadLevelOnExit = "Game"; });
+namespace {
+struct LevelOnExit : eng::System {
+    using eng::System::System;
+    std::string level = "Game";
+};
+} // namespace
+
+std::string& CharSelection::loadLevelOnExit(eng::World& world) { return world.system<LevelOnExit>().level; }
 
 std::optional<FighterPrice> fighterPrice(std::string_view key) {
     constexpr std::string_view prefix = "Wolve";
@@ -57,13 +62,14 @@ void CharSelection::start() {
         im && (im->UseJoypadInput || im->UseKeyboardInput))
         if (!portraits.empty()) portraits.front()->OnClick();
     CheckPlayers();
-    eng::trace("coins: {}", Progress::store(*world()).getInt(Progress::kTotalCoins, 0));
+    eng::trace("coins: {}", Progress::getInt(*world(), Progress::kTotalCoins, 0));
 }
 
 void CharSelection::onEnable() {
-    moveSubscription_ = InputManager::onInputEvent.subscribe([this](eng::Vec2 d) { InputEvent(d); });
+    moveSubscription_ =
+        InputManager::onInputEvent(*world()).subscribe([this](eng::Vec2 d) { InputEvent(d); });
     actionSubscription_ =
-        InputManager::onCombatInputEvent.subscribe([this](INPUTACTION a) { CombatInputEvent(a); });
+        InputManager::onCombatInputEvent(*world()).subscribe([this](INPUTACTION a) { CombatInputEvent(a); });
 }
 
 void CharSelection::onDisable() {
@@ -80,17 +86,16 @@ void CharSelection::setChild(const std::string& childName, bool on) {
 }
 
 void CharSelection::CheckPlayers() {
-    const eng::KeyValueStore& store = Progress::store(*world());
     for (int n = Progress::kFirstBuyableFighter; n <= Progress::kLastBuyableFighter; ++n) {
         const std::string key = fighterKey(n);
-        if (store.getString(key, Progress::kFighterLocked) != key) continue;
+        if (!Progress::isFighterUnlocked(*world(), key)) continue;
         setChild(key, true);
         setChild("Button" + key, false);
     }
 }
 
 void CharSelection::SelectPlayer(const std::shared_ptr<eng::Template>& playerPrefab) {
-    GlobalGameData::Player1Prefab = playerPrefab;
+    GlobalGameData::of(*world()).Player1Prefab = playerPrefab;
     frameLock("");
     setContinueButtonVisible();
 }
@@ -119,17 +124,17 @@ void CharSelection::OnContinueButtonClick() {
     UIManager* manager = world()->findObjectOfType<UIManager>();
     // The UI survives the load: a second press must not load the fight again.
     if (manager && manager->loadPending()) return;
-    GlobalAudioPlayer::PlaySFX(ContinueButtonSFXOnClick);
+    LevelServices::of(*world()).PlaySFX(*world(), ContinueButtonSFXOnClick);
     if (!manager) return;
     if (UIFader* fader = manager->UI_fader.get()) fader->Fade(FADE::FadeOut, 0.3f, 0);
     invoke(&CharSelection::loadLevel, 0.5f);
     manager->fightLoad().request(*world());
-    GlobalGameData::gamestarted = true;
+    GlobalGameData::of(*world()).gamestarted = true;
     if (eng::SceneObject* e = CoinError.get()) e->setActive(false);
 }
 
 void CharSelection::loadLevel() {
-    if (loadLevelOnExit.empty()) {
+    if (loadLevelOnExit(*world()).empty()) {
         eng::trace("please define a level to load on character selection screen exit");
         clearFightLoad();
         return;
@@ -161,35 +166,32 @@ void CharSelection::onUnlockCharacter(const std::string& s) {
 void CharSelection::UnlockButton() {
     auto price = fighterPrice(selectedchar);
     if (!price) return;
-    eng::KeyValueStore& store = Progress::store(*world());
+    eng::World& w = *world();
     // A fighter already bought is not sold again.
-    if (store.getString(selectedchar, Progress::kFighterLocked) == selectedchar) {
+    if (Progress::isFighterUnlocked(w, selectedchar)) {
         eng::trace("{} is already bought", selectedchar);
-        FrontEndEvents::purchase(selectedchar, price->price, false);
+        FrontEndEvents::purchase(*world(), selectedchar, price->price, false);
         return;
     }
-    const int wallet = store.getInt(Progress::kTotalCoins, 0);
-    if (wallet < price->price) {
+    if (Progress::getInt(w, Progress::kTotalCoins, 0) < price->price) {
         eng::trace("not Enough Coins");
         if (eng::SceneObject* e = CoinError.get()) e->setActive(true);
-        FrontEndEvents::purchase(selectedchar, price->price, false);
+        FrontEndEvents::purchase(*world(), selectedchar, price->price, false);
         return;
     }
-    store.setString(selectedchar, selectedchar);
+    Progress::fighterBought(w, selectedchar, price->price);
     setChild(selectedchar, true);
     setChild("Button" + selectedchar, false);
-    store.setInt(Progress::kTotalCoins, wallet - price->price);
     if (eng::SceneObject* b = BuyButton.get()) b->setActive(false);
-    FrontEndEvents::purchase(selectedchar, price->price, true);
+    FrontEndEvents::purchase(*world(), selectedchar, price->price, true);
     // Bought is chosen: its card takes the frame, the stand shows it and FIGHT! comes back.
     if (eng::SceneObject* card = childNamed(object(), selectedchar))
         if (auto* portrait = card->getComponent<UICharSelectionPortrait>()) portrait->OnClick();
 }
 
 void CharSelection::UnlockAllLevels() {
-    eng::KeyValueStore& store = Progress::store(*world());
     for (int n = Progress::kFirstBuyableFighter; n <= Progress::kLastBuyableFighter; ++n)
-        store.setString(fighterKey(n), fighterKey(n));
+        Progress::fighterOpened(*world(), fighterKey(n));
     CheckPlayers();
 }
 

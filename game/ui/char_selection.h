@@ -34,7 +34,8 @@ public:
     eng::Ref<eng::SceneObject> ContinueButton;
     eng::Ref<eng::SceneObject> BuyButton;
     std::string ContinueButtonSFXOnClick;
-    static std::string loadLevelOnExit;
+    // Shared by the world's screens; "Game" in a new world.
+    static std::string& loadLevelOnExit(eng::World& world);
     eng::Ref<eng::SceneObject> CoinError;
 
     void start() override;

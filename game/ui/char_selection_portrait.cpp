@@ -5,7 +5,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "game/core/global_game_data.h"
-#include "game/level/audio_player.h"
+#include "game/core/level_services.h"
 #include "game/ui/all_characters.h"
 #include "game/ui/char_selection.h"
 
@@ -23,12 +23,12 @@ void UICharSelectionPortrait::OnClick() {
     ResetAllButtons();
     Selected = true;
     if (eng::Image* b = Border.get()) b->color = BorderColorHighlight;
-    GlobalAudioPlayer::PlaySFX(PlaySFXOnClick);
+    LevelServices::of(*world()).PlaySFX(*world(), PlaySFXOnClick);
     eng::World* w = world();
     if (!w) return;
     if (auto* cs = w->findObjectOfType<CharSelection>()) cs->SelectPlayer(PlayerPrefab);
-    GlobalGameData::PlayerHUDPortrait = HUDPortrait;
-    GlobalGameData::playerName = fighterName;
+    GlobalGameData::of(*world()).PlayerHUDPortrait = HUDPortrait;
+    GlobalGameData::of(*world()).playerName = fighterName;
     eng::trace("fighter selected: {}", fighterName);
     if (auto* all = w->findObjectOfType<AllCharacters>()) all->ShowHideCharacters(id);
 }

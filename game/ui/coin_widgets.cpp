@@ -2,7 +2,6 @@
 
 #include "engine/content/reflect.h"
 #include "engine/scene/world.h"
-#include "engine/store/kvstore.h"
 #include "engine/ui/graphic.h"
 #include "game/core/global_game_data.h"
 #include "game/core/progress.h"
@@ -16,9 +15,9 @@ void setText(eng::Component& c, int value) {
     if (auto* t = c.object().getComponent<eng::Text>()) t->text = std::to_string(value);
 }
 
-int* figure(uint8_t which) {
-    if (which == 0) return &GlobalGameData::enemiesKilledBonus;
-    if (which == 1) return &GlobalGameData::strikeBonus;
+int* figure(eng::World& world, uint8_t which) {
+    if (which == 0) return &GlobalGameData::of(world).enemiesKilledBonus;
+    if (which == 1) return &GlobalGameData::of(world).strikeBonus;
     return nullptr;
 }
 
@@ -26,7 +25,7 @@ int* figure(uint8_t which) {
 
 void GetCoins::start() { update(); }
 
-void GetCoins::update() { setText(*this, Progress::store(*world()).getInt(Progress::kTotalCoins, 0)); }
+void GetCoins::update() { setText(*this, Progress::getInt(*world(), Progress::kTotalCoins, 0)); }
 
 void CoinsValue::onEnable() {
     if (rangeEnd > rangStart) {
@@ -39,7 +38,7 @@ void CoinsValue::onEnable() {
         finalValue = rangStart;
     }
     setText(*this, finalValue);
-    if (int* f = figure(dataShouldbeaffected)) *f = finalValue;
+    if (int* f = figure(*world(), dataShouldbeaffected)) *f = finalValue;
 }
 
 void CoinsValue::reflect(eng::Reflect<CoinsValue>& r) {
@@ -49,7 +48,7 @@ void CoinsValue::reflect(eng::Reflect<CoinsValue>& r) {
 }
 
 void MultiplyScript::onEnable() {
-    if (int* f = figure(dataShouldbeaffected)) setText(*this, *f * multiplyValue);
+    if (int* f = figure(*world(), dataShouldbeaffected)) setText(*this, *f * multiplyValue);
 }
 
 void MultiplyScript::reflect(eng::Reflect<MultiplyScript>& r) {
@@ -58,12 +57,11 @@ void MultiplyScript::reflect(eng::Reflect<MultiplyScript>& r) {
 }
 
 void SimpleMultiply::onEnable() {
-    const int bonus = GlobalGameData::strikeBonus + 10 * GlobalGameData::enemiesKilledBonus;
-    GlobalGameData::totalCoins = bonus;
+    const int bonus =
+        GlobalGameData::of(*world()).strikeBonus + 10 * GlobalGameData::of(*world()).enemiesKilledBonus;
+    GlobalGameData::of(*world()).totalCoins = bonus;
     setText(*this, bonus);
-    eng::KeyValueStore& store = Progress::store(*world());
-    const int wallet = store.getInt(Progress::kTotalCoins, 0) + bonus;
-    store.setInt(Progress::kTotalCoins, wallet);
+    const int wallet = Progress::coinsWon(*world(), bonus);
     eng::trace("SimpleMultiply: wallet now {}", wallet);
 }
 

@@ -15,7 +15,7 @@
 namespace Fistline {
 
 void ComboCounter::onEnable() {
-    subscription_ = HealthSystem::onHealthChange.subscribe(
+    subscription_ = HealthSystem::onHealthChange(*world()).subscribe(
         [this](float p, eng::SceneObject* unit) { OnHealthChange(p, unit); });
     show();
 }

@@ -8,9 +8,9 @@
 #include "game/ads/lumox_ads_manager.h"
 #include "game/core/front_end_events.h"
 #include "game/core/global_game_data.h"
+#include "game/core/level_services.h"
 #include "game/core/progress.h"
 #include "game/input/input_manager.h"
-#include "game/level/audio_player.h"
 #include "game/ui/button_flicker.h"
 #include "game/ui/ui_fader.h"
 
@@ -36,7 +36,7 @@ float pingPong(double t, float length) {
 
 void GameOverScrn::onEnable() {
     actionSubscription_ =
-        InputManager::onCombatInputEvent.subscribe([this](INPUTACTION a) { InputEvent(a); });
+        InputManager::onCombatInputEvent(*world()).subscribe([this](INPUTACTION a) { InputEvent(a); });
     eng::AdEvents& ads = eng::AdsSdk::of(*world()).events();
     closedSubscription_ = ads.rewardedClosed.subscribe([this] { videoOver(); });
     failedSubscription_ = ads.rewardedShowFailed.subscribe([this](const std::string&) { videoOver(); });
@@ -47,7 +47,7 @@ void GameOverScrn::onEnable() {
         if (eng::SceneObject* b = continueButton.get()) b->setActive(true);
         showObject(countDownText.get(), true);
         startRoutine(CountDown(), "CountDown");
-        FrontEndEvents::gameover("shown");
+        FrontEndEvents::gameover(*world(), "shown");
     }
 }
 
@@ -100,10 +100,11 @@ void GameOverScrn::update() {
 void GameOverScrn::BackToMenu() {
     eng::World* w = world();
     if (!w) return;
-    if (GlobalGameData::Tournament) Progress::store(*w).setInt(Progress::kNewTorniUnlock, 1);
-    if (LumoxAdsManager::interstitialReady()) LumoxAdsManager::get()->showInterstitialAdLumox();
+    if (GlobalGameData::of(*world()).Tournament) Progress::tournamentRestarted(*w);
+    if (LumoxAdsManager::interstitialReady(*world()))
+        LumoxAdsManager::get(*world())->showInterstitialAdLumox();
     eng::trace("GameOverScrn: back to the menus");
-    FrontEndEvents::gameover("menu");
+    FrontEndEvents::gameover(*world(), "menu");
     eng::SceneManager::of(*w).loadScene("CharacterSelection");
 }
 
@@ -111,16 +112,16 @@ void GameOverScrn::ContinueForFree() {
     eng::trace("GameOverScrn: continue for free");
     // One video at a time: a second press while it plays asks for nothing more.
     if (videoPending_) return;
-    if (LumoxAdsManager::rewardedAvailable()) {
+    if (LumoxAdsManager::rewardedAvailable(*world())) {
         videoPending_ = true;
-        FrontEndEvents::gameover("continue");
-        LumoxAdsManager::get()->showRewardedVideoAdLumox(kPlacement);
+        FrontEndEvents::gameover(*world(), "continue");
+        LumoxAdsManager::get(*world())->showRewardedVideoAdLumox(kPlacement);
         return;
     }
     showObject(noVideosAvailableText.get(), true);
     if (eng::SceneObject* b = continueButton.get()) b->setActive(false);
     showObject(countDownText.get(), false);
-    FrontEndEvents::gameover("novideo");
+    FrontEndEvents::gameover(*world(), "novideo");
 }
 
 void GameOverScrn::InputEvent(INPUTACTION action) {
@@ -128,17 +129,17 @@ void GameOverScrn::InputEvent(INPUTACTION action) {
 }
 
 void GameOverScrn::RestartLevel() {
-    if (LumoxAdsManager::interstitialReady()) {
-        LumoxAdsManager::get()->showInterstitialAdLumox();
+    if (LumoxAdsManager::interstitialReady(*world())) {
+        LumoxAdsManager::get(*world())->showInterstitialAdLumox();
         eng::trace("GameOverScrn: interstitial before the restart");
     }
     if (restartInProgress) return;
     restartInProgress = true;
-    GlobalAudioPlayer::PlaySFX("ButtonStart");
+    LevelServices::of(*world()).PlaySFX(*world(), "ButtonStart");
     if (auto* flicker = object().getComponentInChildren<ButtonFlicker>()) flicker->StartButtonFlicker();
     if (UIFader* f = fader.get()) f->Fade(FADE::FadeOut, 0.5f, 0.5f);
     invoke(&GameOverScrn::RestartScene, 1);
-    FrontEndEvents::gameover("restart");
+    FrontEndEvents::gameover(*world(), "restart");
 }
 
 void GameOverScrn::RestartScene() {

@@ -4,7 +4,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "game/core/game_events.h"
-#include "game/level/audio_player.h"
+#include "game/core/level_services.h"
 
 namespace Fistline {
 
@@ -27,19 +27,19 @@ void HandPointer::update() {
     }
     if (HandActive && t <= 0 && now > startTime) {
         t = 1;
-        if (!sfx.empty()) GlobalAudioPlayer::PlaySFX(sfx);
+        if (!sfx.empty()) LevelServices::of(*world()).PlaySFX(*world(), sfx);
     }
 }
 
 void HandPointer::ActivateHandPointer() {
     HandActive = true;
     startTime = static_cast<float>(world()->time().time) + delayBeforeStart;
-    GameEvents::raise("handpointer", {{"active", true}, {"delay", delayBeforeStart}});
+    GameEvents::raise(world(), "handpointer", {{"active", true}, {"delay", delayBeforeStart}});
 }
 
 void HandPointer::DeActivateHandPointer() {
     HandActive = false;
-    GameEvents::raise("handpointer", {{"active", false}});
+    GameEvents::raise(world(), "handpointer", {{"active", false}});
 }
 
 void HandPointer::reflect(eng::Reflect<HandPointer>& r) {

@@ -11,7 +11,7 @@
 namespace Fistline {
 
 void HealthBar::onEnable() {
-    subscription = HealthSystem::onHealthChange.subscribe(
+    subscription = HealthSystem::onHealthChange(*world()).subscribe(
         [this](float p, eng::SceneObject* go) { UpdateHealth(p, go); });
 }
 

@@ -7,8 +7,8 @@
 namespace Fistline {
 
 void HUDPlayerName::onEnable() {
-    eng::trace("HUDPlayerName: {}", GlobalGameData::playerName);
-    if (eng::Text* t = playerName.get()) t->text = GlobalGameData::playerName;
+    eng::trace("HUDPlayerName: {}", GlobalGameData::of(*world()).playerName);
+    if (eng::Text* t = playerName.get()) t->text = GlobalGameData::of(*world()).playerName;
 }
 
 void HUDPlayerName::reflect(eng::Reflect<HUDPlayerName>& r) {
@@ -17,9 +17,9 @@ void HUDPlayerName::reflect(eng::Reflect<HUDPlayerName>& r) {
 
 void HUDPlayerPortrait::onEnable() {
     eng::Image* image = playerPortrait.get();
-    if (!image || !GlobalGameData::PlayerHUDPortrait) return;
-    eng::trace("HUDPlayerPortrait: {}", GlobalGameData::PlayerHUDPortrait->texture);
-    image->overrideSprite = GlobalGameData::PlayerHUDPortrait;
+    if (!image || !GlobalGameData::of(*world()).PlayerHUDPortrait) return;
+    eng::trace("HUDPlayerPortrait: {}", GlobalGameData::of(*world()).PlayerHUDPortrait->texture);
+    image->overrideSprite = GlobalGameData::of(*world()).PlayerHUDPortrait;
 }
 
 void HUDPlayerPortrait::reflect(eng::Reflect<HUDPlayerPortrait>& r) {

@@ -35,7 +35,7 @@ void MenuKeys::input() {
     eng::Time& time = w.time();
     const bool pausing = time.timeScale != 0;
     time.timeScale = pausing ? 0.f : 1.f;
-    FrontEndEvents::pause(pausing);
+    FrontEndEvents::pause(w, pausing);
 }
 
 } // namespace Fistline

@@ -8,7 +8,7 @@
 #include "engine/ui/slider.h"
 #include "game/ads/lumox_ads_manager.h"
 #include "game/core/global_game_data.h"
-#include "game/level/audio_player.h"
+#include "game/core/level_services.h"
 #include "game/ui/menu_keys.h"
 
 #include <fmt/format.h>
@@ -28,7 +28,7 @@ void BootUploading::reflect(eng::Reflect<BootUploading>& r) {
 }
 
 void LevelLoader::start() {
-    if (LumoxAdsManager* ads = LumoxAdsManager::get()) {
+    if (LumoxAdsManager* ads = LumoxAdsManager::get(*world())) {
         ads->hideBannerAdLumox();
         ads->showInterstitialAdLumox();
     }
@@ -50,7 +50,7 @@ void LevelLoader::begin(bool tournament) {
     world()->system<eng::AppServices>().setBusyIndicatorStyle(eng::BusyIndicatorStyle::Small);
     if (eng::SceneObject* o = loadingScreenObj.get()) o->setActive(true);
     if (eng::SceneObject* o = LoadingIndicator.get()) o->setActive(true);
-    GlobalGameData::Tournament = tournament;
+    GlobalGameData::of(*world()).Tournament = tournament;
     startRoutine(AsynchronousLoad(), "AsynchronousLoad");
 }
 
@@ -101,11 +101,11 @@ void Manager::awake() {
 void Manager::start() {
     // The menus run at normal speed, however the last scene was left.
     world()->time().timeScale = 1;
-    GlobalAudioPlayer::PlayMusic(Music);
+    LevelServices::of(*world()).PlayMusic(*world(), Music);
 }
 
 void Manager::OnPlayButton() {
-    GlobalAudioPlayer::PlaySFX(ContinueButtonSFXOnClick);
+    LevelServices::of(*world()).PlaySFX(*world(), ContinueButtonSFXOnClick);
     startRoutine(PlayWait());
     eng::SceneManager::of(*world()).loadScene("CharacterSelection");
 }

@@ -2,6 +2,8 @@
 #include "game/core/screen_services.h"
 
 #include "engine/scene/world.h"
+#include "engine/ui/graphic.h"
+#include "game/ui/game_services.h"
 #include "game/ui/hand_pointer.h"
 #include "game/ui/ui_fader.h"
 #include "game/ui/ui_manager.h"
@@ -39,11 +41,35 @@ public:
         else
             hand->DeActivateHandPointer();
     }
+
+    eng::Component* ScreenManager(eng::World& world) override { return world.findObjectOfType<UIManager>(); }
+    void ShowMenu(eng::Component& manager, const std::string& screen, bool disableAllScreens) override {
+        if (auto* ui = dynamic_cast<UIManager*>(&manager)) ui->ShowMenu(screen, disableAllScreens);
+    }
+    void CloseMenu(eng::Component& manager, const std::string& screen) override {
+        if (auto* ui = dynamic_cast<UIManager*>(&manager)) ui->CloseMenu(screen);
+    }
+    void DisableAllScreens(eng::Component& manager) override {
+        if (auto* ui = dynamic_cast<UIManager*>(&manager)) ui->DisableAllScreens();
+    }
+    void FadeOut(eng::Component& manager, float duration) override {
+        if (auto* ui = dynamic_cast<UIManager*>(&manager))
+            if (UIFader* fader = ui->UI_fader.get()) fader->Fade(FADE::FadeOut, duration, 0);
+    }
+    void RestartGameplay(eng::Component& manager) override {
+        auto* ui = dynamic_cast<UIManager*>(&manager);
+        if (!ui) return;
+        if (UIFader* fader = ui->UI_fader.get())
+            if (eng::Image* img = fader->img.get()) img->setEnabled(false);
+        ui->restartGameplay();
+    }
 };
 
-Screens screens;
-[[maybe_unused]] const bool installed = (ScreenServices::install(screens), true);
-
 } // namespace
+
+void installScreenServices(eng::Context& session) {
+    static Screens screens;
+    ScreenServices::install(session, &screens);
+}
 
 } // namespace Fistline

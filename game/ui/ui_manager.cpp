@@ -8,16 +8,15 @@
 #include "engine/scene/template.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
-#include "engine/store/kvstore.h"
 #include "engine/ui/button.h"
 #include "engine/ui/tween.h"
 #include "game/ads/lumox_ads_manager.h"
 #include "game/core/front_end_events.h"
 #include "game/core/game_events.h"
 #include "game/core/global_game_data.h"
+#include "game/core/level_services.h"
 #include "game/core/progress.h"
 #include "game/enemies/enemy_manager.h"
-#include "game/level/audio_player.h"
 #include "game/ui/char_selection.h"
 #include "game/ui/game_over_scrn.h"
 #include "game/ui/menu_keys.h"
@@ -25,17 +24,29 @@
 
 namespace Fistline {
 
-eng::Ref<UIManager> UIManager::instance;
-static eng::SessionReset resetUIManager([] { UIManager::instance.reset(); });
+namespace {
+struct LastUIManager : eng::System {
+    using eng::System::System;
+    eng::Ref<UIManager> instance;
+};
+} // namespace
+
+eng::Ref<UIManager>& UIManager::instance(eng::World& world) { return world.system<LastUIManager>().instance; }
 
 void UI_Screen::reflect(eng::Reflect<UI_Screen>& r) {
     r.field("UI_Name", &UI_Screen::UI_Name).field("UI_Gameobject", &UI_Screen::UI_Gameobject);
 }
 
 void UIManager::awake() {
-    instance = this;
+    if (eng::World* w = world()) instance(*w) = this;
     DisableAllScreens();
     if (eng::World* w = world()) {
+        // The UI outlives scene loads: a screen left open (a menu, the pause panel) would take
+        // the next scene's touches, so every screen is hidden before the next scene comes.
+        sceneReplacing_ =
+            eng::SceneManager::of(*w).sceneReplacing().subscribe([this](eng::World&, const std::string&) {
+                if (isActiveAndEnabled()) DisableAllScreens();
+            });
         // One UI serves the menu scene and the fight scene in turn.
         w->dontDestroyOnLoad(object().root());
         w->system<MenuKeys>();
@@ -55,8 +66,8 @@ void UIManager::ShowMenu(const std::string& name, bool disableAllScreens) {
         eng::trace("no menu found with name: {}", name);
     } else if (target) {
         if (target->name == "RateUsPopUp") {
-            Progress::store(*world()).setInt(Progress::kIsSuspended, 1);
-            FrontEndEvents::ratepopup("shown");
+            Progress::rateUsPutOff(*world());
+            FrontEndEvents::ratepopup(*world(), "shown");
         }
         if (target->name == "TournamentSelection") {
             rateUsTest();
@@ -67,7 +78,7 @@ void UIManager::ShowMenu(const std::string& name, bool disableAllScreens) {
             levelSetUp();
         }
         target->setActive(true);
-        FrontEndEvents::screen(name, true);
+        FrontEndEvents::screen(*world(), name, true);
     }
     if (UIFader* fader = UI_fader.get()) {
         fader->object().setActive(true);
@@ -79,7 +90,7 @@ void UIManager::CloseMenu(const std::string& name) {
     for (auto& s : UIMenus)
         if (s.UI_Name == name)
             if (eng::SceneObject* o = s.UI_Gameobject.get()) {
-                if (o->activeSelf()) FrontEndEvents::screen(s.UI_Name, false);
+                if (o->activeSelf()) FrontEndEvents::screen(*world(), s.UI_Name, false);
                 o->setActive(false);
             }
 }
@@ -91,15 +102,16 @@ void UIManager::DisableAllScreens() {
             eng::trace("Null ref found in UI with name: {}", s.UI_Name);
             continue;
         }
-        if (o->activeSelf()) FrontEndEvents::screen(s.UI_Name, false);
+        if (o->activeSelf()) FrontEndEvents::screen(*world(), s.UI_Name, false);
         o->setActive(false);
     }
 }
 
 void UIManager::rateUsTest() {
-    const eng::KeyValueStore& store = Progress::store(*world());
-    if (store.getInt(Progress::kTotalFightPlayed, 1) % 4 == 0 &&
-        store.getInt(Progress::kIsRatingGiven, 0) == 0 && store.getInt(Progress::kIsSuspended, 0) == 0)
+    eng::World& w = *world();
+    if (Progress::getInt(w, Progress::kTotalFightPlayed, 1) % 4 == 0 &&
+        Progress::getInt(w, Progress::kIsRatingGiven, 0) == 0 &&
+        Progress::getInt(w, Progress::kIsSuspended, 0) == 0)
         ShowMenu("RateUsPopUp", true);
 }
 
@@ -116,7 +128,7 @@ void UIManager::showTileMarks(const std::vector<eng::Ref<eng::Button>>& tiles, i
 }
 
 void UIManager::tournamentSetUp() {
-    const int n = Progress::store(*world()).getInt(Progress::kNewTorniUnlock, 1);
+    const int n = Progress::getInt(*world(), Progress::kNewTorniUnlock, 1);
     newtorniunlock = n;
     eng::trace("newTorniUnlock: {}", n);
     const int count = static_cast<int>(TorniButtons.size());
@@ -137,7 +149,7 @@ void UIManager::tournamentSetUp() {
 }
 
 void UIManager::levelSetUp() {
-    const int n = Progress::store(*world()).getInt(Progress::kNewUnlock, 1);
+    const int n = Progress::getInt(*world(), Progress::kNewUnlock, 1);
     if (n > kLevelButtons) return;
     const int count = static_cast<int>(LvlButtons.size());
     for (int i = 0; i < kLevelButtons && i < count; ++i)
@@ -156,16 +168,18 @@ void UIManager::restartGameplay() {
         if (!o || (s.UI_Name != "HUD" && s.UI_Name != "TouchScreenControls")) continue;
         eng::trace("UIManager: showing {}", s.UI_Name);
         o->setActive(true);
-        FrontEndEvents::screen(s.UI_Name, true);
+        FrontEndEvents::screen(*world(), s.UI_Name, true);
     }
     playerHasResurrect();
 }
 
 // Every active enemy switches its AI back on and takes the new fighter as its target.
-void UIManager::playerHasResurrect() { EnemyManager::PlayerHasResurrect(); }
+void UIManager::playerHasResurrect() {
+    if (eng::World* w = world()) EnemyManager::of(*w).PlayerHasResurrect();
+}
 
 void UIManager::onPlay() {
-    GlobalAudioPlayer::PlayMusic(Music);
+    LevelServices::of(*world()).PlayMusic(*world(), Music);
     ShowMenu("CharacterSelection", true);
 }
 
@@ -222,17 +236,18 @@ void UIManager::OnSwitchPanelcountry(int i) {
 
 void UIManager::OnPause() {
     isPause = true;
-    if (LumoxAdsManager::interstitialReady()) LumoxAdsManager::get()->showInterstitialAdLumox();
+    if (LumoxAdsManager::interstitialReady(*world()))
+        LumoxAdsManager::get(*world())->showInterstitialAdLumox();
     if (eng::SceneObject* p = panel.get()) p->setActive(true);
     world()->time().timeScale = 0;
-    FrontEndEvents::pause(true);
+    FrontEndEvents::pause(*world(), true);
 }
 
 void UIManager::OnResume() {
     world()->time().timeScale = 1;
     if (eng::SceneObject* p = panel.get()) p->setActive(false);
     isPause = false;
-    FrontEndEvents::pause(false);
+    FrontEndEvents::pause(*world(), false);
 }
 
 void UIManager::loadScene(const std::string& name) { eng::SceneManager::of(*world()).loadScene(name); }
@@ -246,25 +261,26 @@ void UIManager::gotoMain() {
 }
 
 void UIManager::LoadCharacterSelection(int i) {
-    GlobalGameData::CurrentLevel = std::to_string(i);
-    CharSelection::loadLevelOnExit = std::to_string(!GlobalGameData::Tournament && i > 9 ? i - 9 : i);
-    GlobalAudioPlayer::PlaySFX(ContinueButtonSFXOnClick);
-    GlobalGameData::Player1Prefab = playerPrefab;
+    GlobalGameData::of(*world()).CurrentLevel = std::to_string(i);
+    CharSelection::loadLevelOnExit(*world()) =
+        std::to_string(!GlobalGameData::of(*world()).Tournament && i > 9 ? i - 9 : i);
+    LevelServices::of(*world()).PlaySFX(*world(), ContinueButtonSFXOnClick);
+    GlobalGameData::of(*world()).Player1Prefab = playerPrefab;
     ShowMenu("CharacterSelection", true);
-    eng::trace("level to load on exit: {}", CharSelection::loadLevelOnExit);
+    eng::trace("level to load on exit: {}", CharSelection::loadLevelOnExit(*world()));
 }
 
 bool UIManager::loadPending() const { return world() && fightLoad_.pending(*world()); }
 
 void UIManager::OnContinueButtonClick() {
     if (loadPending()) return;
-    GlobalAudioPlayer::PlaySFX(ContinueButtonSFXOnClick);
+    LevelServices::of(*world()).PlaySFX(*world(), ContinueButtonSFXOnClick);
     UIManager* manager = world()->findObjectOfType<UIManager>();
     if (!manager) return;
     if (UIFader* fader = manager->UI_fader.get()) fader->Fade(FADE::FadeOut, 0.3f, 0);
     invoke(&UIManager::loadLevel, 0.5f);
     fightLoad_.request(*world());
-    GlobalGameData::gamestarted = true;
+    GlobalGameData::of(*world()).gamestarted = true;
 }
 
 void UIManager::loadLevel() {
@@ -272,18 +288,16 @@ void UIManager::loadLevel() {
 }
 
 void UIManager::OnRateusYes() {
-    eng::KeyValueStore& store = Progress::store(*world());
-    store.setInt(Progress::kIsRatingGiven, 1);
-    store.save();
-    FrontEndEvents::ratepopup("yes");
-    world()->system<eng::AppServices>().openAddress(GlobalGameData::gameLink);
+    Progress::ratingGiven(*world());
+    Progress::save(*world());
+    FrontEndEvents::ratepopup(*world(), "yes");
+    world()->system<eng::AppServices>().openAddress(GlobalGameData::of(*world()).gameLink);
 }
 
 void UIManager::OnRateusNo() {
-    eng::KeyValueStore& store = Progress::store(*world());
-    store.setInt(Progress::kIsSuspended, 1);
-    store.save();
-    FrontEndEvents::ratepopup("no");
+    Progress::rateUsPutOff(*world());
+    Progress::save(*world());
+    FrontEndEvents::ratepopup(*world(), "no");
 }
 
 void UIManager::OnBackPressLevelSelection() {
@@ -293,7 +307,7 @@ void UIManager::OnBackPressLevelSelection() {
 }
 
 void UIManager::OnBackCharacterSelection() {
-    ShowMenu(GlobalGameData::Tournament ? "TournamentSelection" : "LevelSelection", true);
+    ShowMenu(GlobalGameData::of(*world()).Tournament ? "TournamentSelection" : "LevelSelection", true);
 }
 
 bool UIManager::isShown(const std::string& name) const {
@@ -366,15 +380,5 @@ void UIManager::reflect(eng::Reflect<UIManager>& r) {
 
 static eng::Registration<UIManager> reg("UIManager");
 static eng::Registration<OnRateUsPanelShown> regRate("OnRateUsPanelShown");
-
-namespace {
-// The UI outlives scene loads: a screen left open (a menu, the pause panel) would take the next
-// scene's touches, so every screen is hidden before the next scene comes.
-const eng::Subscription hideOnSceneLoad =
-    eng::SceneManager::sceneReplacing().subscribe([](eng::World& w, const std::string&) {
-        for (UIManager* ui : w.findObjectsOfType<UIManager>())
-            ui->DisableAllScreens();
-    });
-} // namespace
 
 } // namespace Fistline

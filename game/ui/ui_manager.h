@@ -31,8 +31,8 @@ class UIManager : public eng::Component {
 public:
     static constexpr int kLevelButtons = 28;
 
-    // The most recently created manager.
-    static eng::Ref<UIManager> instance;
+    // The world's most recently created manager.
+    static eng::Ref<UIManager>& instance(eng::World& world);
 
     std::shared_ptr<eng::Template> playerPrefab;
     eng::Ref<UIFader> UI_fader;
@@ -79,6 +79,7 @@ public:
     static void reflect(eng::Reflect<UIManager>& r);
 
 private:
+    eng::Subscription sceneReplacing_;
     void rateUsTest();
     void tournamentSetUp();
     void levelSetUp();

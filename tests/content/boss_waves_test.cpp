@@ -24,14 +24,8 @@ using namespace Fistline;
 class BossWaves : public fltest::WorldTest {
 protected:
     std::string contentRoot() const override { return FISTLINE_CONTENT_DIR; }
-    void SetUp() override {
-        WorldTest::SetUp();
-        EnemyManager::reset();
-    }
-    void TearDown() override {
-        WorldTest::TearDown();
-        EnemyManager::reset();
-    }
+    void SetUp() override { WorldTest::SetUp(); }
+    void TearDown() override { WorldTest::TearDown(); }
 };
 
 TEST_F(BossWaves, EachGroupOfLevelsEndsInABossFightThatTakesItsFirstEnemyAsTheBoss) {
@@ -66,7 +60,7 @@ TEST_F(BossWaves, EachGroupOfLevelsEndsInABossFightThatTakesItsFirstEnemyAsTheBo
             for (size_t i = 0; i + 1 < waves->EnemyWaves.size(); ++i) {
                 auto list = waves->EnemyWaves[i].EnemyList;
                 for (auto& e : list)
-                    EnemyActions::OnUnitDestroy.raise(e.get());
+                    EnemyActions::OnUnitDestroy(w()).raise(e.get());
             }
             auto fights = w().findObjectsOfType<BossWaveSystem>();
             ASSERT_EQ(fights.size(), 1u);

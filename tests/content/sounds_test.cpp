@@ -75,8 +75,10 @@ TEST(Sounds, EveryNameThatContentOrCodeAsksForIsInTheAudioPlayer) {
     for (auto& e : fs::recursive_directory_iterator(kContent))
         if (e.path().extension() == ".json" && e.path().filename() != "AudioPlayer.json")
             collect(read(e.path()), fs::relative(e.path(), kContent).string(), asked);
-    // The names the game's code spells out: PlaySFX("Drop"), PlaySFXAtPosition("EnemyDeath", ...).
-    static const std::regex call(R"re((?:PlaySFX|PlaySFXAtPosition|PlayMusic|playMusic)\("([^"]+)")re");
+    // The names the game's code spells out: PlaySFX(*world(), "Drop"), PlaySFXAtPosition(w, "EnemyDeath",
+    // ...), playMusic("Boss").
+    static const std::regex call(
+        R"re((?:PlaySFX|PlaySFXAtPosition|PlayMusic|playMusic)\((?:[*\w]+(?:\(\))?, )?"([^"]+)")re");
     size_t inCode = 0;
     for (auto& e : fs::recursive_directory_iterator(kSource / "game"))
         if (e.path().extension() == ".cpp") {
@@ -95,16 +97,6 @@ TEST(Sounds, EveryNameThatContentOrCodeAsksForIsInTheAudioPlayer) {
 class Mix : public fltest::WorldTest {
 protected:
     std::string contentRoot() const override { return FISTLINE_CONTENT_DIR; }
-    void SetUp() override {
-        WorldTest::SetUp();
-        Fistline::EnemyManager::reset();
-        Fistline::GlobalGameData::reset();
-    }
-    void TearDown() override {
-        WorldTest::TearDown();
-        Fistline::EnemyManager::reset();
-        Fistline::GlobalGameData::reset();
-    }
 };
 
 // Loudness in dB of a voice: its gain times the clip's loudest 50 ms (RMS).
@@ -123,8 +115,8 @@ double loudness(const eng::AudioClip& clip, float gain) {
 
 TEST_F(Mix, BlowsAreHeardOverTheMusicInAFight) {
     using namespace Fistline;
-    GlobalGameData::CurrentLevel = "1";
-    GlobalGameData::Player1Prefab = resources().load<eng::Template>("Fighters/Fighter1");
+    GlobalGameData::of(w()).CurrentLevel = "1";
+    GlobalGameData::of(w()).Player1Prefab = resources().load<eng::Template>("Fighters/Fighter1");
     eng::SceneManager::of(w()).loadScene("1");
     for (int i = 0; i < 90; ++i) // the music starts a second in
         w().step();
@@ -141,7 +133,7 @@ TEST_F(Mix, BlowsAreHeardOverTheMusicInAFight) {
                                             "EnemyPunchHit", "BatHit",  "PipeHit"};
     for (auto& b : blows) {
         backend->clear();
-        GlobalAudioPlayer::PlaySFXAtPosition(b, fighter->transform().position() + eng::Vec3(0.8f, 1, 0));
+        GlobalAudioPlayer::PlaySFXAtPosition(w(), b, fighter->transform().position() + eng::Vec3(0.8f, 1, 0));
         w().step();
         for (auto& e : backend->starts())
             if (e.clip.find(b) != std::string::npos)

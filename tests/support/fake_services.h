@@ -1,11 +1,13 @@
 #pragma once
 // Stand-ins for what game code asks of the level and of the ads manager. RecordingLevelServices
-// installs itself while it lives and keeps every sound, camera shake and slow motion asked for;
+// is the test's level services while it lives (in the test's session, and in every new one the
+// test starts) and keeps every sound, camera shake and slow motion asked for;
 // FakeAds answers the advertising SDK's readiness as told and counts what it was asked to show.
 #include "engine/scene/context.h"
 #include "engine/scene/world.h"
 #include "game/core/ads_link.h"
 #include "game/core/level_services.h"
+#include "game/level/level_install.h"
 
 #include <algorithm>
 #include <functional>
@@ -26,27 +28,42 @@ public:
     std::vector<float> slowMotions; // durations, in order
     bool cameraHasSlowMotion = true;
 
-    RecordingLevelServices() : previous_(&Fistline::LevelServices::get()) {
-        Fistline::LevelServices::install(*this);
+    RecordingLevelServices() {
+        current() = this;
+        if (eng::World* w = liveWorld()) Fistline::LevelServices::install(w->context(), this);
     }
-    ~RecordingLevelServices() override { Fistline::LevelServices::install(*previous_); }
+    ~RecordingLevelServices() override {
+        current() = nullptr;
+        if (eng::World* w = liveWorld()) Fistline::installLevelServices(w->context());
+    }
+    // The one alive, which a new session of the test takes.
+    static RecordingLevelServices*& current() {
+        static RecordingLevelServices* live = nullptr;
+        return live;
+    }
+    // The test's world (WorldTest keeps it here).
+    static eng::World*& liveWorld() {
+        static eng::World* world = nullptr;
+        return world;
+    }
     RecordingLevelServices(const RecordingLevelServices&) = delete;
     RecordingLevelServices& operator=(const RecordingLevelServices&) = delete;
 
     // As the real services: an empty name plays nothing.
-    void PlaySFX(const std::string& n) override {
+    void PlaySFX(eng::World&, const std::string& n) override {
         if (!n.empty()) sounds.push_back({n, false, eng::Vec3(0)});
     }
-    void PlaySFXAtPosition(const std::string& n, eng::Vec3 at) override {
+    void PlaySFXAtPosition(eng::World&, const std::string& n, eng::Vec3 at) override {
         if (!n.empty()) sounds.push_back({n, true, at});
     }
+    void PlayMusic(eng::World&, const std::string&) override {}
     void ShakeCamera(eng::World&, float intensity) override { shakes.push_back(intensity); }
     bool StartSlowMotion(eng::World&, float duration) override {
         if (cameraHasSlowMotion) slowMotions.push_back(duration);
         return cameraHasSlowMotion;
     }
-    void StopMusic() override {}
-    void PlayBossMusic() override {}
+    void StopMusic(eng::World&) override {}
+    void PlayBossMusic(eng::World&) override {}
     void SetCameraArea(eng::World&, eng::BoxCollider*) override {}
 
     int count(const std::string& n) const {
@@ -64,9 +81,6 @@ public:
         shakes.clear();
         slowMotions.clear();
     }
-
-private:
-    Fistline::LevelServices* previous_;
 };
 
 class FakeAds : public Fistline::AdsLink {

@@ -22,10 +22,9 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         freshStore();
-        Fistline::GlobalGameData::reset();
-        Fistline::CharSelection::loadLevelOnExit = "Game";
-        Fistline::LumoxAdsManager::adNetworkAppKey = "0a1b2c3d";
-        Fistline::LumoxAdsManager::secondNetworkAppId = "ca-app-pub-0000000000000000~0000000000";
+        Fistline::LumoxAdsManager::adNetworkAppKey(w().context()) = "0a1b2c3d";
+        Fistline::LumoxAdsManager::secondNetworkAppId(w().context()) =
+            "ca-app-pub-0000000000000000~0000000000";
         eng::AdsSimulation sim;
         sim.banner.latency = sim.interstitial.latency = sim.rewarded.latency = 0.1;
         sim.interstitial.duration = sim.rewarded.duration = 1;

@@ -5,6 +5,8 @@
 #include "engine/content/scene_manager.h"
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
+#include "game/ui/game_services.h"
+#include "support/fake_services.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +21,22 @@ protected:
     void SetUp() override { newSession(); }
     // Ends the world and its session and starts afresh (for the next case of a table).
     void newSession(int fps = 60) {
+        RecordingLevelServices::liveWorld() = nullptr;
         world.reset();
         world = std::make_unique<eng::World>(eng::WorldOptions{seed(), fps});
         resources().setContentRoot(contentRoot());
+        Fistline::installGameServices(world->context());
+        RecordingLevelServices::liveWorld() = world.get();
+        if (RecordingLevelServices* r = RecordingLevelServices::current())
+            Fistline::LevelServices::install(world->context(), r);
+        sessionStarted();
     }
-    void TearDown() override { world.reset(); }
+    // After each new session's services are in: a test's own stand-ins go in here.
+    virtual void sessionStarted() {}
+    void TearDown() override {
+        RecordingLevelServices::liveWorld() = nullptr;
+        world.reset();
+    }
     virtual std::string contentRoot() const { return fixturesDir(); }
     virtual uint64_t seed() const { return 1; }
     eng::World& w() { return *world; }

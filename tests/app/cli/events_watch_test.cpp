@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,14 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::vector<json> run(const std::string& args, int& status) {
+// The JSON lines of a headless run; its progress in data, or in a scratch folder.
+std::vector<json> run(const std::string& args, int& status, const fs::path& data = {}) {
     fs::path dir = fs::temp_directory_path() / ("fistline-events-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     fs::path out = dir / "out.txt";
     std::string cmd = std::string(FISTLINE_BINARY_DIR) + "/fistline --headless --data-dir '" +
-                      (dir / "data").string() + "' " + args + " >'" + out.string() + "' 2>/dev/null";
+                      (data.empty() ? dir / "data" : data).string() + "' " + args + " >'" + out.string() +
+                      "' 2>/dev/null";
     int raw = std::system(cmd.c_str());
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     std::vector<json> lines;
@@ -80,6 +83,60 @@ TEST(EventsAndWatch, ATagNoActiveObjectCarriesGivesOneBareLinePerFrame) {
     ASSERT_EQ(status, 0);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2], json::parse(R"({"frame":2,"time":0.05})"));
+}
+
+// The saved progress of a data folder, key by key, as --progress prints it.
+std::map<std::string, std::string> progress(const fs::path& data) {
+    fs::path out = data.parent_path() / "progress.txt";
+    std::string cmd = std::string(FISTLINE_BINARY_DIR) + "/fistline --progress --data-dir '" + data.string() +
+                      "' >'" + out.string() + "' 2>/dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::map<std::string, std::string> keys;
+    std::ifstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (auto eq = line.find('='); eq != std::string::npos) keys[line.substr(0, eq)] = line.substr(eq + 1);
+    return keys;
+}
+
+// A won level 1, as the event log tells it: every key the win changed in the saved progress has
+// its "progress" events, the last with the value saved; every death comes after the blow that
+// left its unit at 0.
+TEST(EventsAndWatch, AWonLevelLogsEveryProgressChangeAndEachKillingBlowBeforeItsDeath) {
+    fs::path dir = fs::temp_directory_path() / ("fistline-won-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const auto before = progress(dir / "data");
+    int status = -1;
+    auto lines = run("--level 1 --autoplay --seed 1 --seconds 60 --events", status, dir / "data");
+    ASSERT_EQ(status, 0);
+    bool won = false;
+    std::map<std::string, json> logged;
+    std::map<std::string, int> lastHp; // each target's hit points after its last logged blow
+    int deaths = 0;
+    for (const json& l : lines) {
+        const std::string kind = l.value("event", "");
+        if (kind == "levelcomplete") won = true;
+        if (kind == "progress") logged[l["key"]] = l["value"];
+        if (kind == "hit" && l["hp"].is_number()) lastHp[l["target"]] = l["hp"];
+        if (kind == "death") {
+            ++deaths;
+            auto hp = lastHp.find(l["name"]);
+            ASSERT_NE(hp, lastHp.end()) << "a death with no blow logged before it: " << l.dump();
+            EXPECT_EQ(hp->second, 0) << "the killing blow comes before " << l.dump();
+        }
+    }
+    ASSERT_TRUE(won);
+    EXPECT_GT(deaths, 0);
+    const auto after = progress(dir / "data");
+    int changed = 0;
+    for (const auto& [key, value] : after) {
+        if (before.at(key) == value) continue;
+        ++changed;
+        ASSERT_TRUE(logged.count(key)) << key << " changed to " << value << " without a progress event";
+        const json& v = logged[key];
+        EXPECT_EQ(v.is_string() ? v.get<std::string>() : v.dump(), value) << key;
+    }
+    EXPECT_GE(changed, 3) << "coins, the next level, the fights played";
+    fs::remove_all(dir);
 }
 
 } // namespace

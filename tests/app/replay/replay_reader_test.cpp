@@ -134,14 +134,6 @@ TEST_F(Recording, WhatIsWrittenReadsBackAsTheSession) {
 // --check: each rule broken on its own, and the message that names it.
 class Check : public fltest::WorldTest {
 protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        Fistline::EnemyManager::reset();
-    }
-    void TearDown() override {
-        Fistline::EnemyManager::reset();
-        WorldTest::TearDown();
-    }
     std::string check() { return rules.check(w(), eng::KeyValueStore::of(w())); }
     app::Invariants rules;
 };
@@ -189,7 +181,7 @@ TEST_F(Check, TheRegistryHoldsNoDestroyedOrDeadEnemyAsActive) {
     auto* h = e->addComponent<Fistline::HealthSystem>();
     h->MaxHp = 10;
     h->CurrentHp = 10;
-    Fistline::EnemyManager::activeEnemies.emplace_back(e);
+    Fistline::EnemyManager::of(w()).activeEnemies.emplace_back(e);
     EXPECT_EQ(check(), "");
     h->CurrentHp = 0;
     EXPECT_EQ(check(), "the enemy registry holds the dead Enemy1 as active");

@@ -100,17 +100,4 @@ TEST(Session, ServicesBelongToOneContextAndGoInReverseOrder) {
     EXPECT_EQ(gone, (std::vector<std::string>{"second", "first"}));
 }
 
-int gResets = 0;
-eng::SessionReset countResets([] { ++gResets; });
-
-TEST(Session, ClassWideResetsRunWhenEachSessionStarts) {
-    int before = gResets;
-    eng::Context session;
-    EXPECT_EQ(gResets, before + 1);
-    eng::World shared(session); // a world of that session starts nothing new
-    EXPECT_EQ(gResets, before + 1);
-    eng::World own; // a world of its own session does
-    EXPECT_EQ(gResets, before + 2);
-}
-
 } // namespace

@@ -38,7 +38,7 @@ protected:
         return f;
     }
     void closeRewarded() {
-        LumoxAdsManager::get()->showRewardedVideoAdLumox("continue-free");
+        LumoxAdsManager::get(w())->showRewardedVideoAdLumox("continue-free");
         frames(1);
         sdk->closeCurrent();
         frames(1);
@@ -84,7 +84,7 @@ TEST_F(AdsManagerTest, OneManagerPerRun) {
     // The newcomer may be gone by now: hold it weakly.
     eng::Ref<LumoxAdsManager> second = manager();
     frames(2);
-    EXPECT_EQ(LumoxAdsManager::get(), first);
+    EXPECT_EQ(LumoxAdsManager::get(w()), first);
     EXPECT_TRUE(!second.get() || second->destroyed() || w().findByName("Ads") == &first->object());
     EXPECT_EQ(count("validateIntegration"), 1) << "the newcomer never initialises the SDK again";
     EXPECT_TRUE(first->object().surviveSceneLoads());
@@ -176,7 +176,7 @@ TEST_F(AdsManagerTest, ClosedEarlyStillContinuesAndNoPlayerContinuesNobody) {
     manager();
     seconds(0.3);
     auto* hero = fighter("DeadHero", true);
-    LumoxAdsManager::get()->showRewardedVideoAdLumox("continue-free");
+    LumoxAdsManager::get(w())->showRewardedVideoAdLumox("continue-free");
     seconds(1.2);
     EXPECT_EQ(hero->continued, 1) << "closed before its reward: the continue still comes";
     w().destroyImmediate(&hero->object());
@@ -199,8 +199,9 @@ TEST_F(AdsManagerTest, NoRewardedVideoShowsNothing) {
 
 TEST_F(AdsManagerTest, MissingIdsRaiseTheOneErrorAndNoManagerRegisters) {
     for (int which = 0; which < 2; ++which) {
-        LumoxAdsManager::adNetworkAppKey = which == 0 ? "" : "0a1b2c3d";
-        LumoxAdsManager::secondNetworkAppId = which == 1 ? "" : "ca-app-pub-0000000000000000~0000000000";
+        LumoxAdsManager::adNetworkAppKey(w().context()) = which == 0 ? "" : "0a1b2c3d";
+        LumoxAdsManager::secondNetworkAppId(w().context()) =
+            which == 1 ? "" : "ca-app-pub-0000000000000000~0000000000";
         traces.clear();
         sdk->clearCalls();
         manager();
@@ -210,9 +211,9 @@ TEST_F(AdsManagerTest, MissingIdsRaiseTheOneErrorAndNoManagerRegisters) {
             errors += l.level == eng::TraceLevel::Error;
         EXPECT_EQ(errors, 1) << traces.dump();
         EXPECT_TRUE(traces.contains(LumoxAdsManager::kMissingIdsError));
-        EXPECT_EQ(LumoxAdsManager::get(), nullptr);
+        EXPECT_EQ(LumoxAdsManager::get(w()), nullptr);
         EXPECT_EQ(AdsLink::current(w()), nullptr);
-        EXPECT_FALSE(LumoxAdsManager::interstitialReady());
+        EXPECT_FALSE(LumoxAdsManager::interstitialReady(w()));
         EXPECT_EQ(count("validateIntegration"), 0);
     }
 }

@@ -32,7 +32,7 @@ class Health : public fltest::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        sub = HealthSystem::onHealthChange.subscribe([this](float p, eng::SceneObject* go) {
+        sub = HealthSystem::onHealthChange(w()).subscribe([this](float p, eng::SceneObject* go) {
             changes.push_back({p, go});
         });
     }

@@ -63,7 +63,7 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         store = &eng::KeyValueStore::of(w()); // in memory
-        events = GameEvents::log().subscribe([this](const std::string& kind, const GameEvents::Fields& f) {
+        events = GameEvents::log(w()).subscribe([this](const std::string& kind, const GameEvents::Fields& f) {
             if (kind == "progress") seen.push_back(f.dump());
         });
     }
@@ -104,48 +104,48 @@ TEST_F(ProgressTest, AFighterIsOpenOnlyWhenItsKeyHoldsExactlyItsOwnName) {
     } cases[] = {{"not", false},     {"", false},       {"wolve3", false}, {"WOLVE3", false},
                  {"Wolve3 ", false}, {"Wolve2", false}, {"Wolve3", true}};
     for (const auto& c : cases) {
-        Progress::setString(w(), "Wolve3", c.stored);
+        store->setString("Wolve3", c.stored);
         EXPECT_EQ(Progress::isFighterUnlocked(w(), "Wolve3"), c.open) << '"' << c.stored << '"';
     }
     EXPECT_FALSE(Progress::isFighterUnlocked(w(), "Wolve4"));
 }
 
 TEST_F(ProgressTest, AWriteThatChangesAValueIsLoggedOnce) {
-    Progress::setInt(w(), "totalCoins", 300);
-    Progress::setInt(w(), "totalCoins", 300);
-    Progress::setInt(w(), "newUnlock", 1); // the default: nothing a reader sees changes
-    Progress::setString(w(), "Wolve5", "Wolve5");
-    Progress::setString(w(), "Wolve5", "Wolve5");
+    Progress::coinsWon(w(), 300);
+    Progress::coinsWon(w(), 0);
+    Progress::tournamentRestarted(w()); // the default: nothing a reader sees changes
+    Progress::fighterOpened(w(), "Wolve5");
+    Progress::fighterOpened(w(), "Wolve5");
     EXPECT_EQ(seen, (std::vector<std::string>{R"({"key":"totalCoins","value":300})",
                                               R"({"key":"Wolve5","value":"Wolve5"})"}));
     EXPECT_EQ(Progress::getInt(w(), "totalCoins", 0), 300);
 }
 
 TEST_F(ProgressTest, ChoicesStartEmptyAndTheBonusWalletIsNotTheSavedWallet) {
-    GlobalGameData::reset();
-    EXPECT_EQ(GlobalGameData::Player1Prefab, nullptr);
-    EXPECT_EQ(GlobalGameData::CurrentLevel, "0");
-    EXPECT_FALSE(GlobalGameData::gamestarted);
-    EXPECT_FALSE(GlobalGameData::Tournament);
-    EXPECT_EQ(GlobalGameData::PlayerHUDPortrait, nullptr);
-    EXPECT_EQ(GlobalGameData::playerName, "");
-    EXPECT_EQ(GlobalGameData::enemiesKilledBonus, 0);
-    EXPECT_EQ(GlobalGameData::strikeBonus, 0);
-    EXPECT_EQ(GlobalGameData::totalCoins, 0);
-    EXPECT_EQ(GlobalGameData::gameLink, GlobalGameData::defaultGameLink());
-    EXPECT_FALSE(GlobalGameData::gameLink.empty());
+    GlobalGameData::of(w()).reset();
+    EXPECT_EQ(GlobalGameData::of(w()).Player1Prefab, nullptr);
+    EXPECT_EQ(GlobalGameData::of(w()).CurrentLevel, "0");
+    EXPECT_FALSE(GlobalGameData::of(w()).gamestarted);
+    EXPECT_FALSE(GlobalGameData::of(w()).Tournament);
+    EXPECT_EQ(GlobalGameData::of(w()).PlayerHUDPortrait, nullptr);
+    EXPECT_EQ(GlobalGameData::of(w()).playerName, "");
+    EXPECT_EQ(GlobalGameData::of(w()).enemiesKilledBonus, 0);
+    EXPECT_EQ(GlobalGameData::of(w()).strikeBonus, 0);
+    EXPECT_EQ(GlobalGameData::of(w()).totalCoins, 0);
+    EXPECT_EQ(GlobalGameData::of(w()).gameLink, GlobalGameData::defaultGameLink());
+    EXPECT_FALSE(GlobalGameData::of(w()).gameLink.empty());
 
-    GlobalGameData::totalCoins = 70;
+    GlobalGameData::of(w()).totalCoins = 70;
     EXPECT_EQ(Progress::getInt(w(), "totalCoins", 0), 0);
-    Progress::setInt(w(), "totalCoins", 5);
-    EXPECT_EQ(GlobalGameData::totalCoins, 70);
+    Progress::coinsWon(w(), 5);
+    EXPECT_EQ(GlobalGameData::of(w()).totalCoins, 70);
 
-    GlobalGameData::CurrentLevel = "4";
-    GlobalGameData::Tournament = true;
-    GlobalGameData::reset();
-    EXPECT_EQ(GlobalGameData::CurrentLevel, "0");
-    EXPECT_FALSE(GlobalGameData::Tournament);
-    EXPECT_EQ(GlobalGameData::totalCoins, 0);
+    GlobalGameData::of(w()).CurrentLevel = "4";
+    GlobalGameData::of(w()).Tournament = true;
+    GlobalGameData::of(w()).reset();
+    EXPECT_EQ(GlobalGameData::of(w()).CurrentLevel, "0");
+    EXPECT_FALSE(GlobalGameData::of(w()).Tournament);
+    EXPECT_EQ(GlobalGameData::of(w()).totalCoins, 0);
 }
 
 TEST_F(ProgressTest, SettingsComeFromTheAssetAndANewRecordHasTheDefaults) {
@@ -212,7 +212,7 @@ TEST_F(ProgressTest, AssignmentsFromOutsideAreCheckedAgainstTheTable) {
 }
 
 TEST_F(ProgressTest, ATextIsShownOnOneLine) {
-    Progress::setString(w(), "Wolve7", "two\nlines\r\x7f");
+    store->setString("Wolve7", "two\nlines\r\x7f");
     auto lines = Progress::describe(*store);
     EXPECT_EQ(lines[11], "Wolve7=two\\x0alines\\x0d\\x7f");
 }
@@ -224,8 +224,8 @@ TEST_F(ProgressTest, AWriteIsOnDiskByTheEndOfItsFrame) {
     auto* writer = w().createObject("Writer")->addComponent<WriteInFrame>();
     writer->frame = 3;
     writer->write = [](eng::World& w) {
-        Progress::setInt(w, "totalCoins", 300);
-        Progress::setString(w, "Wolve4", "Wolve4");
+        Progress::coinsWon(w, 300);
+        Progress::fighterOpened(w, "Wolve4");
     };
     auto onDisk = [&] {
         eng::KeyValueStore reader(dir.path());
@@ -243,7 +243,10 @@ TEST_F(ProgressTest, AWriteStraightToTheStoreIsSavedByTheEndOfItsFrameToo) {
     auto& disk = w().context().set<eng::KeyValueStore>(std::make_unique<eng::KeyValueStore>(dir.path()));
     auto* writer = w().createObject("Writer")->addComponent<WriteInFrame>();
     writer->frame = 2;
-    writer->write = [](eng::World& w) { Progress::store(w).setInt("TotalFightPlayed", 4); };
+    writer->write = [](eng::World& w) {
+        Progress::getInt(w, "TotalFightPlayed", 0); // progress is in use
+        eng::KeyValueStore::of(w).setInt("TotalFightPlayed", 4);
+    };
     w().step();
     w().step();
     EXPECT_FALSE(disk.hasUnsavedChanges());
@@ -266,9 +269,8 @@ TEST_F(ProgressTest, AKillOneFrameAfterAWriteLosesNothing) {
         auto* writer = world->createObject("Writer")->addComponent<WriteInFrame>();
         writer->frame = 2;
         writer->write = [](eng::World& w) {
-            Progress::setInt(w, "totalCoins", Progress::getInt(w, "totalCoins", 0) + 300);
-            Progress::setInt(w, "newUnlock", 2);
-            Progress::setString(w, "Wolve6", "Wolve6");
+            Progress::levelWon(w, false); // coins and the next level
+            Progress::fighterOpened(w, "Wolve6");
         };
         world->step();
         world->step(); // writes

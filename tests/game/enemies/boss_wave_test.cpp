@@ -13,9 +13,9 @@ namespace {
 
 class BossFight : public EnemyTest {
 protected:
-    void SetUp() override {
-        EnemyTest::SetUp();
-        sub = GameEvents::log().subscribe([this](const std::string& kind, const GameEvents::Fields& f) {
+    // Each new session's log.
+    void sessionStarted() override {
+        sub = GameEvents::log(w()).subscribe([this](const std::string& kind, const GameEvents::Fields& f) {
             if (kind == "boss") bossEvents.push_back(f["state"]);
         });
     }
@@ -181,7 +181,7 @@ TEST_F(BossFight, TheWaveDriverMakesTheLastWavesFirstEnemyTheBoss) {
     step();
     EXPECT_FALSE(boss.root->activeSelf()) << "kept with its wave";
 
-    EnemyActions::OnUnitDestroy.raise(first);
+    EnemyActions::OnUnitDestroy(w()).raise(first);
     auto fights = w().findObjectsOfType<BossWaveSystem>();
     ASSERT_EQ(fights.size(), 1u) << "the boss fight is created when the wave before it falls";
     EXPECT_EQ(fights[0]->Boss.get(), boss.ai);

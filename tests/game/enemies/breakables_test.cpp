@@ -91,7 +91,7 @@ TEST_F(Scenery, DebrisFacesTheBlowAndTheObjectGoesWhenAuthored) {
         attacker->transform().setPosition({c.attackerX, 0, 0});
         DamageObject d = blow(attacker);
         std::vector<GameEvents::Fields> events;
-        auto sub = GameEvents::log().subscribe([&](const std::string& kind, const GameEvents::Fields& f) {
+        auto sub = GameEvents::log(w()).subscribe([&](const std::string& kind, const GameEvents::Fields& f) {
             if (kind == "breakable") events.push_back(f);
         });
         b->Hit(d);
@@ -141,16 +141,16 @@ TEST_F(KillVolume, AnEnemyThatFallsInLeavesItsWaveAndTheRegistry) {
         // Held still by its own walking: made inside the volume, it enters it at the first step.
         auto e = enemy({0, -3, 0});
         w().step(0.0);
-        ASSERT_EQ(EnemyManager::enemyList.size(), 1u);
+        ASSERT_EQ(EnemyManager::of(w()).enemyList.size(), 1u);
         std::vector<eng::SceneObject*> destroyed;
         auto sub =
-            EnemyActions::OnUnitDestroy.subscribe([&](eng::SceneObject* u) { destroyed.push_back(u); });
+            EnemyActions::OnUnitDestroy(w()).subscribe([&](eng::SceneObject* u) { destroyed.push_back(u); });
         uint64_t before = eng::SceneManager::of(w()).activations();
         eng::Ref<eng::SceneObject> alive = e.root;
         step(60);
         EXPECT_FALSE(alive) << "removed";
         ASSERT_EQ(destroyed.size(), 1u) << "its wave hears of it";
-        EXPECT_TRUE(EnemyManager::enemyList.empty());
+        EXPECT_TRUE(EnemyManager::of(w()).enemyList.empty());
         step(40);
         EXPECT_EQ(eng::SceneManager::of(w()).activations(), before + (restart ? 1 : 0));
         SetUp();
@@ -183,7 +183,7 @@ TEST_F(KillVolume, TheFighterFallingInDies) {
     auto* fighter = t.root->addComponent<PlayerCombat>();
     auto* model = w().createObject("Model", t.root);
     std::vector<std::string> deaths;
-    auto sub = GameEvents::log().subscribe([&](const std::string& kind, const GameEvents::Fields& f) {
+    auto sub = GameEvents::log(w()).subscribe([&](const std::string& kind, const GameEvents::Fields& f) {
         if (kind == "death") deaths.push_back(f["name"]);
     });
     eng::Ref<eng::SceneObject> alive = t.root;
@@ -262,13 +262,14 @@ TEST_F(StageEdge, WhatGetsPastTheWallsOrBelowTheFloorIsTakenIn) {
         SCOPED_TRACE(c.what);
         auto e = enemy({0, 0, 0});
         step(2);
-        ASSERT_EQ(EnemyManager::enemyList.size(), 1u);
+        ASSERT_EQ(EnemyManager::of(w()).enemyList.size(), 1u);
         e.rb->setUseGravity(false); // stays about where the case puts it
         e.root->transform().setPosition(c.at);
         eng::Ref<eng::SceneObject> alive = e.root;
         step(StageBounds::kCheckEverySteps + 1);
         EXPECT_EQ(!alive, c.takenIn);
-        EXPECT_EQ(EnemyManager::enemyList.empty(), c.takenIn) << "it leaves the registry as a fall would";
+        EXPECT_EQ(EnemyManager::of(w()).enemyList.empty(), c.takenIn)
+            << "it leaves the registry as a fall would";
         fresh();
         stage();
     }
@@ -278,7 +279,7 @@ TEST_F(StageEdge, TheFighterFallingOutOfTheStageIsTakenInOnce) {
     Target t = player({0, -4, 0});
     t.root->addComponent<eng::Rigidbody>()->setFreezeRotation(true);
     int takenIn = 0;
-    auto sub = GameEvents::log().subscribe(
+    auto sub = GameEvents::log(w()).subscribe(
         [&](const std::string& kind, const GameEvents::Fields&) { takenIn += kind == "killbox"; });
     eng::Ref<eng::SceneObject> alive = t.root;
     step(60);

@@ -67,8 +67,8 @@ TEST_F(AI, AWaveSpreadsOverTheDepthInTheOrderItRegistered) {
     EXPECT_EQ(a->ZSpread, 0);
     EXPECT_EQ(b->ZSpread, 1) << "the place in the list until the spread is set";
     EXPECT_EQ(c->ZSpread, 2);
-    ASSERT_EQ(EnemyManager::enemyList.size(), 3u);
-    EXPECT_EQ(EnemyManager::enemyList[2].get(), c.root);
+    ASSERT_EQ(EnemyManager::of(w()).enemyList.size(), 3u);
+    EXPECT_EQ(EnemyManager::of(w()).enemyList[2].get(), c.root);
     step(6);
     EXPECT_FLOAT_EQ(a->ZSpread, -2);
     EXPECT_FLOAT_EQ(b->ZSpread, 0);
@@ -275,16 +275,16 @@ TEST_F(Death, OrderOfEffectsAndTheDestroyedEvent) {
     Enemy e = enemy({0, 0, 0});
     enemy({-3, 0, 0}, "Other");
     step(2);
-    ASSERT_EQ(EnemyManager::enemyList.size(), 2u);
+    ASSERT_EQ(EnemyManager::of(w()).enemyList.size(), 2u);
     Seen seen;
-    auto sub = EnemyActions::OnUnitDestroy.subscribe([&](eng::SceneObject* unit) {
+    auto sub = EnemyActions::OnUnitDestroy(w()).subscribe([&](eng::SceneObject* unit) {
         EXPECT_EQ(unit, e.root);
         ++seen.destroyed;
         seen.layer = unit->layer();
         seen.state = unit->getComponent<EnemyAI>()->enemyState;
-        seen.listed = EnemyManager::enemyList.size();
+        seen.listed = EnemyManager::of(w()).enemyList.size();
     });
-    auto log = GameEvents::log().subscribe([&](const std::string& kind, const GameEvents::Fields& f) {
+    auto log = GameEvents::log(w()).subscribe([&](const std::string& kind, const GameEvents::Fields& f) {
         seen.events.push_back(kind + " " + f.dump());
     });
 

@@ -19,14 +19,8 @@ using HitProbe = fltest::BlowProbe;
 
 class EnemyTest : public fltest::UnitTest {
 protected:
-    void SetUp() override {
-        UnitTest::SetUp();
-        EnemyManager::reset();
-    }
-    void TearDown() override {
-        UnitTest::TearDown();
-        EnemyManager::reset();
-    }
+    void SetUp() override { UnitTest::SetUp(); }
+    void TearDown() override { UnitTest::TearDown(); }
 
     // A standing unit tagged "Player" that records the blows it takes.
     struct Target {

@@ -5,6 +5,7 @@
 
 #include "game/core/game_events.h"
 
+#include <algorithm>
 #include <set>
 
 namespace enemytest {
@@ -12,9 +13,9 @@ namespace {
 
 class Reactions : public EnemyTest {
 protected:
-    void SetUp() override {
-        EnemyTest::SetUp();
-        log = GameEvents::log().subscribe([this](const std::string& kind, const GameEvents::Fields& f) {
+    // Each new session's log.
+    void sessionStarted() override {
+        log = GameEvents::log(w()).subscribe([this](const std::string& kind, const GameEvents::Fields& f) {
             events.push_back(kind + " " + f.dump());
         });
     }
@@ -193,7 +194,13 @@ TEST_F(Reactions, TheLastBlowHitsButDoesNotFlinch) {
     EXPECT_NE(hitEffect(), nullptr);
     std::set<std::string> t = triggersSet(s.e);
     EXPECT_EQ(t, std::set<std::string>{"Death"});
-    EXPECT_EQ(events.back(), "hit {\"target\":\"Enemy\",\"attacker\":\"Fighter\",\"damage\":3,\"hp\":0}");
+    // The blow is logged before the death it causes.
+    auto hit = std::find(events.begin(), events.end(),
+                         "hit {\"target\":\"Enemy\",\"attacker\":\"Fighter\",\"damage\":3,\"hp\":0}");
+    auto death = std::find(events.begin(), events.end(), "death {\"name\":\"Enemy\"}");
+    ASSERT_NE(hit, events.end());
+    ASSERT_NE(death, events.end());
+    EXPECT_LT(hit, death);
 }
 
 TEST_F(Reactions, ABlowWithNoAttackerUsesOwnHeightAndTurnsNowhere) {

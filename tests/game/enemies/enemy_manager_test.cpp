@@ -43,18 +43,18 @@ protected:
 TEST_F(Registry, TheEarliestEngageAndTheNextInLineIsPromoted) {
     auto es = five(2);
     std::vector<std::string> changes;
-    auto log = GameEvents::log().subscribe([&](const std::string& kind, const GameEvents::Fields& f) {
+    auto log = GameEvents::log(w()).subscribe([&](const std::string& kind, const GameEvents::Fields& f) {
         if (kind == "tactic")
             changes.push_back(f["name"].get<std::string>() + " " + f["tactic"].get<std::string>());
     });
-    EnemyManager::SetEnemyTactics();
+    EnemyManager::of(w()).SetEnemyTactics();
     EXPECT_EQ(tactics(es), (std::vector<ENEMYTACTIC>{E, E, M, M, M}));
     EXPECT_EQ(changes, (std::vector<std::string>{"C KEEPMEDIUMDISTANCE", "D KEEPMEDIUMDISTANCE",
                                                  "E KEEPMEDIUMDISTANCE"}))
         << "only changes are logged";
     changes.clear();
     es[0].health->SubstractHealth(100);
-    EXPECT_EQ(EnemyManager::enemyList.size(), 4u);
+    EXPECT_EQ(EnemyManager::of(w()).enemyList.size(), 4u);
     EXPECT_EQ(es[1]->enemyTactic, E);
     EXPECT_EQ(es[2]->enemyTactic, E);
     EXPECT_EQ(es[3]->enemyTactic, M);
@@ -63,8 +63,8 @@ TEST_F(Registry, TheEarliestEngageAndTheNextInLineIsPromoted) {
 
 TEST_F(Registry, WithoutAWaveDriverThreeEngage) {
     auto es = five(0);
-    EXPECT_EQ(EnemyManager::MaxEnemyAttacking(), 3);
-    EnemyManager::SetEnemyTactics();
+    EXPECT_EQ(EnemyManager::of(w()).MaxEnemyAttacking(), 3);
+    EnemyManager::of(w()).SetEnemyTactics();
     EXPECT_EQ(tactics(es), (std::vector<ENEMYTACTIC>{E, E, E, M, M}));
 }
 
@@ -77,15 +77,15 @@ TEST_F(Registry, TheWaveDriverHandsOutTacticsAfterATenthOfASecond) {
 
 TEST_F(Registry, AHitWaitingEnemySwapsWithTheFirstOtherOne) {
     auto es = five(2);
-    EnemyManager::SetEnemyTactics();
-    EnemyManager::setAgressive(es[3].root);
+    EnemyManager::of(w()).SetEnemyTactics();
+    EnemyManager::of(w()).setAgressive(es[3].root);
     EXPECT_EQ(tactics(es), (std::vector<ENEMYTACTIC>{M, E, M, E, M}))
         << "enemy 0 steps back though it engaged";
-    EnemyManager::setAgressive(es[0].root);
+    EnemyManager::of(w()).setAgressive(es[0].root);
     EXPECT_EQ(tactics(es), (std::vector<ENEMYTACTIC>{E, M, M, E, M})) << "the first other one is B";
 
     // Through a blow: a flinch on a waiting enemy makes it engage.
-    EnemyManager::SetEnemyTactics();
+    EnemyManager::of(w()).SetEnemyTactics();
     DamageObject d = blow(w().findWithTag("Player"));
     es[4]->Hit(d);
     EXPECT_EQ(tactics(es), (std::vector<ENEMYTACTIC>{M, E, M, M, E}));
@@ -99,17 +99,17 @@ TEST_F(Registry, InactiveEnemiesAreLeftAlone) {
     Enemy a = enemy({-1, 0, 0}, "A");
     Enemy b = enemy({-2, 0, 0}, "B");
     step();
-    EXPECT_EQ(EnemyManager::enemyList.size(), 2u) << "an inactive enemy has not started";
+    EXPECT_EQ(EnemyManager::of(w()).enemyList.size(), 2u) << "an inactive enemy has not started";
     b.root->setActive(false);
-    EnemyManager::SetEnemyTactics();
-    ASSERT_EQ(EnemyManager::activeEnemies.size(), 1u);
-    EXPECT_EQ(EnemyManager::activeEnemies[0].get(), a.root);
+    EnemyManager::of(w()).SetEnemyTactics();
+    ASSERT_EQ(EnemyManager::of(w()).activeEnemies.size(), 1u);
+    EXPECT_EQ(EnemyManager::of(w()).activeEnemies[0].get(), a.root);
     b->enemyTactic = ENEMYTACTIC::STANDSTILL;
-    EnemyManager::ForceEnemyTactic(ENEMYTACTIC::KEEPFARDISTANCE);
+    EnemyManager::of(w()).ForceEnemyTactic(ENEMYTACTIC::KEEPFARDISTANCE);
     EXPECT_EQ(a->enemyTactic, ENEMYTACTIC::KEEPFARDISTANCE);
     EXPECT_EQ(b->enemyTactic, ENEMYTACTIC::STANDSTILL);
 
-    EnemyManager::PlayerHasDied();
+    EnemyManager::of(w()).PlayerHasDied();
     EXPECT_FALSE(a->enableAI);
     EXPECT_TRUE(b->enableAI);
     EXPECT_TRUE(waiting->enableAI);
@@ -118,7 +118,7 @@ TEST_F(Registry, InactiveEnemiesAreLeftAlone) {
 TEST_F(Registry, ThePlayersDeathStopsEveryoneAndAContinueRetargets) {
     auto es = five(0);
     step(30);
-    EnemyManager::PlayerHasDied();
+    EnemyManager::of(w()).PlayerHasDied();
     step();
     for (auto& e : es) {
         EXPECT_FALSE(e->enableAI);
@@ -131,7 +131,7 @@ TEST_F(Registry, ThePlayersDeathStopsEveryoneAndAContinueRetargets) {
     w().destroy(w().findWithTag("Player"));
     step();
     Target fresh = player({6, 0, 0});
-    EnemyManager::PlayerHasResurrect();
+    EnemyManager::of(w()).PlayerHasResurrect();
     for (auto& e : es) {
         EXPECT_TRUE(e->enableAI);
         EXPECT_TRUE(e->targetRessurect);
@@ -148,18 +148,18 @@ TEST_F(Registry, EntriesAreWeakAndEmptiedWhenASceneLoads) {
     step();
     w().destroy(gone.root);
     step();
-    ASSERT_EQ(EnemyManager::enemyList.size(), 1u) << "destroyed without dying: still listed";
-    EXPECT_FALSE(EnemyManager::enemyList[0]);
+    ASSERT_EQ(EnemyManager::of(w()).enemyList.size(), 1u) << "destroyed without dying: still listed";
+    EXPECT_FALSE(EnemyManager::of(w()).enemyList[0]);
     Enemy late = enemy({-2, 0, 0}, "Late");
     step();
     EXPECT_EQ(late->ZSpread, 1) << "the dead entry still counts";
-    EnemyManager::SetEnemyTactics();
-    ASSERT_EQ(EnemyManager::activeEnemies.size(), 1u);
-    EXPECT_EQ(EnemyManager::activeEnemies[0].get(), late.root);
+    EnemyManager::of(w()).SetEnemyTactics();
+    ASSERT_EQ(EnemyManager::of(w()).activeEnemies.size(), 1u);
+    EXPECT_EQ(EnemyManager::of(w()).activeEnemies[0].get(), late.root);
 
     ASSERT_TRUE(eng::SceneManager::of(w()).loadSceneNow("Enemies/Street"));
-    EXPECT_TRUE(EnemyManager::enemyList.empty()) << "a new fight inherits nothing";
-    EXPECT_TRUE(EnemyManager::activeEnemies.empty());
+    EXPECT_TRUE(EnemyManager::of(w()).enemyList.empty()) << "a new fight inherits nothing";
+    EXPECT_TRUE(EnemyManager::of(w()).activeEnemies.empty());
 }
 
 } // namespace

@@ -207,7 +207,7 @@ TEST_F(Buttons, PressAndReleaseRaiseTheirActions) {
     in().pointerUp(2, {1150, 100});
     frame();
     EXPECT_EQ(acted, (std::vector<A>{A::KICK, A::JUMP}));
-    EXPECT_FALSE(InputManager::defendKeyDown) << "plain buttons leave the defend state alone";
+    EXPECT_FALSE(InputManager::defendKeyDown(w())) << "plain buttons leave the defend state alone";
 }
 
 TEST_F(Buttons, ACopyOfAPressedButtonIsNotPressed) {
@@ -224,22 +224,22 @@ TEST_F(Buttons, ACopyOfAPressedButtonIsNotPressed) {
     EXPECT_TRUE(copy->updateEveryFrame);
     in().pointerUp(1, {1000, 300});
     frame();
-    EXPECT_FALSE(InputManager::defendKeyDown) << "the copy does not hold the defend state";
+    EXPECT_FALSE(InputManager::defendKeyDown(w())) << "the copy does not hold the defend state";
 }
 
 TEST_F(Buttons, DefendButtonHoldsTheDefendState) {
     button("Defend", {1000, 300}, A::NONE, A::NONE, true);
     frame();
-    EXPECT_FALSE(InputManager::defendKeyDown);
+    EXPECT_FALSE(InputManager::defendKeyDown(w()));
     in().pointerDown(1, {1000, 300});
     frame();
-    EXPECT_TRUE(InputManager::defendKeyDown);
-    InputManager::OnDefendButtonPress(false);
+    EXPECT_TRUE(InputManager::defendKeyDown(w()));
+    InputManager::OnDefendButtonPress(w(), false);
     frame();
-    EXPECT_TRUE(InputManager::defendKeyDown) << "written again every frame while held";
+    EXPECT_TRUE(InputManager::defendKeyDown(w())) << "written again every frame while held";
     in().pointerUp(1, {1000, 300});
     frame();
-    EXPECT_FALSE(InputManager::defendKeyDown);
+    EXPECT_FALSE(InputManager::defendKeyDown(w()));
 }
 
 TEST_F(Buttons, TheDefendButtonUpdatedLastDecides) {
@@ -247,11 +247,11 @@ TEST_F(Buttons, TheDefendButtonUpdatedLastDecides) {
     button("DefendB", {1150, 300}, A::NONE, A::NONE, true);
     in().pointerDown(1, {1000, 300}); // A held, B not: B runs later and clears it
     frame();
-    EXPECT_FALSE(InputManager::defendKeyDown);
+    EXPECT_FALSE(InputManager::defendKeyDown(w()));
     in().pointerUp(1, {1000, 300});
     in().pointerDown(2, {1150, 300});
     frame();
-    EXPECT_TRUE(InputManager::defendKeyDown);
+    EXPECT_TRUE(InputManager::defendKeyDown(w()));
 }
 
 class ShippedControls : public inputtest::InputTest {
@@ -299,7 +299,7 @@ TEST_F(ShippedControls, TouchesOnTheScreenReachTheManager) {
     }
     in().pointerDown(9, centre(defend));
     frame();
-    EXPECT_TRUE(InputManager::defendKeyDown);
+    EXPECT_TRUE(InputManager::defendKeyDown(w()));
 
     Vec2 anchor = stick->handle->pivotScreenPosition();
     in().pointerDown(10, anchor);

@@ -11,22 +11,22 @@ using Fistline::InputManager;
 using DefendKey = inputtest::ShippedControlsTest;
 
 TEST_F(DefendKey, HoldsTheDefendStateWhileTheKeyIsHeldAndReleasesItWithTheKey) {
-    EXPECT_FALSE(InputManager::defendKeyDown);
+    EXPECT_FALSE(InputManager::defendKeyDown(w()));
     in().injectKeyDown(eng::Key::C);
     frames(3); // the key, its pointer, the button's update
-    EXPECT_TRUE(InputManager::defendKeyDown);
+    EXPECT_TRUE(InputManager::defendKeyDown(w()));
     frames(20);
-    EXPECT_TRUE(InputManager::defendKeyDown);
+    EXPECT_TRUE(InputManager::defendKeyDown(w()));
     in().injectKeyUp(eng::Key::C);
     frames(3);
-    EXPECT_FALSE(InputManager::defendKeyDown);
+    EXPECT_FALSE(InputManager::defendKeyDown(w()));
     // And again: a second hold works the same.
     in().injectKeyDown(eng::Key::C);
     frames(3);
-    EXPECT_TRUE(InputManager::defendKeyDown);
+    EXPECT_TRUE(InputManager::defendKeyDown(w()));
     in().injectKeyUp(eng::Key::C);
     frames(3);
-    EXPECT_FALSE(InputManager::defendKeyDown);
+    EXPECT_FALSE(InputManager::defendKeyDown(w()));
     EXPECT_TRUE(acted.empty()); // the defend button raises no action
 }
 
@@ -34,7 +34,7 @@ TEST_F(DefendKey, ATapWithinOneFrameStillEndsReleased) {
     in().injectKeyDown(eng::Key::C);
     in().injectKeyUp(eng::Key::C);
     frames(4);
-    EXPECT_FALSE(InputManager::defendKeyDown);
+    EXPECT_FALSE(InputManager::defendKeyDown(w()));
 }
 
 } // namespace

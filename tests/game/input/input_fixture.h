@@ -17,16 +17,14 @@ class InputTest : public fltest::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        Fistline::InputManager::defendKeyDown = false;
-        moves = Fistline::InputManager::onInputEvent.subscribe([this](eng::Vec2 d) { moved.push_back(d); });
-        actions = Fistline::InputManager::onCombatInputEvent.subscribe(
+        Fistline::InputManager::defendKeyDown(w()) = false;
+        moves =
+            Fistline::InputManager::onInputEvent(w()).subscribe([this](eng::Vec2 d) { moved.push_back(d); });
+        actions = Fistline::InputManager::onCombatInputEvent(w()).subscribe(
             [this](Fistline::INPUTACTION a) { acted.push_back(a); });
         w().system<eng::Screen>().setSize(1280, 720);
     }
-    void TearDown() override {
-        Fistline::InputManager::defendKeyDown = false;
-        WorldTest::TearDown();
-    }
+    void TearDown() override { WorldTest::TearDown(); }
     eng::Input& in() { return w().system<eng::Input>(); }
     // One frame; the events it raised.
     void frame() {

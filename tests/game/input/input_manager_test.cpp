@@ -148,32 +148,32 @@ TEST_F(Manager, JoypadJumpRepeatsWhileHeldPunchDoesNot) {
 TEST_F(Manager, DefendHeldStateFollowsItsWritersAndKeepsTheLastValue) {
     auto* im = manager();
     frame();
-    InputManager::OnDefendButtonPress(true);
-    EXPECT_TRUE(im->isDefendKeyDown());
+    InputManager::OnDefendButtonPress(w(), true);
+    EXPECT_TRUE(InputManager::isDefendKeyDown(w()));
     frame();
-    EXPECT_TRUE(InputManager::isDefendKeyDown()) << "touch alone never writes it";
-    InputManager::OnDefendButtonPress(false);
+    EXPECT_TRUE(InputManager::isDefendKeyDown(w())) << "touch alone never writes it";
+    InputManager::OnDefendButtonPress(w(), false);
 
     im->UseKeyboardInput = true;
     in().injectKeyDown(Key::C);
     frame();
-    EXPECT_TRUE(InputManager::defendKeyDown);
+    EXPECT_TRUE(InputManager::defendKeyDown(w()));
     im->UseKeyboardInput = false;
     in().injectKeyUp(Key::C);
     frame();
-    EXPECT_TRUE(InputManager::defendKeyDown) << "switched off while held: the last value stays";
+    EXPECT_TRUE(InputManager::defendKeyDown(w())) << "switched off while held: the last value stays";
 
     im->UseJoypadInput = true;
     in().injectKeyDown(Key::PadButton1);
     frame();
-    EXPECT_TRUE(InputManager::defendKeyDown);
+    EXPECT_TRUE(InputManager::defendKeyDown(w()));
     in().injectKeyUp(Key::PadButton1);
     frame();
-    EXPECT_FALSE(InputManager::defendKeyDown);
+    EXPECT_FALSE(InputManager::defendKeyDown(w()));
 
     // By name, as content wiring calls it.
     EXPECT_TRUE(im->call("OnDefendButtonPress", eng::MethodArg::of(1)));
-    EXPECT_TRUE(InputManager::defendKeyDown);
+    EXPECT_TRUE(InputManager::defendKeyDown(w()));
 }
 
 class ManagerWithScreens : public Manager {
@@ -232,7 +232,7 @@ TEST_F(Manager, WithoutAScreenManagerInputStillWorks) {
     EXPECT_FALSE(touch->activeSelf());
     ASSERT_EQ(moved.size(), 1u);
     expectVec(moved[0], {0, -1}, "movement");
-    InputManager::CombatInputEvent(A::KICK);
+    InputManager::CombatInputEvent(w(), A::KICK);
     EXPECT_EQ(acted, (std::vector<A>{A::KICK}));
 }
 

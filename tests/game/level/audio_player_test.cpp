@@ -53,15 +53,15 @@ protected:
 
 TEST_F(Audio, RegistersAndTakesTheVolumesOfTheSettings) {
     AudioPlayer* p = player({});
-    EXPECT_EQ(GlobalAudioPlayer::audioPlayer.get(), p);
+    EXPECT_EQ(GlobalAudioPlayer::audioPlayer(w()).get(), p);
     EXPECT_FLOAT_EQ(p->musicVolume(), 0.5f);
     EXPECT_FLOAT_EQ(p->sfxVolume(), 0.8f);
 
     AudioPlayer* later = player({});
-    EXPECT_EQ(GlobalAudioPlayer::audioPlayer.get(), later) << "the last one created";
+    EXPECT_EQ(GlobalAudioPlayer::audioPlayer(w()).get(), later) << "the last one created";
     w().destroyImmediate(&later->object());
-    EXPECT_EQ(GlobalAudioPlayer::audioPlayer.get(), nullptr) << "not cleared, but reads as gone";
-    GlobalAudioPlayer::PlaySFX("A"); // nothing, and no crash
+    EXPECT_EQ(GlobalAudioPlayer::audioPlayer(w()).get(), nullptr) << "not cleared, but reads as gone";
+    GlobalAudioPlayer::PlaySFX(w(), "A"); // nothing, and no crash
 }
 
 class AudioWithoutSettings : public Audio {
@@ -78,17 +78,17 @@ TEST_F(AudioWithoutSettings, VolumesStayOne) {
 TEST_F(Audio, EffectsPlayEveryItemOfTheNameAsOneShots) {
     player({item("Hit", {sound("A")}, 0.5f), item("Other", {sound("B")}),
             item("Hit", {sound("C")}, 0.25f, 0, true)});
-    GlobalAudioPlayer::PlaySFX("Hit");
+    GlobalAudioPlayer::PlaySFX(w(), "Hit");
     EXPECT_EQ(voices(), 2u) << "both items named Hit, beside each other";
     EXPECT_FALSE(src->isPlaying()) << "one-shots are not the source's own voice";
     EXPECT_FLOAT_EQ(src->volume, 0.25f * 0.8f) << "the last item's volume x the effects volume";
     EXPECT_TRUE(src->loop) << "and its loop flag";
 
-    GlobalAudioPlayer::PlaySFX("hit");
+    GlobalAudioPlayer::PlaySFX(w(), "hit");
     EXPECT_TRUE(traces.contains("no sfx found with name: hit")) << "names are case-sensitive";
     traces.clear();
-    GlobalAudioPlayer::PlaySFX("");
-    GlobalAudioPlayer::PlaySFXAtPosition("", {0, 0, 0});
+    GlobalAudioPlayer::PlaySFX(w(), "");
+    GlobalAudioPlayer::PlaySFXAtPosition(w(), "", {0, 0, 0});
     EXPECT_FALSE(traces.contains("no sfx found")) << "empty names are ignored";
 }
 
@@ -96,7 +96,7 @@ TEST_F(Audio, AClipIsChosenAtRandomAmongTheItems) {
     player({item("Hit", {sound("A"), sound("B"), sound("C")})});
     std::set<float> lengths;
     for (int i = 0; i < 60; ++i) {
-        GlobalAudioPlayer::PlaySFXAtPosition("Hit", {0, 0, 0});
+        GlobalAudioPlayer::PlaySFXAtPosition(w(), "Hit", {0, 0, 0});
         for (auto* o : named("Hit"))
             if (auto* s = o->getComponent<eng::AudioSource>()) lengths.insert(s->clip->length());
     }
@@ -106,7 +106,7 @@ TEST_F(Audio, AClipIsChosenAtRandomAmongTheItems) {
 TEST_F(Audio, PositionalEffectsAreObjectsOfTheirOwn) {
     AudioPlayer* p = player({item("Step", {sound("A")}, 0.5f), item("Burn", {sound("C")}, 1, 0, true)});
     auto* unit = w().createObject("Unit");
-    GlobalAudioPlayer::PlaySFXAtPosition("Step", {1, 2, 3}, unit);
+    GlobalAudioPlayer::PlaySFXAtPosition(w(), "Step", {1, 2, 3}, unit);
     auto steps = named("Step");
     ASSERT_EQ(steps.size(), 1u);
     eng::SceneObject* o = steps[0];
@@ -127,7 +127,7 @@ TEST_F(Audio, PositionalEffectsAreObjectsOfTheirOwn) {
     seconds(0.1);
     EXPECT_EQ(named("Step").size(), 0u) << "gone once its clip has played";
 
-    GlobalAudioPlayer::PlaySFXAtPosition("Burn", {0, 0, 0});
+    GlobalAudioPlayer::PlaySFXAtPosition(w(), "Burn", {0, 0, 0});
     auto burns = named("Burn");
     ASSERT_EQ(burns.size(), 1u);
     EXPECT_EQ(burns[0]->parent(), p->object().root()) << "two arguments: under the player's root";
@@ -140,25 +140,25 @@ TEST_F(Audio, PositionalPlaysOfAnItemAreThrottled) {
     AudioPlayer* p = player(
         {item("Hit", {sound("C")}, 1, 0.5f), item("Hit", {sound("C")}, 1, 0)}); // 1 s clips outlast the test
     auto count = [&] { return named("Hit").size(); };
-    GlobalAudioPlayer::PlaySFXAtPosition("Hit", {0, 0, 0});
+    GlobalAudioPlayer::PlaySFXAtPosition(w(), "Hit", {0, 0, 0});
     EXPECT_EQ(count(), 0u) << "lastTimePlayed starts at 0: suppressed just after launch";
     EXPECT_FALSE(traces.contains("no sfx found")) << "silently";
 
     seconds(1);
-    GlobalAudioPlayer::PlaySFXAtPosition("Hit", {0, 0, 0});
+    GlobalAudioPlayer::PlaySFXAtPosition(w(), "Hit", {0, 0, 0});
     EXPECT_EQ(count(), 2u) << "both items";
     EXPECT_FLOAT_EQ(p->AudioList[0].lastTimePlayed, static_cast<float>(w().time().time));
     seconds(0.3);
     size_t before = count();
-    GlobalAudioPlayer::PlaySFXAtPosition("Hit", {0, 0, 0});
+    GlobalAudioPlayer::PlaySFXAtPosition(w(), "Hit", {0, 0, 0});
     EXPECT_EQ(count(), before) << "0.3 s later: nothing, not even the unthrottled second item";
     seconds(0.3);
-    GlobalAudioPlayer::PlaySFXAtPosition("Hit", {0, 0, 0});
+    GlobalAudioPlayer::PlaySFXAtPosition(w(), "Hit", {0, 0, 0});
     EXPECT_EQ(count(), before + 2) << "0.6 s after the last play";
 
     float last = p->AudioList[0].lastTimePlayed;
     seconds(0.1);
-    GlobalAudioPlayer::PlaySFX("Hit");
+    GlobalAudioPlayer::PlaySFX(w(), "Hit");
     EXPECT_EQ(p->AudioList[0].lastTimePlayed, last) << "effects ignore and keep the throttle";
 }
 
@@ -166,15 +166,15 @@ TEST_F(Audio, PositionalPlaysOfAnItemAreThrottled) {
 TEST_F(Audio, TheEventLogHearsOnlyOfSoundsPlayed) {
     player({item("Hit", {sound("A")}, 1, 0.5f)});
     std::vector<std::string> heard;
-    auto sub = Fistline::GameEvents::log().subscribe(
+    auto sub = Fistline::GameEvents::log(w()).subscribe(
         [&](const std::string& kind, const Fistline::GameEvents::Fields& f) {
             if (kind == "sfx") heard.push_back(f["name"]);
         });
     seconds(1);
-    GlobalAudioPlayer::PlaySFXAtPosition("Hit", {0, 0, 0});
-    GlobalAudioPlayer::PlaySFXAtPosition("Hit", {0, 0, 0}); // throttled
-    GlobalAudioPlayer::PlaySFX("Missing");
-    GlobalAudioPlayer::PlaySFX("Hit");
+    GlobalAudioPlayer::PlaySFXAtPosition(w(), "Hit", {0, 0, 0});
+    GlobalAudioPlayer::PlaySFXAtPosition(w(), "Hit", {0, 0, 0}); // throttled
+    GlobalAudioPlayer::PlaySFX(w(), "Missing");
+    GlobalAudioPlayer::PlaySFX(w(), "Hit");
     EXPECT_EQ(heard, (std::vector<std::string>{"Hit", "Hit"}));
     EXPECT_TRUE(traces.contains("no sfx found with name: Missing"));
 }
@@ -183,8 +183,8 @@ TEST_F(Audio, TheEventLogHearsOnlyOfSoundsPlayed) {
 TEST_F(Audio, AOneClipSoundDrawsNoRandomNumber) {
     player({item("Hit", {sound("A")})});
     eng::Random untouched = w().random();
-    GlobalAudioPlayer::PlaySFX("Hit");
-    GlobalAudioPlayer::PlaySFXAtPosition("Hit", {0, 0, 0});
+    GlobalAudioPlayer::PlaySFX(w(), "Hit");
+    GlobalAudioPlayer::PlaySFXAtPosition(w(), "Hit", {0, 0, 0});
     EXPECT_EQ(named("Hit").size(), 1u);
     EXPECT_EQ(w().random().next(), untouched.next());
 }
@@ -192,11 +192,11 @@ TEST_F(Audio, AOneClipSoundDrawsNoRandomNumber) {
 TEST_F(Audio, ItemsWithoutClipsAreSkippedWithATrace) {
     player({item("Hit", {}), item("Hit", {sound("A")})});
     seconds(0.1);
-    GlobalAudioPlayer::PlaySFX("Hit");
+    GlobalAudioPlayer::PlaySFX(w(), "Hit");
     EXPECT_EQ(voices(), 1u);
     EXPECT_TRUE(traces.contains("sound \"Hit\" of AudioPlayer has no clips"));
     EXPECT_FALSE(traces.contains("no sfx found"));
-    GlobalAudioPlayer::PlaySFXAtPosition("Hit", {0, 0, 0});
+    GlobalAudioPlayer::PlaySFXAtPosition(w(), "Hit", {0, 0, 0});
     EXPECT_EQ(named("Hit").size(), 1u);
 }
 

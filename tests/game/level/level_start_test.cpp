@@ -24,17 +24,15 @@ using namespace Fistline;
 
 class Start : public LevelTest {
 protected:
-    void SetUp() override {
-        LevelTest::SetUp();
-        GlobalGameData::reset();
-        events = GameEvents::log().subscribe([this](const std::string& kind, const GameEvents::Fields& f) {
+    // Each new session's log.
+    void sessionStarted() override {
+        events = GameEvents::log(w()).subscribe([this](const std::string& kind, const GameEvents::Fields& f) {
             log.push_back(kind + " " + f.dump());
         });
     }
     void TearDown() override {
         // The UI survives scene loads; it goes with the world.
         LevelTest::TearDown();
-        GlobalGameData::reset();
     }
     LevelInit* levelInit(std::function<void(LevelInit&)> set) {
         auto* o = w().createObject("LevelInit");
@@ -127,7 +125,7 @@ TEST_F(Start, TheFirstScreen) {
     for (auto c : cases) {
         SCOPED_TRACE(testing::Message() << c.asked << (c.tournament ? " in tournament mode" : ""));
         fresh();
-        GlobalGameData::Tournament = c.tournament;
+        GlobalGameData::of(w()).Tournament = c.tournament;
         levelInit([&](LevelInit& l) {
             l.createUI = true;
             l.currentUI = "UIDead";
@@ -140,7 +138,7 @@ TEST_F(Start, TheFirstScreen) {
 
 // Called by content, it opens the screen by its name as it stands: no tournament substitution.
 TEST_F(Start, ShowMenuAtStartOpensTheScreenAsNamed) {
-    GlobalGameData::Tournament = true;
+    GlobalGameData::of(w()).Tournament = true;
     LevelInit* l = levelInit([&](LevelInit& l) {
         l.createUI = true;
         l.currentUI = "UIDead";
@@ -276,7 +274,7 @@ protected:
 TEST_F(Spawn, LevelOneComesWithItsFighterContentSkyAndCount) {
     kv().setInt("TotalFightPlayed", 4);
     kv().setInt("issuspended", 1);
-    GlobalGameData::CurrentLevel = "1";
+    GlobalGameData::of(w()).CurrentLevel = "1";
     spawnPoint();
     eng::SceneObject* hero = w().findWithTag("Player");
     ASSERT_NE(hero, nullptr);
@@ -300,8 +298,8 @@ TEST_F(Spawn, LevelOneComesWithItsFighterContentSkyAndCount) {
 }
 
 TEST_F(Spawn, TheChosenFighterWinsOverTheDefault) {
-    GlobalGameData::CurrentLevel = "2";
-    GlobalGameData::Player1Prefab = resources().load<eng::Template>("Other");
+    GlobalGameData::of(w()).CurrentLevel = "2";
+    GlobalGameData::of(w()).Player1Prefab = resources().load<eng::Template>("Other");
     spawnPoint();
     eng::SceneObject* hero = w().findWithTag("Player");
     ASSERT_NE(hero, nullptr);
@@ -314,7 +312,7 @@ TEST_F(Spawn, TheChosenFighterWinsOverTheDefault) {
 }
 
 TEST_F(Spawn, LevelTwelveSharesLevelTwosSceneryWithItsOwnWavesItemsAndColliders) {
-    GlobalGameData::CurrentLevel = "12";
+    GlobalGameData::of(w()).CurrentLevel = "12";
     spawnPoint();
     for (const char* n : {"Wave12", "Items12", "Environment2", "LevelColliders12"})
         EXPECT_NE(root(n), nullptr) << n;
@@ -322,8 +320,8 @@ TEST_F(Spawn, LevelTwelveSharesLevelTwosSceneryWithItsOwnWavesItemsAndColliders)
 }
 
 TEST_F(Spawn, TournamentStageOneGetsTheArenaTurnedAndScaled) {
-    GlobalGameData::CurrentLevel = "1";
-    GlobalGameData::Tournament = true;
+    GlobalGameData::of(w()).CurrentLevel = "1";
+    GlobalGameData::of(w()).Tournament = true;
     auto before = eng::RenderSettings::of(w()).sky();
     spawnPoint();
     eng::SceneObject* arena = root("Game");
@@ -345,21 +343,21 @@ TEST_F(Spawn, SpawnOffsetsOutsideTheListAreZero) {
     for (auto c : cases) {
         SCOPED_TRACE(c.level);
         fresh();
-        GlobalGameData::CurrentLevel = c.level;
+        GlobalGameData::of(w()).CurrentLevel = c.level;
         spawnPoint();
         eng::SceneObject* hero = w().findWithTag("Player");
         ASSERT_NE(hero, nullptr);
         EXPECT_EQ(hero->transform().position(), c.at);
     }
     fresh();
-    GlobalGameData::CurrentLevel = "07";
+    GlobalGameData::of(w()).CurrentLevel = "07";
     spawnPoint();
     EXPECT_NE(root("Items07"), nullptr) << "paths keep the text as stored";
     EXPECT_TRUE(logged("load {\"path\":\"Waves/Wave07\",\"found\":false}"));
 }
 
 TEST_F(Spawn, WithoutAnyFighterNothingLoads) {
-    GlobalGameData::CurrentLevel = "1";
+    GlobalGameData::of(w()).CurrentLevel = "1";
     spawnPoint(false);
     EXPECT_TRUE(traces.contains("default player template"));
     EXPECT_EQ(w().findWithTag("Player"), nullptr);

@@ -27,20 +27,13 @@ using namespace Fistline;
 // Enemies stand in as plain objects; a death is the enemy-destroyed event they would raise.
 class Waves : public LevelTest {
 protected:
-    void SetUp() override {
-        LevelTest::SetUp();
-
-        GlobalGameData::reset();
-        EnemyManager::reset();
-        events = GameEvents::log().subscribe([this](const std::string& kind, const GameEvents::Fields& f) {
+    // Each new session's log.
+    void sessionStarted() override {
+        events = GameEvents::log(w()).subscribe([this](const std::string& kind, const GameEvents::Fields& f) {
             log.push_back(kind + " " + f.dump());
         });
     }
-    void TearDown() override {
-        LevelTest::TearDown();
-        GlobalGameData::reset();
-        EnemyManager::reset();
-    }
+    void TearDown() override { LevelTest::TearDown(); }
 
     // A driver with waves of the given sizes, each behind an area at x = -10 * (i + 1).
     EnemyWaveSystem* level(std::vector<int> sizes, bool slowMotion = true) {
@@ -68,7 +61,7 @@ protected:
         return d;
     }
     void kill(eng::SceneObject* e) {
-        EnemyActions::OnUnitDestroy.raise(e);
+        EnemyActions::OnUnitDestroy(w()).raise(e);
         w().destroy(e);
     }
     void killWave(EnemyWaveSystem* d, int index) {
@@ -133,11 +126,11 @@ TEST_F(Waves, EnemiesWaitSwitchedOffAndWaveZeroIsReleased) {
 }
 
 TEST_F(Waves, TheBonusFiguresStartAtZeroWithEachFight) {
-    GlobalGameData::enemiesKilledBonus = 7;
-    GlobalGameData::strikeBonus = 40;
+    GlobalGameData::of(w()).enemiesKilledBonus = 7;
+    GlobalGameData::of(w()).strikeBonus = 40;
     level({1});
-    EXPECT_EQ(GlobalGameData::enemiesKilledBonus, 0);
-    EXPECT_EQ(GlobalGameData::strikeBonus, 0);
+    EXPECT_EQ(GlobalGameData::of(w()).enemiesKilledBonus, 0);
+    EXPECT_EQ(GlobalGameData::of(w()).strikeBonus, 0);
 }
 
 TEST_F(Waves, MissingEntriesAreDroppedAtCreation) {
@@ -159,7 +152,7 @@ TEST_F(Waves, EachWaveIsReleasedByWalkingIntoThePreviousBoundary) {
     EnemyWaveSystem* d = level({2, 1, 1});
     auto* cam = w().createObject("GameCamera")->addComponent<CameraFollow>();
     frames(1);
-    EnemyActions::OnUnitDestroy.raise(enemies[2].get()); // of a later wave, not the current one
+    EnemyActions::OnUnitDestroy(w()).raise(enemies[2].get()); // of a later wave, not the current one
     EXPECT_EQ(d->currentWave, 0);
     kill(enemies[0].get());
     EXPECT_EQ(d->currentWave, 0);
@@ -362,7 +355,7 @@ TEST_F(LevelDone, UnlocksStopAtTheLastLevelOrStage) {
         kv().setInt("totalCoins", 0);
         const char* key = c.tournament ? "newTorniUnlock" : "newUnlock";
         kv().setInt(key, c.before);
-        GlobalGameData::Tournament = c.tournament;
+        GlobalGameData::of(w()).Tournament = c.tournament;
         EnemyWaveSystem* d = level({1}); // no camera: no slow motion, no wait
         frames(1);
         killWave(d, 0);
@@ -399,7 +392,7 @@ TEST_F(LevelDone, EnemiesStopOnceTheLevelIsWon) {
     auto* o = w().createObject("Straggler");
     o->tag = "Enemy";
     auto* straggler = o->addComponent<EnemyAI>();
-    EnemyManager::enemyList.emplace_back(o);
+    EnemyManager::of(w()).enemyList.emplace_back(o);
     EnemyWaveSystem* d = level({1, 1});
     frames(1);
     straggler->enableAI = true;

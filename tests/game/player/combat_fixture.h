@@ -20,14 +20,9 @@ class CombatTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
-        EnemyManager::reset();
-        InputManager::defendKeyDown = false;
+        InputManager::defendKeyDown(w()) = false;
     }
-    void TearDown() override {
-        PlayerTest::TearDown();
-        EnemyManager::reset();
-        InputManager::defendKeyDown = false;
-    }
+    void TearDown() override { PlayerTest::TearDown(); }
 
     static DamageObject record(const char* trigger, int damage, float duration = 0.3f) {
         DamageObject d(damage, nullptr);
@@ -79,12 +74,12 @@ protected:
         o->transform().setPosition(pos);
         auto* ai = o->addComponent<EnemyAI>();
         ai->randomizeValues = false;
-        EnemyManager::enemyList.emplace_back(o);
-        EnemyManager::getActiveEnemies();
+        EnemyManager::of(w()).enemyList.emplace_back(o);
+        EnemyManager::of(w()).getActiveEnemies();
         return ai;
     }
 
-    static void press(INPUTACTION a) { InputManager::CombatInputEvent(a); }
+    void press(INPUTACTION a) { InputManager::CombatInputEvent(w(), a); }
     static std::string stateName(const Armed& a) { return unitStateName(a.state->currentState); }
     float now() { return static_cast<float>(w().time().time); }
     // Steps until game time reaches t.

@@ -32,7 +32,7 @@ TEST_F(FighterTemplate, WalksJumpsAndLandsThroughItsAnimationStates) {
     auto frames = [&](int n, eng::Vec2 dir) {
         for (int i = 0; i < n; ++i) {
             step();
-            InputManager::InputEvent(dir);
+            InputManager::InputEvent(w(), dir);
             const std::string& s = animator->currentStateName();
             if (states.empty() || states.back() != s) states.push_back(s);
         }
@@ -42,7 +42,7 @@ TEST_F(FighterTemplate, WalksJumpsAndLandsThroughItsAnimationStates) {
     frames(30, {1, 0});
     EXPECT_GT(eng::angleBetween(rest, leg->transform().localRotation()), 5) << "the walk swings the legs";
     frames(20, {0, 0});
-    InputManager::CombatInputEvent(INPUTACTION::JUMP);
+    InputManager::CombatInputEvent(w(), INPUTACTION::JUMP);
     frames(120, {0, 0});
     EXPECT_EQ(states, (std::vector<std::string>{"Idle", "Walk", "Idle", "JumpUp", "Fall", "Land", "Idle"}));
     EXPECT_EQ(traces.lines().size(), 0u) << traces.dump();

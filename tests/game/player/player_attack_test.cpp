@@ -89,7 +89,7 @@ TEST_F(Attacks, ThreeLandingPunchesPlayTheChainAndAFourthStartsItAgain) {
     target();
     std::vector<std::string> started;
     eng::Subscription log =
-        GameEvents::log().subscribe([&](const std::string& kind, const GameEvents::Fields& j) {
+        GameEvents::log(w()).subscribe([&](const std::string& kind, const GameEvents::Fields& j) {
             if (kind == "attack")
                 started.push_back(j["name"].get<std::string>() + " " + j["action"].get<std::string>());
         });
@@ -297,7 +297,6 @@ TEST_F(Attacks, AGroundAttackReachesAnEnemyLyingJustInsideTheReach) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.distance << (c.lying ? " lying" : " standing"));
         fresh();
-        EnemyManager::reset();
         Armed f = armed();
         EnemyAI* e = listedEnemy({-c.distance, 0, 0});
         e->enemyState = c.lying ? UNITSTATE::KNOCKDOWNGROUNDED : UNITSTATE::IDLE;
@@ -307,7 +306,6 @@ TEST_F(Attacks, AGroundAttackReachesAnEnemyLyingJustInsideTheReach) {
 
     // The nearest enemy in front decides: a standing one nearer hides one lying behind it.
     fresh();
-    EnemyManager::reset();
     Armed f = armed();
     listedEnemy({-1.2f, 0, 0})->enemyState = UNITSTATE::KNOCKDOWNGROUNDED;
     listedEnemy({-0.9f, 0, 0.3f})->enemyState = UNITSTATE::IDLE;

@@ -21,15 +21,11 @@ namespace {
 
 class Defence : public CombatTest {
 protected:
-    void SetUp() override {
-        CombatTest::SetUp();
-        log = GameEvents::log().subscribe([this](const std::string& kind, const GameEvents::Fields& f) {
+    // Each new session's log.
+    void sessionStarted() override {
+        log = GameEvents::log(w()).subscribe([this](const std::string& kind, const GameEvents::Fields& f) {
             if (kind != "sfx") events.push_back(kind + " " + f.dump());
         });
-    }
-    void TearDown() override {
-        CombatTest::TearDown();
-        GlobalGameData::reset();
     }
     // An attacker standing at x.
     eng::SceneObject* attacker(float x) {
@@ -390,8 +386,8 @@ TEST_F(Restart, WithoutOneATournamentIsResetAndTheMenusLoad) {
         FakeAds ads;
         ads.interstitial = true;
         AdsLink::install(w().context(), &ads);
-        GlobalGameData::Tournament = tournament;
-        Progress::setInt(w(), Progress::kNewTorniUnlock, 6);
+        GlobalGameData::of(w()).Tournament = tournament;
+        eng::KeyValueStore::of(w()).setInt(Progress::kNewTorniUnlock, 6);
         traces.clear();
         f->Death();
         float died = now();
@@ -450,8 +446,8 @@ TEST_F(Restart, AContinueReplacesTheFighterWhereItFellAndPlayResumes) {
     Ui u = ui();
     EnemyAI* e = listedEnemy({-3, 0, 0});
     e->enableAI = true;
-    GlobalGameData::Player1Prefab = resources().load<eng::Template>("Player/Continued");
-    ASSERT_NE(GlobalGameData::Player1Prefab, nullptr);
+    GlobalGameData::of(w()).Player1Prefab = resources().load<eng::Template>("Player/Continued");
+    ASSERT_NE(GlobalGameData::of(w()).Player1Prefab, nullptr);
     f->Death();
     until(now() + 3.4f);
     eng::Vec3 at = f.root->transform().position();
@@ -507,10 +503,10 @@ TEST_F(Defence, DefendingFacesByTheRootsYawAndFollowsTheHeldState) {
     fresh();
     w().createObject("Input")->addComponent<InputManager>();
     Armed h = ready();
-    InputManager::OnDefendButtonPress(true);
+    InputManager::OnDefendButtonPress(w(), true);
     step();
     EXPECT_EQ(h.state->currentState, UNITSTATE::DEFEND);
-    InputManager::OnDefendButtonPress(false);
+    InputManager::OnDefendButtonPress(w(), false);
     step();
     EXPECT_EQ(h.state->currentState, UNITSTATE::IDLE);
     EXPECT_FALSE(h.animator->getBool("Defend"));

@@ -52,8 +52,8 @@ protected:
         return c;
     }
 
-    static void move(eng::Vec2 dir) { InputManager::InputEvent(dir); }
-    static void jump() { InputManager::CombatInputEvent(INPUTACTION::JUMP); }
+    void move(eng::Vec2 dir) { InputManager::InputEvent(w(), dir); }
+    void jump() { InputManager::CombatInputEvent(w(), INPUTACTION::JUMP); }
 };
 
 } // namespace playertest

@@ -436,7 +436,7 @@ TEST_F(Jump, RefusedWhileJumpingInTheAirOrOutsideMovementStates) {
         jump();
         EXPECT_EQ(f.state->currentState, UNITSTATE::DEFEND);
         f.state->currentState = UNITSTATE::IDLE;
-        InputManager::CombatInputEvent(INPUTACTION::PUNCH);
+        InputManager::CombatInputEvent(w(), INPUTACTION::PUNCH);
         EXPECT_EQ(f.state->currentState, UNITSTATE::IDLE) << "only JUMP";
     }
 }
@@ -600,7 +600,7 @@ TEST_F(PlayerTest, StartTracesTheFirstMissingPartOnly) {
 
     // Without a UnitState movement is ignored and states cannot be written.
     auto* pm = bare->getComponent<PlayerMovement>();
-    InputManager::InputEvent({1, 0});
+    InputManager::InputEvent(w(), {1, 0});
     EXPECT_FALSE(pm->hasPendingVelocity());
     pm->setPlayerState(UNITSTATE::WALK);
     EXPECT_TRUE(traces.contains("No player state found on Bare"));

@@ -42,7 +42,7 @@ TEST_F(StageCorners, HoldingIntoACornerAndJumpingStaysInside) {
             auto* state = fighter->getComponent<UnitState>();
             ASSERT_NE(state, nullptr);
             bool takenIn = false;
-            auto sub = GameEvents::log().subscribe(
+            auto sub = GameEvents::log(w()).subscribe(
                 [&](const std::string& kind, const GameEvents::Fields&) { takenIn |= kind == "killbox"; });
             float highest = 0, takeOff = 0;
             bool wasJumping = false;
@@ -50,7 +50,7 @@ TEST_F(StageCorners, HoldingIntoACornerAndJumpingStaysInside) {
             for (int frame = 0; frame < 25 * 60 && !takenIn; ++frame) {
                 input->dir = InputManager::normalized(s.dir);
                 if (frame > 240 && frame % 37 == 0) {
-                    InputManager::CombatInputEvent(INPUTACTION::JUMP);
+                    InputManager::CombatInputEvent(w(), INPUTACTION::JUMP);
                     ++jumps;
                 }
                 w().step();

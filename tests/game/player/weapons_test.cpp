@@ -15,8 +15,6 @@ namespace {
 
 class Weapons : public CombatTest {
 protected:
-    void SetUp() override { CombatTest::SetUp(); }
-    void TearDown() override { CombatTest::TearDown(); }
     // A fighter with a hand bone.
     Armed hero(eng::Vec3 pos = {0, 0, 0}) {
         Armed a = armed(pos);
@@ -205,7 +203,7 @@ TEST_F(Weapons, ATakenPickupIsNoLongerTheItemInRangeAtOnce) {
     ASSERT_EQ(a->itemInRange.get(), &p->object());
     p->SFX = "Clink";
     int pickups = 0;
-    auto sub = GameEvents::log().subscribe(
+    auto sub = GameEvents::log(w()).subscribe(
         [&](const std::string& kind, const GameEvents::Fields&) { pickups += kind == "pickup"; });
     p->OnPickup(a.root);
     EXPECT_EQ(a->itemInRange.get(), nullptr);

@@ -178,8 +178,8 @@ TEST_F(CharSelectionTest, PortraitClickSelectsTheFighter) {
     EXPECT_EQ(portraits[1]->Border->color, portraits[1]->BorderColorHighlight);
     portraits[1]->Deselect();
     EXPECT_EQ(portraits[1]->Border->color, portraits[1]->BorderColorHighlight) << "selected stays lit";
-    EXPECT_EQ(GlobalGameData::Player1Prefab, portraits[1]->PlayerPrefab);
-    EXPECT_EQ(GlobalGameData::playerName, "Fighter1");
+    EXPECT_EQ(GlobalGameData::of(w()).Player1Prefab, portraits[1]->PlayerPrefab);
+    EXPECT_EQ(GlobalGameData::of(w()).playerName, "Fighter1");
     EXPECT_EQ(modelShown(), 1);
     EXPECT_TRUE(cs->ContinueButton->activeSelf());
     EXPECT_FALSE(cs->BuyButton->activeSelf());
@@ -208,24 +208,24 @@ TEST_F(CharSelectionTest, StickStepsOncePerPushAndStopsAtTheEnds) {
 TEST_F(CharSelectionTest, AnyCombatActionGoesIntoTheFightOnce) {
     open();
     auto prefab = std::make_shared<eng::Template>();
-    GlobalGameData::Player1Prefab = prefab;
+    GlobalGameData::of(w()).Player1Prefab = prefab;
     cs->CoinError->setActive(true);
     for (auto a : {INPUTACTION::JUMP, INPUTACTION::PUNCH, INPUTACTION::DEFEND})
-        InputManager::CombatInputEvent(a);
+        InputManager::CombatInputEvent(w(), a);
     EXPECT_FALSE(cs->CoinError->activeSelf());
-    EXPECT_TRUE(GlobalGameData::gamestarted);
+    EXPECT_TRUE(GlobalGameData::of(w()).gamestarted);
     auto& scenes = eng::SceneManager::of(w());
     uint64_t before = scenes.activations();
     seconds(0.6);
     frames(1);
     EXPECT_EQ(activeScene(), "1");
     EXPECT_EQ(scenes.activations(), before + 1) << "one load for three presses";
-    EXPECT_EQ(GlobalGameData::Player1Prefab, prefab);
+    EXPECT_EQ(GlobalGameData::of(w()).Player1Prefab, prefab);
 }
 
 TEST_F(CharSelectionTest, NoLevelToLoadStaysAndSaysSo) {
     open();
-    CharSelection::loadLevelOnExit.clear();
+    CharSelection::loadLevelOnExit(w()).clear();
     cs->OnContinueButtonClick();
     seconds(0.6);
     frames(1);
@@ -286,7 +286,7 @@ TEST_F(ShopTest, TheFrameFollowsTheFighterOnShowAndABoughtOneIsChosen) {
     EXPECT_TRUE(three->Selected);
     EXPECT_EQ(three->Border->color, three->BorderColorHighlight);
     EXPECT_EQ(lockFrame(3), three->BorderColorDefault);
-    EXPECT_EQ(GlobalGameData::Player1Prefab, three->PlayerPrefab);
+    EXPECT_EQ(GlobalGameData::of(w()).Player1Prefab, three->PlayerPrefab);
     EXPECT_EQ(modelShown(), 2);
     EXPECT_TRUE(cs->ContinueButton->activeSelf());
     EXPECT_FALSE(cs->BuyButton->activeSelf());

@@ -52,7 +52,7 @@ protected:
 TEST_F(GameOverTest, CountsDownFromFiveAndGoesBackToTheMenusAfterAboutSixSeconds) {
     for (bool tournament : {false, true}) {
         eng::SceneManager::of(w()).loadSceneNow("1");
-        GlobalGameData::Tournament = tournament;
+        GlobalGameData::of(w()).Tournament = tournament;
         store().setInt("newTorniUnlock", 6);
         show();
         std::vector<std::string> seen;
@@ -83,10 +83,10 @@ TEST_F(GameOverTest, KickTwiceRestartsOnceButAsksForAnInterstitialEachTime) {
     auto& scenes = eng::SceneManager::of(w());
     uint64_t before = scenes.activations();
     sdk->clearCalls();
-    InputManager::CombatInputEvent(INPUTACTION::KICK);
-    InputManager::CombatInputEvent(INPUTACTION::KICK);
-    InputManager::CombatInputEvent(INPUTACTION::JUMP);
-    InputManager::CombatInputEvent(INPUTACTION::DEFEND);
+    InputManager::CombatInputEvent(w(), INPUTACTION::KICK);
+    InputManager::CombatInputEvent(w(), INPUTACTION::KICK);
+    InputManager::CombatInputEvent(w(), INPUTACTION::JUMP);
+    InputManager::CombatInputEvent(w(), INPUTACTION::DEFEND);
     int queries = 0, shows = 0;
     for (auto& c : sdk->calls()) {
         queries += c == "isInterstitialReady";

@@ -29,7 +29,7 @@ protected:
         health(a, 1); // first reports: no blow
         health(b, 1);
     }
-    void health(eng::SceneObject* o, float p) { HealthSystem::onHealthChange.raise(p, o); }
+    void health(eng::SceneObject* o, float p) { HealthSystem::onHealthChange(w()).raise(p, o); }
     bool shown() const { return text->enabled() && !text->text.empty(); }
 
     ComboCounter* counter = nullptr;

@@ -56,7 +56,7 @@ TEST_F(SceneFlowTest, BootLeadsToTheMainMenuAndItsLoaderToTheMenus) {
     loader->LoadNextSceneTournament();
     loader->LoadNextSceneTournament();
     EXPECT_TRUE(screenObj->activeSelf());
-    EXPECT_TRUE(GlobalGameData::Tournament);
+    EXPECT_TRUE(GlobalGameData::of(w()).Tournament);
     EXPECT_EQ(w().system<eng::AppServices>().busyIndicatorStyle(), eng::BusyIndicatorStyle::Small);
     auto& scenes = eng::SceneManager::of(w());
     uint64_t before = scenes.activations();
@@ -74,7 +74,7 @@ TEST_F(SceneFlowTest, MainMenuPlaysInTheCurrentModeAndEscapeQuits) {
     m->OnPlayButton();
     frames(1);
     EXPECT_EQ(activeScene(), "CharacterSelection");
-    EXPECT_FALSE(GlobalGameData::Tournament);
+    EXPECT_FALSE(GlobalGameData::of(w()).Tournament);
     auto* again = w().createObject("Menu")->addComponent<Manager>();
     (void)again;
     w().system<eng::Input>().injectKeyDown(eng::Key::Escape);
@@ -86,7 +86,7 @@ TEST_F(SceneFlowTest, CtrlQQuitsAndEscapeClosesAnOpenAdvertFirst) {
     w().createObject("Ads")->addComponent<LumoxAdsManager>();
     w().createObject("Menu")->addComponent<Manager>();
     seconds(0.3);
-    LumoxAdsManager::get()->showInterstitialAdLumox();
+    LumoxAdsManager::get(w())->showInterstitialAdLumox();
     frames(2);
     ASSERT_TRUE(sdk->screen().interstitialShowing);
     auto& in = w().system<eng::Input>();

@@ -74,7 +74,7 @@ TEST_F(UIManagerTest, StartsWithEveryScreenHiddenAndSurvivesLoads) {
     for (auto& [name, o] : screens)
         EXPECT_FALSE(o->activeSelf()) << name;
     EXPECT_TRUE(root->surviveSceneLoads());
-    EXPECT_EQ(UIManager::instance.get(), ui);
+    EXPECT_EQ(UIManager::instance(w()).get(), ui);
 }
 
 TEST_F(UIManagerTest, ShowMenuHidesTheOthersShowsTheLastMatchAndFadesIn) {
@@ -241,12 +241,12 @@ TEST_F(UIManagerTest, ChoosingALevelStoresItsNumberAndTheDefaultFighter) {
         {false, 12, "12", "3"}, {false, 9, "9", "9"}, {false, 10, "10", "1"}, {true, 12, "12", "12"}};
     ui->playerPrefab = std::make_shared<eng::Template>();
     for (auto& k : cases) {
-        GlobalGameData::Tournament = k.tournament;
+        GlobalGameData::of(w()).Tournament = k.tournament;
         ui->LoadCharacterSelection(k.i);
-        EXPECT_EQ(GlobalGameData::CurrentLevel, k.level);
-        EXPECT_EQ(CharSelection::loadLevelOnExit, k.onExit)
+        EXPECT_EQ(GlobalGameData::of(w()).CurrentLevel, k.level);
+        EXPECT_EQ(CharSelection::loadLevelOnExit(w()), k.onExit)
             << k.i << (k.tournament ? " tournament" : " levels");
-        EXPECT_EQ(GlobalGameData::Player1Prefab, ui->playerPrefab);
+        EXPECT_EQ(GlobalGameData::of(w()).Player1Prefab, ui->playerPrefab);
         EXPECT_TRUE(on("CharacterSelection"));
     }
 }
@@ -283,7 +283,7 @@ protected:
         seconds(0.3); // the SDK answers its first requests
         EXPECT_EQ(sdk->isInterstitialReady(), fill > 0);
         int shown = 0;
-        auto sub = GameEvents::log().subscribe([&](const std::string& kind, const GameEvents::Fields& f) {
+        auto sub = GameEvents::log(w()).subscribe([&](const std::string& kind, const GameEvents::Fields& f) {
             shown += kind == "ad" && f["what"] == "shown" && f["format"] == "interstitial";
         });
         ui->OnPause();
@@ -309,7 +309,7 @@ TEST_F(UIManagerTest, TheFightLoadsOnceHoweverOftenContinueIsPressed) {
         frames(5);
     }
     EXPECT_TRUE(fader->img->enabled()) << "faded out";
-    EXPECT_TRUE(GlobalGameData::gamestarted);
+    EXPECT_TRUE(GlobalGameData::of(w()).gamestarted);
     auto& scenes = eng::SceneManager::of(w());
     uint64_t before = scenes.activations();
     seconds(0.5);
@@ -332,21 +332,21 @@ TEST_F(UIManagerTest, RestartGameplayShowsTheFightScreensOnly) {
 }
 
 TEST_F(UIManagerTest, RateUsAnswersAreSavedAndYesOpensTheStorePage) {
-    GlobalGameData::gameLink = "https://play.example.com/store/apps/details?id=test";
+    GlobalGameData::of(w()).gameLink = "https://play.example.com/store/apps/details?id=test";
     ui->OnRateusNo();
     EXPECT_EQ(store().getInt("issuspended", 0), 1);
     ui->OnRateusYes();
     EXPECT_EQ(store().getInt("isRatingGiven", 0), 1);
     auto& opened = w().system<eng::AppServices>().openedAddresses();
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], GlobalGameData::gameLink);
+    EXPECT_EQ(opened[0], GlobalGameData::of(w()).gameLink);
 }
 
 TEST_F(UIManagerTest, BackButtonsFollowTheMode) {
-    GlobalGameData::Tournament = true;
+    GlobalGameData::of(w()).Tournament = true;
     ui->OnBackCharacterSelection();
     EXPECT_TRUE(on("TournamentSelection"));
-    GlobalGameData::Tournament = false;
+    GlobalGameData::of(w()).Tournament = false;
     ui->OnBackCharacterSelection();
     EXPECT_TRUE(on("LevelSelection"));
     ui->OnBackPressLevelSelection();

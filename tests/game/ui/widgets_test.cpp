@@ -185,12 +185,12 @@ TEST_F(WidgetsTest, HudShowsTheChosenNameAndPortraitOrKeepsItsOwn) {
     name->playerName = label;
     auto* pic = c->addComponent<HUDPlayerPortrait>();
     pic->playerPortrait = portrait;
-    GlobalGameData::playerName = "Kasha";
+    GlobalGameData::of(w()).playerName = "Kasha";
     c->setActive(true);
     EXPECT_EQ(label->text, "Kasha");
     EXPECT_EQ(portrait->shownSprite(), authored.get()) << "no chosen portrait: the authored one";
     auto chosen = std::make_shared<eng::Sprite>();
-    GlobalGameData::PlayerHUDPortrait = chosen;
+    GlobalGameData::of(w()).PlayerHUDPortrait = chosen;
     c->setActive(false);
     c->setActive(true);
     EXPECT_EQ(portrait->shownSprite(), chosen.get());
@@ -223,14 +223,14 @@ TEST_F(WidgetsTest, BonusFigureIsDrawnFromItsRange) {
             EXPECT_GE(v->value(), k.lo) << k.start << ".." << k.end;
             EXPECT_LE(v->value(), k.hi) << k.start << ".." << k.end;
             EXPECT_EQ(label->text, std::to_string(v->value()));
-            EXPECT_EQ(GlobalGameData::strikeBonus, v->value());
+            EXPECT_EQ(GlobalGameData::of(w()).strikeBonus, v->value());
         }
     }
 }
 
 TEST_F(WidgetsTest, BonusPayoutAddsToTheWalletEachTimeItShows) {
-    GlobalGameData::enemiesKilledBonus = 7;
-    GlobalGameData::strikeBonus = 3;
+    GlobalGameData::of(w()).enemiesKilledBonus = 7;
+    GlobalGameData::of(w()).strikeBonus = 3;
     store().setInt("totalCoins", 100);
     auto* c = canvas();
     c->setActive(false);
@@ -244,7 +244,7 @@ TEST_F(WidgetsTest, BonusPayoutAddsToTheWalletEachTimeItShows) {
     EXPECT_EQ(times->text, "70");
     EXPECT_EQ(total->text, "73");
     EXPECT_EQ(store().getInt("totalCoins", 0), 173);
-    EXPECT_EQ(GlobalGameData::totalCoins, 73);
+    EXPECT_EQ(GlobalGameData::of(w()).totalCoins, 73);
     c->setActive(false);
     c->setActive(true);
     EXPECT_EQ(store().getInt("totalCoins", 0), 246);
@@ -268,11 +268,11 @@ TEST_F(WidgetsTest, BonusFiguresAreDrawnAgainEachTimeTheScreenShows) {
     int wallet = 0;
     std::set<int> drawn;
     for (int showing = 0; showing < 8; ++showing) {
-        GlobalGameData::enemiesKilledBonus = -100; // what a last fight left
-        GlobalGameData::strikeBonus = -100;
+        GlobalGameData::of(w()).enemiesKilledBonus = -100; // what a last fight left
+        GlobalGameData::of(w()).strikeBonus = -100;
         c->setActive(true);
-        EXPECT_EQ(GlobalGameData::enemiesKilledBonus, enemies->value());
-        EXPECT_EQ(GlobalGameData::strikeBonus, strikes->value());
+        EXPECT_EQ(GlobalGameData::of(w()).enemiesKilledBonus, enemies->value());
+        EXPECT_EQ(GlobalGameData::of(w()).strikeBonus, strikes->value());
         EXPECT_GE(enemies->value(), 4);
         EXPECT_GE(strikes->value(), 20);
         wallet += strikes->value() + 10 * enemies->value();

@@ -8,8 +8,8 @@
 namespace app::bot {
 namespace {
 
-using Fistline::UNITSTATE;
 using eng::Vec2;
+using Fistline::UNITSTATE;
 
 // ---- how the fight works, as the bot judges it
 
@@ -42,10 +42,10 @@ constexpr float kBlastRoom = 0.6f, kFireRoom = 0.5f;
 constexpr float kDepthWeight = 2, kFlyingExtra = 6, kKeepTarget = 0.7f, kBossFirst = 0.4f;
 
 // ---- timings, in frames (60 a second)
-constexpr long kHeldUp = 90;       // in the air this long: come down on a head and held there
-constexpr long kKickLate = 80;     // a jump kick no later than this after the take-off
-constexpr long kRising = 6;        // a jump still rises this long after the press
-constexpr long kFleeStuck = 8;     // fleeing into a wall this long: no way out
+constexpr long kHeldUp = 90;   // in the air this long: come down on a head and held there
+constexpr long kKickLate = 80; // a jump kick no later than this after the take-off
+constexpr long kRising = 6;    // a jump still rises this long after the press
+constexpr long kFleeStuck = 8; // fleeing into a wall this long: no way out
 constexpr long kStandAndBlock = 45;
 constexpr long kWalkOnStuck = 20;  // walking on against something: try another depth
 constexpr long kRoundStuck = 12;   // closing in against something: round it
@@ -53,18 +53,23 @@ constexpr long kJumpOutEvery = 90; // caught between two
 constexpr long kPickUpGap = 20, kCrateKickGap = 15;
 constexpr long kChainGapMin = 7, kChainGapMax = 11;
 constexpr long kErrand = 360; // six seconds without getting it: given up
+constexpr int kStuckTimesAtLane = 2;
+constexpr long kHoldFor = 120; // letting several come this long at most
 
+constexpr float kGettingOn = 0.15f; // walked this far from where it stood: not stuck
 constexpr float kKickHeight = 1.3f; // a jump kick is let go below this on the way down
 constexpr float kSteerInAir = 0.6f; // steered toward the enemy in the air when further off
 // Items: health when hurt, or short of some and nearer than the enemy; a weapon when
 // empty-handed and much nearer than the enemy.
 constexpr float kWeaponNearer = 0.6f;
 constexpr float kCrateNear = 8, kCrateAnywhere = 40; // how far a crate is looked for, hurt or not
-constexpr float kCrateStandOff = 1.2f; // kicked from here: what drops out is not taken at once
-constexpr float kMiddleBand = 0.4f;    // walking on keeps within this of the street's middle
+constexpr float kCrateStandOff = 1.2f;               // kicked from here: what drops out is not taken at once
+constexpr float kMiddleBand = 0.4f;                  // walking on keeps within this of the street's middle
 
 int sign(float v) { return v < 0 ? -1 : 1; }
-bool in(UNITSTATE s, std::initializer_list<UNITSTATE> list) { return std::find(list.begin(), list.end(), s) != list.end(); }
+bool in(UNITSTATE s, std::initializer_list<UNITSTATE> list) {
+    return std::find(list.begin(), list.end(), s) != list.end();
+}
 // Width plus twice the depth: the way items and enemies are weighed.
 float distance(eng::Vec3 a, eng::Vec3 b) { return std::abs(a.x - b.x) + kDepthWeight * std::abs(a.z - b.z); }
 
@@ -150,7 +155,8 @@ std::optional<Intent> fleeWant(Frame& f) {
         if (!f.inStreet(z)) score -= kOffStreet;
         score += kOnward * glm::dot(way, on);
         for (const Foe& e : f.s.foes)
-            if (!e.down && std::abs(e.at.x - x) < kCrowdX && std::abs(e.at.z - z) < kCrowdZ) score -= kCrowded;
+            if (!e.down && std::abs(e.at.x - x) < kCrowdX && std::abs(e.at.z - z) < kCrowdZ)
+                score -= kCrowded;
         if (score > bestScore) bestScore = score, bestWay = way;
     }
     return Intent::push(bestWay);
@@ -193,7 +199,9 @@ bool hitShooterWhen(const Frame& f) {
     const float dx = f.danger->from->at.x - f.s.me.at.x;
     return std::abs(dx) < kStrikeFar + 0.15f && std::abs(dx) > 0.2f && f.s.me.facing == sign(dx);
 }
-std::optional<Intent> hitShooterWant(Frame& f) { return blow(f, Intent::letGo(), kPunch, kChainGapMin, kChainGapMax); }
+std::optional<Intent> hitShooterWant(Frame& f) {
+    return blow(f, Intent::letGo(), kPunch, kChainGapMin, kChainGapMax);
+}
 
 // No time to step aside: over the shot, while the jump still leaves the ground before it comes.
 bool jumpShotWhen(const Frame& f) { return f.danger && f.danger->t > kTakeOff; }
@@ -263,7 +271,8 @@ std::optional<Intent> nobodyWant(Frame&) { return Intent::keep(); }
 // backs off in width while rounding (the enemy may wait where the view does not reach, behind
 // something, and must be drawn out). Wants nothing itself: closing in walks the way round.
 bool roundWhen(const Frame& f) {
-    return f.free && f.target && f.m.stuckSince >= 0 && f.s.frame - f.m.stuckSince > kRoundStuck && f.s.frame >= f.m.sidestepUntil;
+    return f.free && f.target && f.m.stuckSince >= 0 && f.s.frame - f.m.stuckSince > kRoundStuck &&
+           f.s.frame >= f.m.sidestepUntil;
 }
 std::optional<Intent> roundWant(Frame& f) {
     Memory& m = f.m;
@@ -348,13 +357,20 @@ std::optional<Intent> closeInWant(Frame& f) {
     const Foe& t = *f.target;
     const float dx = t.at.x - at.x, dz = t.at.z - at.z;
     const int side = sign(dx);
-    const bool shooterFar = t.ranged && std::abs(dx) > kShooterFar;
+    // Stuck again and again on the way round its lane: straight at it instead.
+    const bool shooterFar = t.ranged && std::abs(dx) > kShooterFar && f.m.stuckTimes < kStuckTimesAtLane;
     int coming = 0;
     for (const Foe& e : f.s.foes)
         if (&e != &t && !e.ranged && !e.down && !e.flying && sign(e.at.x - at.x) == side &&
             std::abs(e.at.x - at.x) < kComingX && std::abs(e.at.z - at.z) < kComingZ)
             ++coming;
-    const bool hold = coming > 0 && !t.ranged && std::abs(dx) < kHoldWithin;
+    bool hold = coming > 0 && !t.ranged && std::abs(dx) < kHoldWithin;
+    if (!hold)
+        f.m.holdSince = -1;
+    else if (f.m.holdSince < 0)
+        f.m.holdSince = f.s.frame;
+    else if (f.s.frame - f.m.holdSince > kHoldFor)
+        hold = false; // they do not come: in among them after all
     Vec2 walk{0, 0};
     if (std::abs(dx) > kStrikeFar && !hold)
         walk.x = static_cast<float>(side);
@@ -466,15 +482,17 @@ void Frame::assess() {
     hurt = me.hp * 2 < me.maxHp;
     lacking = me.maxHp - me.hp >= 6;
 
-    // Pushing against something: the stick is held and the fighter does not get on.
-    const bool moved = std::abs(at.x - m.lastAt.x) > 0.005f || std::abs(at.z - m.lastAt.z) > 0.005f;
-    m.lastAt = at;
-    if (moved || !s.stickHeld || !free)
+    // Pushing against something: the stick is held and the fighter gets no further than a step
+    // from where it stood (pushed back and forth against a body or a crate, it never stands still).
+    if (!s.stickHeld || !free)
         m.stuckSince = -1;
-    else if (m.stuckSince < 0)
+    else if (m.stuckSince < 0 || glm::length(Vec2(at.x - m.stuckAt.x, at.z - m.stuckAt.z)) > kGettingOn) {
+        m.stuckAt = at;
         m.stuckSince = s.frame;
+    }
     // Fleeing into a wall: no way out, better to stand and block for a while.
-    if (m.fleeing && m.stuckSince >= 0 && s.frame - m.stuckSince > kFleeStuck) m.noFleeUntil = s.frame + kStandAndBlock;
+    if (m.fleeing && m.stuckSince >= 0 && s.frame - m.stuckSince > kFleeStuck)
+        m.noFleeUntil = s.frame + kStandAndBlock;
     if (!airborne && (free || striking)) m.fleeing = false;
     if (!airborne) m.jumpPlan = 0;
 

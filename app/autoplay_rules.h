@@ -52,14 +52,15 @@ struct Memory {
     long jumpStarted = 0;         // frame of the take-off
     long nextJumpOut = 0;         // caught between two: the next jump out no sooner
     // Walking against something: where it stood, since when, and the way round it.
-    eng::Vec3 lastAt{0, 0, 0};
+    eng::Vec3 stuckAt{0, 0, 0};
     long stuckSince = -1;
     float sidestep = 0; // the way round in depth (or width), -1 or 1
     long sidestepUntil = -1;
     int stuckTimes = 0; // since the last blow
     bool backOff = false;
-    bool fleeing = false;   // out of a fire or a blast, last frame
-    long noFleeUntil = -1;  // the way out was blocked
+    long holdSince = -1;   // letting several enemies come, since
+    bool fleeing = false;  // out of a fire or a blast, last frame
+    long noFleeUntil = -1; // the way out was blocked
     // An item or crate it walks to, since when, and those it gave up on (out of reach).
     eng::Ref<eng::Object> errand;
     long errandSince = 0;
@@ -103,7 +104,7 @@ struct Frame {
     const Foe* threat = nullptr;
     bool threatInFront = false;
     int threats = 0;
-    std::vector<Line> lines; // shots on their way (read only while free)
+    std::vector<Line> lines;      // shots on their way (read only while free)
     const Line* danger = nullptr; // the soonest whose lane the fighter stands in
     const Item* item = nullptr;   // worth walking to
 

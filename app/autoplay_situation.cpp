@@ -72,7 +72,8 @@ void readFoes(eng::World& w, std::vector<Foe>& out) {
         f.ranged = ranged(*e);
         f.shootsClose = shootsClose(*e);
         f.down = e->enemyState == UNITSTATE::KNOCKDOWNGROUNDED;
-        f.flying = f.state == UNITSTATE::KNOCKDOWN || f.state == UNITSTATE::GROUNDHIT || f.state == UNITSTATE::DEATH;
+        f.flying =
+            f.state == UNITSTATE::KNOCKDOWN || f.state == UNITSTATE::GROUNDHIT || f.state == UNITSTATE::DEATH;
         f.boss = h && h->MaxHp >= kBossHp;
         out.push_back(f);
     }
@@ -123,7 +124,8 @@ void readSituation(eng::World& w, eng::SceneObject& me, long frame, Situation& s
     readFoes(w, s.foes);
     s.items.clear();
     for (auto* p : w.findObjectsOfType<Fistline::HealthPickup>())
-        if (p->object().activeInHierarchy()) s.items.push_back({&p->object(), p->object().transform().position(), true});
+        if (p->object().activeInHierarchy())
+            s.items.push_back({&p->object(), p->object().transform().position(), true});
     for (auto* p : w.findObjectsOfType<Fistline::WeaponPickup>())
         if (p->object().activeInHierarchy())
             s.items.push_back({&p->object(), p->object().transform().position(), false});

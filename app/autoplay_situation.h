@@ -24,7 +24,7 @@ struct Foe {
     Id id = nullptr;
     eng::Vec3 at{0, 0, 0};
     Fistline::UNITSTATE state = Fistline::UNITSTATE::IDLE; // its pose
-    int facing = 0;           // -1 faces -x
+    int facing = 0;                                        // -1 faces -x
     float reach = 1.75f;      // how far ahead of itself its blow reaches a fighter
     bool ranged = false;      // carries a gun or something to throw
     bool shootsClose = false; // shoots even from next to the fighter: its blows cannot be blocked

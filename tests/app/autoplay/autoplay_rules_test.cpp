@@ -64,7 +64,9 @@ struct Want {
     bool defend = false;
     std::optional<Button> tap;
 };
-Want push(float x, float z, std::optional<Button> tap = {}) { return {Intent::Stick::Push, {x, z}, false, tap}; }
+Want push(float x, float z, std::optional<Button> tap = {}) {
+    return {Intent::Stick::Push, {x, z}, false, tap};
+}
 Want letGo(std::optional<Button> tap = {}) { return {Intent::Stick::LetGo, {0, 0}, false, tap}; }
 Want keep() { return {}; }
 
@@ -130,12 +132,26 @@ const Case kCases[] = {
          b.m.noFleeUntil = kNow + 10;
      },
      false},
-    {"flee", "outside the blast's room", [](Bot& b) { b.s.fires.push_back({{2.2f, 0}, 1, true}); }, false},
+    {"flee", "outside the blast's room",
+     [](Bot& b) {
+         b.s.fires.push_back({{2.2f, 0}, 1, true});
+     },
+     false},
     {"block", "a blow winding up in front: holds the defence",
-     [](Bot& b) { b.foe({-1, 0, 0.3f}, 1, UNITSTATE::ATTACK); }, true, Want{Intent::Stick::LetGo, {0, 0}, true, {}}},
+     [](Bot& b) {
+         b.foe({-1, 0, 0.3f}, 1, UNITSTATE::ATTACK);
+     },
+     true, Want{Intent::Stick::LetGo, {0, 0}, true, {}}},
     {"block", "a blow winding up behind is not blocked as it stands",
-     [](Bot& b) { b.foe({1, 0, 0}, -1, UNITSTATE::ATTACK); }, false},
-    {"block", "an enemy winding up turned away", [](Bot& b) { b.foe({-1, 0, 0}, -1, UNITSTATE::ATTACK); }, false},
+     [](Bot& b) {
+         b.foe({1, 0, 0}, -1, UNITSTATE::ATTACK);
+     },
+     false},
+    {"block", "an enemy winding up turned away",
+     [](Bot& b) {
+         b.foe({-1, 0, 0}, -1, UNITSTATE::ATTACK);
+     },
+     false},
     {"dodge", "a shot coming from afar: out of its line, away from the front wall",
      [](Bot& b) {
          b.s.me.at.z = 1.6f;
@@ -143,11 +159,20 @@ const Case kCases[] = {
      },
      true, push(0, -1)},
     {"dodge", "a shot about to land: no time to step aside",
-     [](Bot& b) { b.s.shots.push_back({{-1.5f, 1, 0}, 1, 10}); }, false},
-    {"dodge", "a shot flying away", [](Bot& b) { b.s.shots.push_back({{-6, 1, 0}, -1, 10}); }, false},
+     [](Bot& b) {
+         b.s.shots.push_back({{-1.5f, 1, 0}, 1, 10});
+     },
+     false},
+    {"dodge", "a shot flying away",
+     [](Bot& b) {
+         b.s.shots.push_back({{-6, 1, 0}, -1, 10});
+     },
+     false},
     {"hit shooter", "next to a gunman winding up, turned to him: punches",
-     [](Bot& b) { b.shooter({-1, 0, 0}, 1); }, true, letGo(kPunch),
-     [](const Memory& m) { EXPECT_GT(m.nextPress, kNow); }},
+     [](Bot& b) {
+         b.shooter({-1, 0, 0}, 1);
+     },
+     true, letGo(kPunch), [](const Memory& m) { EXPECT_GT(m.nextPress, kNow); }},
     {"hit shooter", "turned away from him",
      [](Bot& b) {
          b.s.me.facing = 1;
@@ -155,15 +180,28 @@ const Case kCases[] = {
      },
      false},
     {"jump shot", "a shot too close to step aside from: jumps",
-     [](Bot& b) { b.s.shots.push_back({{-2.5f, 1, 0}, 1, 10}); }, true, letGo(kJump),
+     [](Bot& b) {
+         b.s.shots.push_back({{-2.5f, 1, 0}, 1, 10});
+     },
+     true, letGo(kJump),
      [](const Memory& m) {
          EXPECT_EQ(m.jumpPlan, 1);
          EXPECT_EQ(m.jumpStarted, kNow);
      }},
-    {"jump shot", "too late even to jump", [](Bot& b) { b.s.shots.push_back({{-1, 1, 0}, 1, 10}); }, false},
+    {"jump shot", "too late even to jump",
+     [](Bot& b) {
+         b.s.shots.push_back({{-1, 1, 0}, 1, 10});
+     },
+     false},
     {"face blow", "a blow winding up behind: turns to it",
-     [](Bot& b) { b.foe({1, 0, 0}, -1, UNITSTATE::ATTACK); }, true, push(1, 0)},
-    {"face blow", "a blow out of reach in depth", [](Bot& b) { b.foe({1, 0, 1.5f}, -1, UNITSTATE::ATTACK); },
+     [](Bot& b) {
+         b.foe({1, 0, 0}, -1, UNITSTATE::ATTACK);
+     },
+     true, push(1, 0)},
+    {"face blow", "a blow out of reach in depth",
+     [](Bot& b) {
+         b.foe({1, 0, 1.5f}, -1, UNITSTATE::ATTACK);
+     },
      false},
     {"fetch", "hurt, health lying ahead: walks over",
      [](Bot& b) {
@@ -172,8 +210,15 @@ const Case kCases[] = {
      },
      true, push(-1, 0)},
     {"fetch", "on a weapon, empty-handed: takes it with a punch",
-     [](Bot& b) { b.item({-0.2f, 0, 0.1f}, false); }, true, letGo(kPunch)},
-    {"fetch", "unhurt: health is left for later", [](Bot& b) { b.item({-2, 0, 0}, true); }, false},
+     [](Bot& b) {
+         b.item({-0.2f, 0, 0.1f}, false);
+     },
+     true, letGo(kPunch)},
+    {"fetch", "unhurt: health is left for later",
+     [](Bot& b) {
+         b.item({-2, 0, 0}, true);
+     },
+     false},
     {"fetch", "armed: a weapon is left",
      [](Bot& b) {
          b.s.me.armed = true;
@@ -221,7 +266,11 @@ const Case kCases[] = {
          EXPECT_EQ(got->walk.x, -1);
          EXPECT_NE(got->walk.y, 0) << "a step aside in depth";
      }},
-    {"walk on", "an enemy about", [](Bot& b) { b.foe({-5, 0, 0}, 1); }, false},
+    {"walk on", "an enemy about",
+     [](Bot& b) {
+         b.foe({-5, 0, 0}, 1);
+     },
+     false},
     {"nobody", "nobody about in the middle of a punch: leaves it be",
      [](Bot& b) { b.s.me.state = UNITSTATE::PUNCH; }, true, keep()},
     {"round", "pushing against something toward the enemy: picks a way round, wants nothing itself",
@@ -236,6 +285,22 @@ const Case kCases[] = {
          EXPECT_EQ(m.stuckSince, -1);
          EXPECT_EQ(m.stuckTimes, 1);
      }},
+    {"round", "pushed to and fro against a body, never quite still: as stuck",
+     [](Bot& b) {
+         b.s.stickHeld = true;
+         b.m.stuckSince = kNow - 13;
+         b.m.stuckAt = {0.1f, 0, -0.05f};
+         b.foe({-4, 0, 0}, 1);
+     },
+     true, std::nullopt, [](const Memory& m) { EXPECT_GT(m.sidestepUntil, kNow); }},
+    {"round", "got on a step since: not stuck",
+     [](Bot& b) {
+         b.s.stickHeld = true;
+         b.m.stuckSince = kNow - 13;
+         b.m.stuckAt = {0.5f, 0, 0};
+         b.foe({-4, 0, 0}, 1);
+     },
+     false},
     {"round", "still rounding",
      [](Bot& b) {
          b.s.stickHeld = true;
@@ -257,24 +322,56 @@ const Case kCases[] = {
          b.m.nextJumpOut = kNow + 30;
      },
      false},
-    {"jump out", "the one behind is far", [](Bot& b) {
+    {"jump out", "the one behind is far",
+     [](Bot& b) {
          b.foe({-1, 0, 0}, 1);
          b.foe({3, 0, 0}, -1);
      },
      false},
-    {"jump kick", "a shooter is not jump-kicked", [](Bot& b) { b.foe({-2, 0, 0}, 1).ranged = true; }, false},
-    {"jump kick", "too close for a jump kick", [](Bot& b) { b.foe({-1, 0, 0}, 1); }, false},
+    {"jump kick", "a shooter is not jump-kicked",
+     [](Bot& b) {
+         b.foe({-2, 0, 0}, 1).ranged = true;
+     },
+     false},
+    {"jump kick", "too close for a jump kick",
+     [](Bot& b) {
+         b.foe({-1, 0, 0}, 1);
+     },
+     false},
     {"close in", "an enemy ahead and off in depth: walks up and lines up",
-     [](Bot& b) { b.foe({-3, 0, 0.5f}, 1); }, true, push(-1, 1)},
-    {"close in", "too close: backs off", [](Bot& b) { b.foe({-0.2f, 0, 0}, 1); }, true, push(1, 0)},
+     [](Bot& b) {
+         b.foe({-3, 0, 0.5f}, 1);
+     },
+     true, push(-1, 1)},
+    {"close in", "too close: backs off",
+     [](Bot& b) {
+         b.foe({-0.2f, 0, 0}, 1);
+     },
+     true, push(1, 0)},
     {"close in", "a gunman afar: closes in out of his lane",
-     [](Bot& b) { b.foe({-5, 0, 0}, 1).ranged = true; }, true, push(-1, 1)},
+     [](Bot& b) {
+         b.foe({-5, 0, 0}, 1).ranged = true;
+     },
+     true, push(-1, 1)},
     {"close in", "another coming behind the one ahead: lets them come, lined up already",
      [](Bot& b) {
          b.foe({-2.5f, 0, 0}, 1);
          b.foe({-3.5f, 0, 0.3f}, 1);
      },
      true, std::nullopt},
+    {"close in", "a gunman afar, and stuck twice on the way round his lane: straight at him",
+     [](Bot& b) {
+         b.foe({-5, 0, 0}, 1).ranged = true;
+         b.m.stuckTimes = 2;
+     },
+     true, push(-1, 0)},
+    {"close in", "the others do not come: in among them after all",
+     [](Bot& b) {
+         b.foe({-2.5f, 0, 0}, 1);
+         b.foe({-3.5f, 0, 0.3f}, 1);
+         b.m.holdSince = kNow - 150;
+     },
+     true, push(-1, 0)},
     {"close in", "not into a fire ahead",
      [](Bot& b) {
          b.foe({-4, 0, 0}, 1);
@@ -287,10 +384,24 @@ const Case kCases[] = {
          b.s.shots.push_back({{-6, 1, 0.8f}, 1, 10});
      },
      true, std::nullopt},
-    {"turn", "in reach behind: turns", [](Bot& b) { b.foe({1, 0, 0}, -1); }, true, push(1, 0)},
-    {"turn", "in reach ahead", [](Bot& b) { b.foe({-1, 0, 0}, 1); }, false},
-    {"strike", "in reach and turned to him: a punch or a kick", [](Bot& b) { b.foe({-0.8f, 0, 0}, 1); }, true,
-     std::nullopt, {},
+    {"turn", "in reach behind: turns",
+     [](Bot& b) {
+         b.foe({1, 0, 0}, -1);
+     },
+     true, push(1, 0)},
+    {"turn", "in reach ahead",
+     [](Bot& b) {
+         b.foe({-1, 0, 0}, 1);
+     },
+     false},
+    {"strike",
+     "in reach and turned to him: a punch or a kick",
+     [](Bot& b) {
+         b.foe({-0.8f, 0, 0}, 1);
+     },
+     true,
+     std::nullopt,
+     {},
      [](const std::optional<Intent>& got) {
          ASSERT_TRUE(got);
          EXPECT_EQ(got->stick, Intent::Stick::LetGo);
@@ -303,7 +414,11 @@ const Case kCases[] = {
          b.foe({-0.8f, 0, 0}, 1);
      },
      true, letGo(kPunch), [](const Memory& m) { EXPECT_GE(m.nextPress, kNow + 7); }},
-    {"strike", "lying down: kicked", [](Bot& b) { b.foe({-0.8f, 0, 0}, 1).down = true; }, true, letGo(kKick)},
+    {"strike", "lying down: kicked",
+     [](Bot& b) {
+         b.foe({-0.8f, 0, 0}, 1).down = true;
+     },
+     true, letGo(kKick)},
     {"strike", "a blow just thrown: waits",
      [](Bot& b) {
          b.foe({-0.8f, 0, 0}, 1);
@@ -318,6 +433,8 @@ const Case kCases[] = {
      true, letGo()},
     {"strike", "nobody to strike", [](Bot&) {}, false},
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.rule << ": " << c.what; }
 
 class BotRule : public testing::TestWithParam<Case> {};
 

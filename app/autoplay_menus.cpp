@@ -97,7 +97,7 @@ const AutoplayMenus::Control* AutoplayMenus::choose(const std::string& screen,
     if (screen == "RateUsPopUp") return saying("LATER");
     if (screen == "MainMenu") return saying(tournament_ ? "TOURNAMENT" : "PLAY");
     if (screen == "LevelSelection" || screen == "TournamentSelection") {
-        if ((screen == "TournamentSelection") != tournament_) return saying("< BACK"); // the other mode
+        if ((screen == "TournamentSelection") != tournament_) return saying("BACK"); // the other mode
         const std::string want = tournament_ ? fmt::format("STAGE {}", level_) : std::to_string(level_);
         if (const Control* c = saying(want)) return c;
         // On another page: the arrow toward it.
@@ -109,7 +109,7 @@ const AutoplayMenus::Control* AutoplayMenus::choose(const std::string& screen,
     }
     if (screen == "CharacterSelection") {
         // Come by another way than its level: back to the levels.
-        if (!levelChosen_) return saying("< BACK");
+        if (!levelChosen_) return saying("BACK");
         if (!fighterChosen_) {
             if (const Control* card = find([](const Control& c) { return c.name == kFirstFighter; }))
                 return card;

@@ -52,4 +52,25 @@ std::string parseSeconds(std::string_view text, double& out);
 std::string chooseLevel(const eng::Resources& content, std::string_view level, bool tournament,
                         std::string_view fighter, Options& o);
 
+// What the command line gave besides Options, for the checks that need the content.
+struct CommandLine {
+    std::string level, fighter;       // --level and --fighter as given
+    std::vector<std::string> shotsAt; // --screenshot-at, unread
+    bool progress = false;            // --progress
+    std::vector<std::string> sets;    // --set
+    bool sceneGiven = false, levelGiven = false, seedGiven = false, fpsGiven = false, adsGiven = false,
+         tournamentGiven = false, fighterGiven = false;
+};
+
+// Prints "fistline: message" on stderr after what the run printed; returns status.
+int fail(const std::string& message, int status = 2);
+
+// Reads the options into o and c and checks their values. An exit status when the program ends
+// here (help, version, or a refused option, already told).
+std::optional<int> parseCommandLine(int argc, char** argv, Options& o, CommandLine& c);
+
+// The checks that need the content or a recording: folders, the replay's session, --level, the
+// scene, --screenshot-at. The reason the run cannot start, empty when o is ready.
+std::string checkRun(Options& o, CommandLine& c);
+
 } // namespace app

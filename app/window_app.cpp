@@ -2,8 +2,8 @@
 
 #include "app/session.h"
 
+#include "engine/content/png.h"
 #include "engine/platform/app_services.h"
-#include "engine/platform/png.h"
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -25,11 +25,6 @@
 
 namespace app {
 namespace {
-
-int fail(const std::string& message, int status = 2) {
-    std::fprintf(stderr, "fistline: %s\n", message.c_str());
-    return status;
-}
 
 nlohmann::json rgb(eng::Color c) { return {c.r, c.g, c.b}; }
 

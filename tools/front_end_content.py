@@ -13,6 +13,7 @@ import sys
 
 from content_gen.common import dumps
 from content_gen.fighters import FIGHTERS
+from content_gen import ui_art
 
 ARGS = [a for a in sys.argv[1:] if a != "--check"]
 ROOT = os.path.normpath(ARGS[0] if ARGS else os.path.join(os.path.dirname(__file__), "..", "content"))
@@ -34,13 +35,19 @@ COIN = "#ffd23f"
 ROSTER = [(f[1], f[2], f[3], f[4], f[6]) for f in FIGHTERS]
 PRICES = {n: 500 + 1000 * (n - 2) for n in range(2, 16)}
 
-FILES = {}  # path under the content folder -> its text
+FILES = {}  # path under the content folder -> its text (or bytes, for pictures)
 
 
 def write(path, doc):
     if path in FILES:
         raise SystemExit("written twice: " + path)
     FILES[path] = dumps(doc)
+
+
+def write_bytes(path, data):
+    if path in FILES:
+        raise SystemExit("written twice: " + path)
+    FILES[path] = data
 
 
 def load(path):
@@ -75,13 +82,21 @@ def image(color, raycast=False, sprite=None):
     return c
 
 
-def text(value, size=32, color=TEXT, align="center"):
-    return {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": color,
-            "raycastTarget": False}
+def text(value, size=32, color=TEXT, align="center", font=None):
+    t = {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": color,
+         "raycastTarget": False}
+    if font:
+        t["font"] = font
+    return t
 
 
-def label(name, value, size=32, color=TEXT, align="center", r=None):
-    return obj(name, [r or stretch(), text(value, size, color, align)])
+def label(name, value, size=32, color=TEXT, align="center", r=None, font=None):
+    return obj(name, [r or stretch(), text(value, size, color, align, font)])
+
+
+def heading(name, value, size, color=TEXT, r=None):
+    # Titles, captions and big figures in the display face, a little larger: it is a narrow one.
+    return label(name, value, round(size * 1.15), color, "center", r, "display")
 
 
 def call(target, component, method, argument=None):
@@ -97,33 +112,41 @@ def hide(target):
 
 def button(name, caption, r, calls, color=ACCENT, size=34, caption_color=TEXT, interactable=True,
            children=None, active=True, extra=None):
-    comps = [r, image(color, True), {"type": "Button", "interactable": interactable, "onClick": calls}]
+    comps = [r, image(color, True, "UI/Kit/Button"), {"type": "Button", "interactable": interactable, "onClick": calls}]
     comps += extra or []
     kids = []
     if caption:
-        kids.append(label("Caption", caption, size, caption_color))
+        kids.append(heading("Caption", caption, size, caption_color))
     kids += children or []
     return obj(name, comps, kids, active)
 
 
 def panel(name, r, color=PANEL, children=None, active=True, extra=None):
-    return obj(name, [r, image(color)] + (extra or []), children, active)
+    # Rounded with an edge and a shadow; one that fills its parent (a backdrop) stays flat.
+    fills = r == stretch()
+    return obj(name, [r, image(color, False, None if fills else "UI/Kit/Panel")] + (extra or []), children, active)
+
+
+def icon(name, which, r, color=TEXT):
+    return obj(name, [r, image(color, False, f"UI/Kit/Icon{which}")])
 
 
 def title(value, y=-60):
-    return label("Title", value, 56, TEXT, "center", rect((0.5, 1), (0.5, 1), (0, y), (900, 90)))
+    return heading("Title", value, 56, TEXT, rect((0.5, 1), (0.5, 1), (0, y), (900, 90)))
 
 
 def coins_display(name="Coins", pos=(-40, -50)):
     return panel(name, rect((1, 1), (1, 1), pos, (240, 64), (1, 0.5)), PANEL_EDGE, [
-        panel("Coin", rect((0, 0.5), (0, 0.5), (36, 0), (36, 36)), COIN),
+        icon("Coin", "Coin", rect((0, 0.5), (0, 0.5), (36, 0), (44, 44)), COIN),
         obj("Amount", [rect((0, 0), (1, 1), (30, 0), (-70, 0)), text("0", 34, COIN, "center"), {"type": "GetCoins"}]),
     ])
 
 
 def back_button(target, method, name="Back"):
-    return button(name, "< BACK", rect((0, 1), (0, 1), (40, -50), (200, 72), (0, 0.5)),
-                  [call(target, "UIManager", method)], SECOND, 30)
+    return button(name, None, rect((0, 1), (0, 1), (40, -50), (200, 72), (0, 0.5)),
+                  [call(target, "UIManager", method)], SECOND, 30, children=[
+                      icon("Icon", "Back", rect((0, 0.5), None, (42, 0), (44, 44))),
+                      heading("Caption", "BACK", 30, TEXT, rect((0, 0), (1, 1), (30, 0), (-50, 0)))])
 
 
 def screen(name, children, extra=None, color=None):
@@ -132,6 +155,13 @@ def screen(name, children, extra=None, color=None):
 
 
 # --- Screens ------------------------------------------------------------------------------
+
+def tile_marks():
+    # Shown by the menu as the player's progress has it: a lock on a level not open yet, a star on
+    # one already won.
+    return [obj("Lock", [rect((1, 0), None, (-22, 22), (40, 40)), image("#ffffff", False, "UI/Kit/IconLock")], active=False),
+            obj("Won", [rect((1, 1), None, (-20, -20), (42, 42)), image(COIN, False, "UI/Kit/IconStar")], active=False)]
+
 
 def level_selection():
     pages = []
@@ -143,7 +173,7 @@ def level_selection():
             n = page * 14 + i + 1
             col, row = i % 7, i // 7
             kids.append(button(f"Level{n}", str(n), rect((0.5, 0.5), None, (-450 + col * 150, 80 - row * 170), (124, 130)),
-                               [call("", "UIManager", "LoadCharacterSelection", n)], ACCENT, 48))
+                               [call("", "UIManager", "LoadCharacterSelection", n)], ACCENT, 48, children=tile_marks()))
             buttons.append({"ref": f"LevelSelection/Panel{page + 1}/Level{n}", "component": "Button"})
         pages.append(obj(f"Panel{page + 1}", [stretch()], kids, page == 0))
     arrows = [
@@ -163,6 +193,7 @@ def tournament_selection():
         col, row = i % 5, i // 5
         kids.append(button(f"Stage{n}", f"STAGE\n{n}" if False else f"STAGE {n}", rect((0.5, 0.5), None, (-440 + col * 220, 90 - row * 200), (190, 150)),
                            [call("", "UIManager", "LoadCharacterSelection", n)], DANGER if n == 10 else ACCENT, 34,
+                           children=tile_marks(),
                            interactable=(n != 10) and n == 1,
                            extra=[{"type": "Tween", "property": "scale", "from": 1, "to": 1.08, "duration": 0.45}]))
         buttons.append({"ref": f"TournamentSelection/Stages/Stage{n}", "component": "Button"})
@@ -210,7 +241,7 @@ def character_selection():
                               panel("Price", rect((0.5, 0), None, (0, -30), (134, 44)), "#00000080",
                                     [label("Amount", f"{PRICES[n]}", 28, COIN)])])
             pages[page].append(lock)
-    kids = [label("Title", "CHOOSE YOUR FIGHTER", 46, TEXT, "center", rect((0.5, 1), None, (0, -50), (660, 80))),
+    kids = [heading("Title", "CHOOSE YOUR FIGHTER", 46, TEXT, rect((0.5, 1), None, (0, -50), (660, 80))),
             coins_display(), back_button("", "OnBackCharacterSelection")]
     for p in range(3):
         kids.append(obj(f"Panel{p + 1}", [stretch()], pages[p], p == 0))
@@ -227,7 +258,7 @@ def character_selection():
                    label("Buy", "BUY", 30, "#20253a", "left", rect((0, 0), (0.3, 1), (20, 0), (0, 0)))], active=False),
         panel("CoinError", stretch(), "#000000a0", [
             panel("Box", rect((0.5, 0.5), None, (0, 0), (640, 300)), PANEL, [
-                label("Message", "NOT ENOUGH COINS", 44, DANGER, "center", rect((0.5, 1), None, (0, -70), (600, 70))),
+                heading("Message", "NOT ENOUGH COINS", 44, DANGER, rect((0.5, 1), None, (0, -70), (600, 70))),
                 label("Detail", "Win fights to earn more", 28, MUTED, "center", rect((0.5, 0.5), None, (0, 0), (600, 50))),
                 button("OK", "OK", rect((0.5, 0), None, (0, 60), (200, 80)), [hide("CharacterSelection/CoinError")], ACCENT, 36)])],
               active=False),
@@ -241,7 +272,7 @@ def character_selection():
 def rate_us():
     return screen("RateUsPopUp", [
         panel("Box", rect((0.5, 0.5), None, (0, 0), (720, 380)), PANEL, [
-            label("Question", "ENJOYING FISTLINE?", 48, TEXT, "center", rect((0.5, 1), None, (0, -70), (680, 70))),
+            heading("Question", "ENJOYING FISTLINE?", 48, TEXT, rect((0.5, 1), None, (0, -70), (680, 70))),
             label("Ask", "Rate us on the store: it helps a lot!", 28, MUTED, "center", rect((0.5, 0.5), None, (0, 10), (680, 50))),
             button("Yes", "RATE NOW", rect((0.5, 0), None, (150, 70), (260, 90)),
                    [call("", "UIManager", "OnRateusYes"), hide("RateUsPopUp")], GOOD, 34),
@@ -253,11 +284,11 @@ def rate_us():
 def game_over():
     return screen("GameOver", [
         title("K.O.", -80),
-        label("Count", "5", 150, TEXT, "center", rect((0.5, 0.5), None, (0, 70), (300, 180))),
+        heading("Count", "5", 150, TEXT, rect((0.5, 0.5), None, (0, 70), (300, 180))),
         label("NoVideo", "No video available right now", 34, MUTED, "center", rect((0.5, 0.5), None, (0, 70), (800, 60))),
         button("ContinueButton", None, rect((0.5, 0.5), None, (0, -110), (420, 130)),
                [call("GameOver", "GameOverScrn", "ContinueForFree")], GOOD,
-               children=[label("Caption", "CONTINUE", 46, TEXT, "center", rect((0, 0.35), (1, 1), (0, 0), (0, 0))),
+               children=[heading("Caption", "CONTINUE", 46, TEXT, rect((0, 0.35), (1, 1), (0, 0), (0, 0))),
                          label("Video", "watch a video", 22, "#e8ffe8", "center", rect((0, 0), (1, 0.35), (0, 0), (0, 0)))]),
         button("MenuButton", "MENU", rect((0, 0), None, (40, 40), (200, 80), (0, 0)),
                [call("GameOver", "GameOverScrn", "BackToMenu")], SECOND, 32),
@@ -293,7 +324,7 @@ def level_complete():
 def pause_panel():
     return obj("PausePanel", [stretch(), image("#000000b0", True)], [
         panel("Box", rect((0.5, 0.5), None, (0, 0), (560, 420)), PANEL, [
-            label("Paused", "PAUSED", 60, TEXT, "center", rect((0.5, 1), None, (0, -70), (500, 80))),
+            heading("Paused", "PAUSED", 60, TEXT, rect((0.5, 1), None, (0, -70), (500, 80))),
             button("Resume", "RESUME", rect((0.5, 0.5), None, (0, 10), (360, 90)), [call("", "UIManager", "OnResume")], GOOD, 38),
             button("Menu", "MAIN MENU", rect((0.5, 0.5), None, (0, -110), (360, 90)), [call("", "UIManager", "gotoMain")], SECOND, 34)])],
         active=False)
@@ -330,6 +361,13 @@ def hud():
                 if comp["type"] == "UIRect":
                     comp["anchoredPosition"] = [130, -30]
         if c["name"] in ("PlayerHealthBar", "EnemyHealthBar"):
+            # The part just lost stays, pale, for a moment and then drains away.
+            bar = c["name"]
+            slider = next(k for k in c["children"] if k["name"] == "Slider")
+            fill_at = next(i for i, k in enumerate(slider["children"]) if k["name"] == "Fill")
+            slider["children"].insert(fill_at, obj("Trail", [stretch(), image("#fff0c8e0")]))
+            slider["components"].append({"type": "HealthTrail", "trail": {"ref": f"HUD/{bar}/Slider/Trail", "component": "UIRect"},
+                                         "slider": {"ref": f"HUD/{bar}/Slider", "component": "Slider"}})
             # The names are white over whatever the level shows (lit windows, sky): a dark edge
             # keeps them readable.
             for k in c["children"]:
@@ -338,14 +376,18 @@ def hud():
     h["children"] += [
         panel("PortraitFrame", rect((0, 1), None, (24, -24), (96, 96), (0, 1)), PANEL_EDGE),
         obj("Portrait", [rect((0, 1), None, (30, -30), (84, 84), (0, 1)), image("#ffffff", False, "UI/Portraits/Fighter1")]),
-        button("PauseButton", "II", rect((0.5, 1), None, (0, -50), (90, 80)), [call("", "UIManager", "OnPause")], SECOND, 40),
+        button("PauseButton", None, rect((0.5, 1), None, (0, -50), (90, 80)), [call("", "UIManager", "OnPause")], SECOND, 40,
+               children=[icon("Icon", "Pause", rect((0.5, 0.5), None, (0, 0), (52, 52)))]),
         obj("HandPointer", [rect((1, 0.5), None, (-150, 80), (200, 110))], [
             obj("Hand", [stretch(), image("#ffffff", False, "UI/Hand")])],
             ),
+        obj("Combo", [rect((1, 1), None, (-40, -110), (360, 90), (1, 1)),
+                      {"type": "ComboCounter", "label": {"ref": "HUD/Combo/Count", "component": "Text"}}],
+            [obj("Count", [stretch(), dict(text("", 64, ACCENT, "right", "display"), shadow=True)])]),
         obj("Help", [rect((0.5, 1), None, (0, -150), (760, 60)), image("#000000a0"), {"type": "UIHelpText"}],
             [label("Text", "Arrows move - Z punch - X kick - Space jump - C block", 24, TEXT)]),
     ]
-    h["children"][-2]["components"].append({"type": "HandPointer", "sprite": {"ref": "HUD/HandPointer/Hand", "component": "Image"},
+    next(k for k in h["children"] if k["name"] == "HandPointer")["components"].append({"type": "HandPointer", "sprite": {"ref": "HUD/HandPointer/Hand", "component": "Image"},
                                              "alphaCurve": [[0, 0], [0.3, 1], [0.7, 1], [1, 0]]})
     return h
 
@@ -356,7 +398,15 @@ def ui_dead():
     screens = [levels, stages, character_selection(), level_complete(), hud(),
                embedded("UI/TouchScreenControls.json", "TouchScreenControls"), game_over(), rate_us()]
     fps = obj("FPS", [rect((0, 0), None, (12, 8), (200, 36), (0, 0)), text("FPS:", 22, MUTED, "left"), {"type": "FPSCounter"}])
-    fader = obj("Fader", [stretch(), image("#000000", False), {"type": "UIFader", "img": {"ref": "Fader", "component": "Image"}}])
+    card = obj("LoadingCard", [stretch(), {"type": "LoadingCard", "cover": {"ref": "Fader", "component": "Image"},
+                                           "barFill": {"ref": "Fader/LoadingCard/Bar/Fill", "component": "UIRect"}}], [
+        heading("Title", "GET READY", 72, TEXT, rect((0.5, 0.5), None, (0, 90), (900, 100))),
+        panel("Bar", rect((0.5, 0.5), None, (0, -20), (640, 36)), "#26304f", [
+            obj("Fill", [rect((0, 0), (0, 1), (0, 0), (0, 0), (0, 0.5)), image(ACCENT, False, "UI/Kit/Panel")])]),
+        label("Tip", "Tip: hold DEFEND to block, then strike back", 28, MUTED, "center", rect((0.5, 0.5), None, (0, -90), (900, 50))),
+    ])
+    fader = obj("Fader", [stretch(), image("#000000", False), {"type": "UIFader", "img": {"ref": "Fader", "component": "Image"}}],
+                [card])
     fader["components"][1]["enabled"] = False
     menus = [{"UI_Name": s["name"], "UI_Gameobject": {"ref": s["name"]}} for s in screens]
     return {
@@ -409,7 +459,7 @@ def boot():
         {"name": "Boot", "components": [{"type": "BootUploading"}]},
         canvas("Splash", [
             obj("Back", [stretch(), image(BACKDROP)]),
-            label("Logo", "FISTLINE", 120, ACCENT, "center", rect((0.5, 0.5), None, (0, 60), (1000, 160))),
+            heading("Logo", "FISTLINE", 150, ACCENT, rect((0.5, 0.5), None, (0, 60), (1000, 190))),
             label("Tag", "street fights, one wave at a time", 34, MUTED, "center", rect((0.5, 0.5), None, (0, -50), (1000, 60))),
         ]),
     ]}
@@ -425,7 +475,7 @@ def start_loading():
         camera(), ads(),
         canvas(menu, [
             obj("Back", [stretch(), image(BACKDROP)]),
-            label("Logo", "FISTLINE", 110, ACCENT, "center", rect((0.5, 1), None, (0, -120), (1000, 150))),
+            heading("Logo", "FISTLINE", 140, ACCENT, rect((0.5, 1), None, (0, -120), (1000, 180))),
             button("PlayLevels", "PLAY", rect((0.5, 0.5), None, (0, 40), (440, 110)),
                    [call(menu, "LevelLoader", "LoadNextScene")], ACCENT, 50),
             button("PlayTournament", "TOURNAMENT", rect((0.5, 0.5), None, (0, -90), (440, 100)),
@@ -435,7 +485,7 @@ def start_loading():
             button("Exit", "EXIT", rect((1, 0), None, (-40, 40), (200, 80), (1, 0)), [call(menu, "Manager", "OnExitButton")], "#5a6070", 30),
             # The platform's busy indicator spins at the centre of the screen, on the Indicator.
             obj("LoadingScreen", [stretch(), image(BACKDROP, True)], [
-                label("Title", "GET READY", 64, TEXT, "center", rect((0.5, 0.5), None, (0, 150), (900, 90))),
+                heading("Title", "GET READY", 64, TEXT, rect((0.5, 0.5), None, (0, 150), (900, 90))),
                 obj("Indicator", [rect((0.5, 0.5), None, (0, 0), (96, 96)), image(PANEL),
                                   {"type": "Tween", "property": "scale", "from": 0.9, "to": 1.05, "duration": 0.4}],
                     active=False),
@@ -466,6 +516,7 @@ def character_selection_scene():
 
 
 def main():
+    ui_art.generate(write_bytes, lambda path, doc: write(path + ".json", doc))
     portraits()
     write("Resources/UI/Hand.json", {"kind": "sprite", "color": ACCENT})
     write("Resources/UIDead.json", ui_dead())
@@ -476,9 +527,14 @@ def main():
     for path, body in sorted(FILES.items()):
         full = os.path.join(ROOT, path)
         try:
-            with open(full, encoding="utf-8") as f:
-                if f.read() == body:
-                    continue
+            if isinstance(body, bytes):
+                with open(full, "rb") as f:
+                    if f.read() == body:
+                        continue
+            else:
+                with open(full, encoding="utf-8") as f:
+                    if f.read() == body:
+                        continue
         except OSError:
             pass
         stale.append(path)
@@ -489,8 +545,12 @@ def main():
     for path in stale:
         full = os.path.join(ROOT, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "w", encoding="utf-8") as f:
-            f.write(FILES[path])
+        if isinstance(FILES[path], bytes):
+            with open(full, "wb") as f:
+                f.write(FILES[path])
+        else:
+            with open(full, "w", encoding="utf-8") as f:
+                f.write(FILES[path])
     print("%d files written, %d unchanged" % (len(stale), len(FILES) - len(stale)))
     return 0
 

@@ -13,6 +13,7 @@
 //
 // Presses on an advert drawn over the game go to the advertising SDK, never to the game.
 // Positions reach Input in drawable pixels with the origin at the bottom left.
+#include "engine/input/key.h"
 #include "engine/math/types.h"
 
 #include <cstdint>
@@ -83,12 +84,17 @@ public:
     static double now();
     // Waits out the rest of a frame that began at frameStart for the given frame rate.
     static void pace(double frameStart, int framesPerSecond);
+    // Where keys from the keyboard and game pads go: to a full-screen advert (Esc closes it) or
+    // to the world's input.
+    static void deliverKey(World* world, Key k, bool down);
 
     GlRenderBackend& renderer() { return *renderer_; }
 
 private:
     Window() = default;
     struct Sdl;
+    // A key from the keyboard or a game pad, on its way to the game (or to a full-screen advert).
+    void key(Key k, bool down);
     void updateSize();
     void setPaused(bool paused);
 

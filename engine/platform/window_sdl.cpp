@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/ad_overlay.h"
 #include "engine/platform/app_services.h"
+#include "engine/platform/gamepad_sdl.h"
 #include "engine/platform/native_window.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_system.h"
@@ -85,6 +86,7 @@ struct Window::Sdl {
     // SDL's (touch device, finger) to our pointer ids.
     std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> fingers;
     bool mouseDown = false;
+    std::unique_ptr<SdlGamepads> pads;
 };
 
 bool Window::displayAvailable(std::string* why) {
@@ -155,6 +157,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string* error)
     w->renderer_ = std::make_shared<GlRenderBackend>(GlRenderBackend::kDefaultFont);
     native::watch(w->sdl_->window);
     native::keepLibrariesLoaded();
+    w->sdl_->pads = std::make_unique<SdlGamepads>([win = w.get()](Key k, bool down) { win->key(k, down); });
     w->updateSize();
     trace("window {}x{} on {} ({}), vsync {}", w->drawW_, w->drawH_,
           reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
@@ -164,6 +167,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string* error)
 
 Window::~Window() {
     detach();
+    if (sdl_) sdl_->pads.reset();
     if (sdl_ && sdl_->context) {
         SDL_GL_MakeCurrent(sdl_->window, sdl_->context);
         // Anything still holding the drawing backend gets one that draws nothing.
@@ -288,18 +292,7 @@ bool Window::pollEvents() {
                 if (down) toggleFullscreen();
                 break;
             }
-            bool fullScreenAdvert = !AdPointerRouter::gameTakesKeys(ads);
-            if (sc == SDL_SCANCODE_ESCAPE && down && fullScreenAdvert) {
-                ads.closeCurrent();
-                break;
-            }
-            Key k = keyOf(sc);
-            if (!in || k == Key::None) break;
-            // The advert covers the game; a key let go is always passed on, so none sticks.
-            if (down && !fullScreenAdvert)
-                in->injectKeyDown(k);
-            else if (!down)
-                in->injectKeyUp(k);
+            key(keyOf(sc), down);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -357,6 +350,7 @@ bool Window::pollEvents() {
             break;
         }
         default:
+            if (sdl_->pads) sdl_->pads->handle(e);
             break;
         }
     }
@@ -367,6 +361,25 @@ bool Window::pollEvents() {
     }
     if (!closed_) updateSize();
     return !closed_;
+}
+
+void Window::key(Key k, bool down) { deliverKey(world_, k, down); }
+
+void Window::deliverKey(World* world, Key k, bool down) {
+    Input* in = world ? &world->system<Input>() : nullptr;
+    std::optional<SimulatedAdsSdk> noSession;
+    AdsSdk& ads = world ? AdsSdk::of(*world) : noSession.emplace();
+    bool fullScreenAdvert = !AdPointerRouter::gameTakesKeys(ads);
+    if (k == Key::Escape && down && fullScreenAdvert) {
+        ads.closeCurrent();
+        return;
+    }
+    if (!in || k == Key::None) return;
+    // The advert covers the game; a key let go is always passed on, so none sticks.
+    if (down && !fullScreenAdvert)
+        in->injectKeyDown(k);
+    else if (!down)
+        in->injectKeyUp(k);
 }
 
 void Window::waitEvents(int milliseconds) {

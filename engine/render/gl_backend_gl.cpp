@@ -366,11 +366,13 @@ struct GlRenderBackend::Impl {
 
     bool ttfReady = false;
     bool fontMissingTraced = false;
+    bool displayMissingTraced = false;
+    static constexpr const char* kDisplayFont = "Fonts/BebasNeue-Bold.otf";
     struct OpenFont {
         TTF_Font* font = nullptr;
         int64_t lastUsed = 0;
     };
-    std::map<int, OpenFont> fonts;
+    std::map<std::pair<TextFont, int>, OpenFont> fonts;
     std::unordered_map<std::string, TextImage> texts;
 
     std::vector<UiVertex> uiBatch;
@@ -732,31 +734,41 @@ struct GlRenderBackend::Impl {
         ++stats->uiQuads;
     }
 
-    TTF_Font* font(int px) {
+    TTF_Font* font(TextFont face, int px) {
         if (!ttfReady) return nullptr;
-        auto it = fonts.find(px);
+        auto it = fonts.find({face, px});
         if (it != fonts.end()) {
             it->second.lastUsed = frameNo;
             return it->second.font;
         }
-        TTF_Font* f = TTF_OpenFont(fontFile.c_str(), px);
+        TTF_Font* f = nullptr;
+        // The display face ships with the content; without it titles fall back to the text face.
+        if (face == TextFont::Display && resources) {
+            std::string file = (resources->contentRoot() / kDisplayFont).string();
+            f = TTF_OpenFont(file.c_str(), px);
+            if (!f && !displayMissingTraced) {
+                displayMissingTraced = true;
+                traceWarning("no display font at \"{}\": {}", file, TTF_GetError());
+            }
+        }
+        if (!f) f = TTF_OpenFont(fontFile.c_str(), px);
         if (!f && !fontMissingTraced) {
             fontMissingTraced = true;
             traceWarning("no font for texts at \"{}\": {}", fontFile, TTF_GetError());
         }
-        fonts[px] = {f, frameNo};
+        fonts[{face, px}] = {f, frameNo};
         return f;
     }
 
     // White text on a transparent image, tinted when drawn.
-    const TextImage* textImage(const std::string& s, int px, int wrap, int align) {
-        std::string key = fmt::format("{}|{}|{}|{}", px, wrap, align, s);
+    const TextImage* textImage(const std::string& s, TextFont face, int px, int wrap, int align) {
+        std::string key = fmt::format("{}|{}|{}|{}|{}", static_cast<int>(face), px, wrap, align, s);
         auto it = texts.find(key);
         if (it != texts.end()) {
             it->second.lastUsed = frameNo;
             return &it->second;
         }
-        TTF_Font* f = font(px);
+        TTF_Font* f = font(face, px);
         if (!f) return nullptr;
         TTF_SetFontWrappedAlign(f, align);
         SDL_Surface* raw = TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), SDL_Color{255, 255, 255, 255},
@@ -784,7 +796,7 @@ struct GlRenderBackend::Impl {
         return &texts.emplace(key, t).first->second;
     }
 
-    void text(const std::string& s, const Rect& r, float px, TextAlignment a, Color c) {
+    void text(const std::string& s, const Rect& r, float px, TextAlignment a, TextFont face, Color c) {
         if (s.empty() || c.a <= 0) return;
         int size = std::clamp(static_cast<int>(std::lround(px)), 1, 512);
         int col = 0; // 0 left, 1 centre, 2 right
@@ -819,7 +831,7 @@ struct GlRenderBackend::Impl {
         }
         int wrap = std::max(1, static_cast<int>(r.size.x));
         const int aligns[3] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER, TTF_WRAPPED_ALIGN_RIGHT};
-        const TextImage* t = textImage(s, size, wrap, aligns[col]);
+        const TextImage* t = textImage(s, face, size, wrap, aligns[col]);
         if (!t) return;
         float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
         float x = col == 0 ? r.min.x : col == 1 ? r.center().x - w / 2 : r.max().x - w;
@@ -838,6 +850,18 @@ struct GlRenderBackend::Impl {
         return t;
     }
 
+    // Corners at their size, edges stretched one way, the middle both.
+    void nineSlice(const UiDraw& d, GLuint tex) {
+        const Rect& r = d.rect;
+        const float xs[4] = {r.min.x, r.min.x + d.slicePx, r.max().x - d.slicePx, r.max().x};
+        const float ys[4] = {r.min.y, r.min.y + d.slicePx, r.max().y - d.slicePx, r.max().y};
+        const float uv[4] = {0, d.sliceUv, 1 - d.sliceUv, 1};
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i)
+                quad({{xs[i], ys[j]}, {xs[i + 1] - xs[i], ys[j + 1] - ys[j]}}, d.color, tex, {uv[i], uv[j]},
+                     {uv[i + 1], uv[j + 1]});
+    }
+
     void drawList(const UiDrawList& list) {
         for (const UiDraw& d : list.items) {
             switch (d.kind) {
@@ -845,10 +869,13 @@ struct GlRenderBackend::Impl {
                 quad(d.rect, d.color, white);
                 break;
             case UiDraw::Kind::Image:
-                quad(d.rect, d.color, d.texture.empty() ? white : texture(spriteTexture(d.texture)));
+                if (d.slicePx > 0 && !d.texture.empty())
+                    nineSlice(d, texture(spriteTexture(d.texture)));
+                else
+                    quad(d.rect, d.color, d.texture.empty() ? white : texture(spriteTexture(d.texture)));
                 break;
             case UiDraw::Kind::Text:
-                text(d.text, d.rect, d.fontPx, d.alignment, d.color);
+                text(d.text, d.rect, d.fontPx, d.alignment, d.font, d.color);
                 break;
             }
         }

@@ -1,5 +1,6 @@
 #include "engine/render/texture.h"
 
+#include "engine/content/png.h"
 #include "engine/content/reflect.h"
 #include "engine/content/resources.h"
 
@@ -8,6 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 
 namespace eng {
 
@@ -22,7 +26,8 @@ void TextureDesc::reflect(Reflect<TextureDesc>& r) {
         .field("scale", &TextureDesc::scale)
         .field("seed", &TextureDesc::seed)
         .field("wrap", &TextureDesc::wrap)
-        .field("filter", &TextureDesc::filter);
+        .field("filter", &TextureDesc::filter)
+        .field("image", &TextureDesc::image);
 }
 
 namespace {
@@ -66,6 +71,8 @@ float valueNoise(float x, float y, int periodX, int periodY, uint32_t seed) {
     float d = lattice(wrap(x0 + 1, periodX), wrap(y0 + 1, periodY), seed);
     return (a + (b - a) * sx) * (1 - sy) + (c + (d - c) * sx) * sy;
 }
+
+constexpr uintmax_t kMaxImageBytes = 16u << 20;
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 
@@ -126,6 +133,9 @@ std::vector<uint8_t> Texture::generate(const TextureDesc& d) {
                 col = colors[static_cast<size_t>(band) % colors.size()];
                 break;
             }
+            case TexturePattern::Image: // the loader brings the pixels; without them, a plain colour
+                col = colors[0];
+                break;
             case TexturePattern::Noise: {
                 float n = valueNoise(static_cast<float>(x) * periodX / w, static_cast<float>(y) * periodY / h,
                                      periodX, periodY, d.seed);
@@ -156,11 +166,55 @@ Color Texture::pixel(int x, int y) const {
 }
 
 namespace {
+
+// The PNG an image texture names, tinted by its first colour; its size goes into d.
+std::optional<std::vector<uint8_t>> loadImage(TextureDesc& d, LoadContext& c) {
+    auto s = c.at("image");
+    Resources* res = c.resources();
+    auto file = res ? res->resolve(d.image, ".png") : std::nullopt;
+    std::error_code ec;
+    if (d.image.empty() || !file || !std::filesystem::exists(*file, ec)) {
+        c.error(fmt::format("no image \"{}\"", d.image));
+        return std::nullopt;
+    }
+    auto size = std::filesystem::file_size(*file, ec);
+    if (ec || !std::filesystem::is_regular_file(*file, ec) || size > kMaxImageBytes) {
+        c.error(ec ? fmt::format("cannot read \"{}\"", d.image)
+                   : fmt::format("\"{}\" is not a file of at most {} bytes", d.image, kMaxImageBytes));
+        return std::nullopt;
+    }
+    std::ifstream in(*file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> px;
+    std::string why;
+    if (!decodePngRgba(bytes, d.width, d.height, px, &why)) {
+        c.error(fmt::format("\"{}\": {}", d.image, why));
+        return std::nullopt;
+    }
+    if (d.width > TextureDesc::kMaxSize || d.height > TextureDesc::kMaxSize) {
+        c.error(fmt::format("\"{}\" is larger than {} pixels a side", d.image, TextureDesc::kMaxSize));
+        return std::nullopt;
+    }
+    const Color tint = d.colors.empty() ? Color{} : d.colors[0];
+    if (tint.r != 1 || tint.g != 1 || tint.b != 1 || tint.a != 1)
+        for (size_t i = 0; i + 3 < px.size(); i += 4) {
+            px[i] = toByte(px[i] / 255.f * tint.r);
+            px[i + 1] = toByte(px[i + 1] / 255.f * tint.g);
+            px[i + 2] = toByte(px[i + 2] / 255.f * tint.b);
+            px[i + 3] = toByte(px[i + 3] / 255.f * tint.a);
+        }
+    return px;
+}
+
 AssetKind<Texture> textureKind("texture", [](const json& j, LoadContext& c) -> std::shared_ptr<Texture> {
     TextureDesc d;
     readFields(recordFields<TextureDesc>(), &d, j, c, {"kind"});
     if (!c.ok() || !Texture::validate(d, c)) return nullptr;
-    return std::make_shared<Texture>(std::filesystem::path(c.file()).stem().string(), std::move(d));
+    std::string name = std::filesystem::path(c.file()).stem().string();
+    if (d.pattern != TexturePattern::Image) return std::make_shared<Texture>(std::move(name), std::move(d));
+    auto pixels = loadImage(d, c);
+    if (!pixels) return nullptr;
+    return std::make_shared<Texture>(std::move(name), std::move(d), std::move(*pixels));
 });
 } // namespace
 

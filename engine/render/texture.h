@@ -13,6 +13,9 @@
 //   stripes   "count" bands cycling through the colours, across "direction"
 //   noise     smooth value noise between colors[0] and colors[1]; "scale" is the size of a noise
 //             cell in pixels, "seed" picks the pattern
+//   image     the PNG file "image" names, a resource path without its extension ("UI/Icons/Punch"
+//             is Resources/UI/Icons/Punch.png); its own size replaces width and height, and
+//             "colors" tints it (white, the default, keeps it as drawn)
 #include "engine/content/codec_fwd.h"
 #include "engine/math/types.h"
 
@@ -23,18 +26,16 @@
 
 namespace eng {
 
-enum class TexturePattern { Solid, Gradient, Checker, Stripes, Noise };
+enum class TexturePattern { Solid, Gradient, Checker, Stripes, Noise, Image };
 enum class TextureDirection { Vertical, Horizontal };
 enum class TextureWrap { Repeat, Clamp };
 enum class TextureFilter { Linear, Nearest };
 
 template <> struct EnumNames<TexturePattern> {
     static constexpr std::pair<TexturePattern, const char*> values[] = {
-        {TexturePattern::Solid, "solid"},
-        {TexturePattern::Gradient, "gradient"},
-        {TexturePattern::Checker, "checker"},
-        {TexturePattern::Stripes, "stripes"},
-        {TexturePattern::Noise, "noise"}};
+        {TexturePattern::Solid, "solid"},     {TexturePattern::Gradient, "gradient"},
+        {TexturePattern::Checker, "checker"}, {TexturePattern::Stripes, "stripes"},
+        {TexturePattern::Noise, "noise"},     {TexturePattern::Image, "image"}};
 };
 template <> struct EnumNames<TextureDirection> {
     static constexpr std::pair<TextureDirection, const char*> values[] = {
@@ -63,6 +64,7 @@ struct TextureDesc {
     uint32_t seed = 1;
     TextureWrap wrap = TextureWrap::Repeat;
     TextureFilter filter = TextureFilter::Linear;
+    std::string image; // pattern image: the PNG's resource path
 
     static void reflect(Reflect<TextureDesc>& r);
 };
@@ -71,6 +73,9 @@ class Texture {
 public:
     Texture() = default;
     Texture(std::string name, TextureDesc desc) : name(std::move(name)), desc_(std::move(desc)) {}
+    // An image's texture: desc's size is the image's, pixels are RGBA8, top row first.
+    Texture(std::string name, TextureDesc desc, std::vector<uint8_t> pixels)
+        : name(std::move(name)), desc_(std::move(desc)), pixels_(std::move(pixels)) {}
 
     std::string name; // the file's name for assets
 

@@ -14,9 +14,15 @@ namespace eng {
 // A picture for images: a texture by resource path, tinted by a colour (a plain colour when
 // the texture is empty). Content: {"kind": "sprite", "texture": "UI/Portraits/Hero",
 // "color": "#ffffff"}.
+//
+// A sprite with a "border" (a fraction of the texture at each edge, below 0.5) is drawn in nine
+// parts: its corners keep their shape at "borderSize" canvas units, its edges and middle stretch.
+// Rounded panels and buttons take any size that way.
 struct Sprite {
     std::string texture;
     Color color;
+    float border = 0;
+    float borderSize = 0;
     static void reflect(Reflect<Sprite>& r);
 };
 
@@ -52,9 +58,17 @@ template <> struct EnumNames<TextAlignment> {
     };
 };
 
+// Which face a text is set in: the text face for reading, the display face for titles.
+enum class TextFont { Text, Display };
+template <> struct EnumNames<TextFont> {
+    static constexpr std::pair<TextFont, const char*> values[] = {{TextFont::Text, "text"},
+                                                                  {TextFont::Display, "display"}};
+};
+
 class Text : public Graphic {
 public:
     std::string text;
+    TextFont font = TextFont::Text;
     int fontSize = 14; // canvas units
     TextAlignment alignment = TextAlignment::TopLeft;
     bool shadow = false; // a dark edge around the letters, for text over the game's scenery

@@ -13,6 +13,7 @@ namespace eng {
 
 class SceneObject;
 enum class TextAlignment;
+enum class TextFont;
 
 // How a button's state shows. Dimmed: the button cannot be used. Locked: a graphic inside a
 // button that cannot be used (its label, say), drawn as authored. Pressed: a pointer holds the
@@ -29,9 +30,14 @@ struct UiDraw {
     Color color; // final: own colour, sprite colour and tint multiplied
     UiTint tint = UiTint::Normal;
     std::string texture; // Image: the sprite's texture resource path; empty for a plain colour
-    std::string text;    // Text
-    float fontPx = 0;    // Text: font size in screen pixels
+    // Image in nine parts: the corners' size on screen in pixels and the texture's fraction
+    // they show; 0 stretches the whole texture over the rectangle.
+    float slicePx = 0;
+    float sliceUv = 0;
+    std::string text; // Text
+    float fontPx = 0; // Text: font size in screen pixels
     TextAlignment alignment{};
+    TextFont font{};
     std::string name;        // the element's object; empty for overlays
     Ref<SceneObject> source; // the same, while it lives
 };

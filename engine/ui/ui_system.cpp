@@ -220,6 +220,16 @@ UiTint UISystem::tintOf(const UIRect& rt) const {
 
 namespace {
 
+// A held button shrinks a little about its centre, with everything on it, so a press is seen
+// under the finger.
+UIRect::Frame pressedFrame(UIRect::Frame f) {
+    constexpr float k = 0.93f;
+    const Vec2 c = UIRect::screenRectOf(f).center();
+    f.offset = c * (1 - k) + f.offset * k;
+    f.scale *= k;
+    return f;
+}
+
 // A dark copy of a text around it, a pixel or two out each way, so light letters stay readable
 // over whatever lies behind them. Nameless and without a source: it is no element of its own.
 void addShadow(const UiDraw& text, UiDrawList& out) {
@@ -253,6 +263,10 @@ void UISystem::addDraws(const UIRect& rt, const UIRect::Frame& f, UiTint tint, U
             if (const Sprite* s = img->shownSprite()) {
                 own = times(own, s->color);
                 d.texture = s->texture;
+                if (s->border > 0 && s->borderSize > 0 && !s->texture.empty()) {
+                    d.sliceUv = s->border;
+                    d.slicePx = std::min({s->borderSize * std::abs(f.scale.x), r.size.x / 2, r.size.y / 2});
+                }
             }
             d.color = times(own, tc);
         } else if (auto* t = dynamic_cast<Text*>(c.get())) {
@@ -262,6 +276,7 @@ void UISystem::addDraws(const UIRect& rt, const UIRect::Frame& f, UiTint tint, U
             d.text = t->text;
             d.fontPx = static_cast<float>(t->fontSize) * std::abs(f.scale.y);
             d.alignment = t->alignment;
+            d.font = t->font;
             if (t->shadow) addShadow(d, out);
         } else {
             continue;
@@ -278,7 +293,9 @@ void UISystem::drawTree(SceneObject& o, const UIRect::Frame& parent, bool locked
     UIRect::Frame here = parent;
     if (auto* rt = o.getComponent<UIRect>()) {
         here = rt->frameIn(parent);
-        addDraws(*rt, here, tintIn(*rt, lockedAbove), out);
+        UiTint tint = tintIn(*rt, lockedAbove);
+        if (tint == UiTint::Pressed) here = pressedFrame(here);
+        addDraws(*rt, here, tint, out);
     }
     if (const Button* b = usableButton(o); b && !b->interactable) lockedAbove = true;
     for (size_t i = 0; i < o.childCount(); ++i)

@@ -103,6 +103,18 @@ void UIManager::rateUsTest() {
         ShowMenu("RateUsPopUp", true);
 }
 
+// A tile's marks, where it has them: a lock until its level opens, a star once it is won (every
+// open level but the newest).
+void UIManager::showTileMarks(const std::vector<eng::Ref<eng::Button>>& tiles, int open) {
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        eng::Button* b = tiles[i].get();
+        if (!b) continue;
+        const int level = static_cast<int>(i) + 1;
+        if (eng::SceneObject* lock = b->object().find("Lock")) lock->setActive(level > open);
+        if (eng::SceneObject* won = b->object().find("Won")) won->setActive(level < open);
+    }
+}
+
 void UIManager::tournamentSetUp() {
     const int n = Progress::store(*world()).getInt(Progress::kNewTorniUnlock, 1);
     newtorniunlock = n;
@@ -116,6 +128,7 @@ void UIManager::tournamentSetUp() {
             }
         for (k = 0; k < n; ++k)
             if (eng::Button* b = TorniButtons[k].get()) b->interactable = true;
+        showTileMarks(TorniButtons, n);
         eng::trace("tournament stages open: {}", n);
     }
     if (n >= 1 && n <= count)
@@ -131,6 +144,7 @@ void UIManager::levelSetUp() {
         if (eng::Button* b = LvlButtons[i].get()) b->interactable = false;
     for (int i = 0; i < n && i < count; ++i)
         if (eng::Button* b = LvlButtons[i].get()) b->interactable = true;
+    showTileMarks(LvlButtons, n);
     eng::trace("levels open: {}", n);
 }
 

@@ -82,6 +82,7 @@ private:
     void rateUsTest();
     void tournamentSetUp();
     void levelSetUp();
+    static void showTileMarks(const std::vector<eng::Ref<eng::Button>>& tiles, int open);
     eng::SceneObject* screenObject(const std::string& name) const;
     void switchChildren(const std::string& screen, const std::vector<std::pair<const char*, bool>>& states);
     void loadScene(const std::string& name);

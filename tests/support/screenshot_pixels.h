@@ -1,6 +1,6 @@
 #pragma once
 // Reading a screenshot against its frame notes: pixels and note colours as 0..255 RGB.
-#include "engine/platform/png.h"
+#include "engine/content/png.h"
 
 #include <nlohmann/json.hpp>
 

@@ -7,7 +7,7 @@
 #include "support/screenshot_pixels.h"
 #include "support/xvfb.h"
 
-#include "engine/platform/png.h"
+#include "engine/content/png.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -114,9 +114,11 @@ struct Shot {
         return {};
     }
     Rgb pixel(double x, double y) const { return fltest::pixelAt(img, int(x), int(y)); }
-    // Inside a corner, away from a caption in the middle.
+    // Inside the left edge's middle, away from a caption in the middle and clear of the rounded
+    // corners, shadow and rim.
     Rgb corner(const json& e) const {
-        return pixel(e["rect"][0].get<double>() + 6, e["rect"][1].get<double>() + 6);
+        return pixel(e["rect"][0].get<double>() + 10,
+                     e["rect"][1].get<double>() + e["rect"][3].get<double>() / 2);
     }
 };
 
@@ -134,13 +136,14 @@ void checkDrawn(const Shot& s) {
         Rgb inside = s.corner(*e);
         // An opaque element shows its own colour.
         if ((*e)["color"][3].get<double>() > 0.99) {
-            EXPECT_LE(maxDiff(inside, rgbOf((*e)["color"])), 14) << name << " at " << x0 + 6 << "," << y0 + 6;
+            EXPECT_LE(maxDiff(inside, rgbOf((*e)["color"])), 14)
+                << name << " at " << x0 + 10 << "," << y0 + h / 2;
         }
         // Just outside its left (or top) edge, its colour is gone.
         if (x0 >= 4) {
-            EXPECT_GT(maxDiff(s.pixel(x0 - 4, y0 + 6), inside), 12) << name << ": its colour spills left";
+            EXPECT_GT(maxDiff(s.pixel(x0 - 4, y0 + h / 2), inside), 12) << name << ": its colour spills left";
         } else if (y0 >= 4) {
-            EXPECT_GT(maxDiff(s.pixel(x0 + 6, y0 - 4), inside), 12) << name << ": its colour spills up";
+            EXPECT_GT(maxDiff(s.pixel(x0 + w / 2, y0 - 4), inside), 12) << name << ": its colour spills up";
         }
     }
     for (const std::string& name : s.screen.absent)

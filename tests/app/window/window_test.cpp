@@ -3,7 +3,7 @@
 #include "support/screenshot_pixels.h"
 #include "support/xvfb.h"
 
-#include "engine/platform/png.h"
+#include "engine/content/png.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -232,14 +232,15 @@ TEST_P(WindowRun, ButtonsAreDrawnWhereTheirRectanglesSay) {
         Rgb c = rgbOf(u["color"]);
         double a = u["color"][3];
         // Across each edge's middle: inside is the button's colour over what is just outside.
+        // Inside is taken clear of the rounded art's shadow and rim.
         struct Edge {
             double ix, iy, ox, oy;
         };
-        const double m = 3;
-        const Edge edges[] = {{x0 + m, y0 + h / 2, x0 - m, y0 + h / 2},
-                              {x0 + w - m, y0 + h / 2, x0 + w + m, y0 + h / 2},
-                              {x0 + w / 2, y0 + m, x0 + w / 2, y0 - m},
-                              {x0 + w / 2, y0 + h - m, x0 + w / 2, y0 + h + m}};
+        const double m = 16;
+        const Edge edges[] = {{x0 + m, y0 + h / 2, x0 - 3, y0 + h / 2},
+                              {x0 + w - m, y0 + h / 2, x0 + w + 3, y0 + h / 2},
+                              {x0 + w / 2, y0 + m, x0 + w / 2, y0 - 3},
+                              {x0 + w / 2, y0 + h - m, x0 + w / 2, y0 + h + 3}};
         int checked = 0;
         for (auto& e : edges) {
             if (e.ox < 0 || e.oy < 0 || e.ox >= img.width || e.oy >= img.height || underUi(e.ox, e.oy))

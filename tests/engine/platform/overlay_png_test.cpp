@@ -1,7 +1,7 @@
 // The advert overlay's layout and pointer routing, and the screenshot PNG writer.
 #include "engine/ads/ads_sdk.h"
+#include "engine/content/png.h"
 #include "engine/platform/ad_overlay.h"
-#include "engine/platform/png.h"
 
 #include <gtest/gtest.h>
 

@@ -107,3 +107,38 @@ TEST_F(TextureTest, TextureAssetsLoadWithTheirSettings) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TextureTest, AnImageTextureHasItsPicturesSizeAndPixels) {
+    auto t = resources().load<Texture>("Render/Textures/Dots");
+    ASSERT_TRUE(t) << traces.dump();
+    EXPECT_EQ(t->width(), 3); // the picture's, not the default 64
+    EXPECT_EQ(t->height(), 2);
+    expectColor(t->pixel(0, 0), Color::rgba(1, 0, 0), "top left");
+    expectColor(t->pixel(1, 0), Color::rgba(0, 1, 0), "top middle");
+    EXPECT_NEAR(t->pixel(2, 0).a, 0, 0.01f) << "transparency is kept";
+    expectColor(t->pixel(0, 1), Color::rgba(0, 0, 1), "bottom left: the top row comes first");
+    // The first colour tints it.
+    auto tinted = resources().load<Texture>("Render/Textures/DotsTinted");
+    ASSERT_TRUE(tinted) << traces.dump();
+    expectColor(tinted->pixel(1, 1), Color::rgba(1, 0, 0, 0.5f), "white under a half-clear red");
+    expectColor(tinted->pixel(1, 0), Color::rgba(0, 0, 0, 0.5f), "green under red");
+}
+
+TEST_F(TextureTest, AnImageThatCannotBeReadLoadsNothingAndSaysWhy) {
+    struct Case {
+        const char* path;
+        const char* why;
+    };
+    for (const Case& c : {Case{"Render/Textures/ImageMissing", "no image \"Render/Textures/NoSuchPicture\""},
+                          Case{"Render/Textures/ImageOutside", "no image"},
+                          Case{"Render/Textures/ImageBroken", "not a PNG file"}}) {
+        traces.clear();
+        EXPECT_FALSE(resources().load<Texture>(c.path)) << c.path;
+        EXPECT_GE(traces.count(c.why), 1) << c.path << "\n" << traces.dump();
+        EXPECT_GE(traces.count("/image"), 1) << "the pointer: " << traces.dump();
+    }
+}
+
+} // namespace

@@ -76,7 +76,8 @@ TEST_F(DrawListTest, ButtonStatesShowAsTints) {
     const UiDraw* label = list.find("Label", UiDraw::Kind::Text);
     EXPECT_EQ(label->text, "LOCKED");
     EXPECT_FLOAT_EQ(label->fontPx, 20);
-    uitest::expectRect(list.find("Held", UiDraw::Kind::Image)->rect, {790, 330}, {100, 60}, "Held");
+    // Held down, the button sinks: 93 % of its size about its own centre (840, 360).
+    uitest::expectRect(list.find("Held", UiDraw::Kind::Image)->rect, {793.5f, 332.1f}, {93, 55.8f}, "Held");
 }
 
 TEST_F(DrawListTest, StatesFollowThePointerAndTheButton) {
@@ -173,6 +174,41 @@ TEST_F(DrawListTest, DeepElementsAreListedWhereAndHowTheirOwnRectanglesSay) {
     ASSERT_TRUE(deep);
     EXPECT_EQ(deep->tint, UiTint::Locked);
     EXPECT_FLOAT_EQ(deep->fontPx, 16 * 1.5f * 2 * 0.5f);
+}
+
+} // namespace
+
+namespace {
+
+// A sprite with a border is listed whole, with its corners' size on screen for the backend to
+// draw in nine parts: the canvas's scale applies, and no corner is more than half the element.
+TEST_F(DrawListTest, BorderedSpritesCarryTheirCornersSize) {
+    struct Case {
+        const char* name;
+        float border, borderSize;
+        eng::Vec2 size;
+        float slicePx;
+    };
+    const Case cases[] = {{"Wide", 0.3f, 20, {300, 100}, 20},
+                          {"Flat", 0.3f, 20, {300, 16}, 8}, // half its height
+                          {"Unbordered", 0, 20, {300, 100}, 0}};
+    for (const Case& c : cases) {
+        auto* r = image(c.name, nullptr, {.pos = {0, -250}, .size = c.size});
+        auto sprite = std::make_shared<eng::Sprite>();
+        sprite->texture = "Some/Texture";
+        sprite->border = c.border;
+        sprite->borderSize = c.borderSize;
+        r->object().getComponent<eng::Image>()->sprite = sprite;
+    }
+    screen().setSize(2560, 1440); // the canvas at twice its reference size
+    w().step();
+    for (const Case& c : cases) {
+        const UiDraw* d = drawn().find(c.name, UiDraw::Kind::Image);
+        ASSERT_TRUE(d) << c.name;
+        EXPECT_FLOAT_EQ(d->slicePx, c.slicePx * 2) << c.name;
+        EXPECT_FLOAT_EQ(d->sliceUv, c.slicePx > 0 ? c.border : 0) << c.name;
+        EXPECT_FLOAT_EQ(d->rect.size.x, c.size.x * 2) << c.name << ": listed whole";
+    }
 }
 
 } // namespace

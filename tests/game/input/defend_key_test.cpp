@@ -8,23 +8,7 @@ namespace {
 
 using Fistline::InputManager;
 
-class DefendKey : public inputtest::InputTest {
-protected:
-    std::string contentRoot() const override { return FISTLINE_CONTENT_DIR; }
-    void SetUp() override {
-        InputTest::SetUp();
-        auto imt = resources().load<eng::Template>("InputManager");
-        auto t = resources().load<eng::Template>("UI/TouchScreenControls");
-        ASSERT_TRUE(imt && t) << traces.dump();
-        w().instantiate(*imt);
-        w().instantiate(*t);
-        frame();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            frame();
-    }
-};
+using DefendKey = inputtest::ShippedControlsTest;
 
 TEST_F(DefendKey, HoldsTheDefendStateWhileTheKeyIsHeldAndReleasesItWithTheKey) {
     EXPECT_FALSE(InputManager::defendKeyDown);

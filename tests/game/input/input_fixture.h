@@ -3,6 +3,7 @@
 #include "support/world_fixture.h"
 
 #include "engine/input/input.h"
+#include "engine/scene/template.h"
 #include "engine/ui/ui.h"
 #include "game/input/input_manager.h"
 
@@ -65,5 +66,24 @@ inline void expectVec(eng::Vec2 got, eng::Vec2 want, const std::string& what, fl
     EXPECT_NEAR(got.x, want.x, tol) << what;
     EXPECT_NEAR(got.y, want.y, tol) << what;
 }
+
+// The shipped input manager and on-screen controls, as a fight has them.
+class ShippedControlsTest : public InputTest {
+protected:
+    std::string contentRoot() const override { return FISTLINE_CONTENT_DIR; }
+    void SetUp() override {
+        InputTest::SetUp();
+        auto imt = resources().load<eng::Template>("InputManager");
+        auto t = resources().load<eng::Template>("UI/TouchScreenControls");
+        ASSERT_TRUE(imt && t) << traces.dump();
+        w().instantiate(*imt);
+        w().instantiate(*t);
+        frame();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            frame();
+    }
+};
 
 } // namespace inputtest

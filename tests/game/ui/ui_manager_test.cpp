@@ -151,6 +151,29 @@ TEST_F(UIManagerTest, LevelButtonsOpenByTheStoredCount) {
     EXPECT_FALSE(ui->LvlButtons[0]->interactable) << "above 28 the buttons are left alone";
 }
 
+TEST_F(UIManagerTest, TilesMarkTheLevelsWonAndTheLevelsStillLocked) {
+    // Marks on a few tiles; the others have none, and set-up leaves them be.
+    std::vector<eng::SceneObject*> lock, won;
+    for (int i : {0, 1, 2, 3, 27}) {
+        lock.push_back(w().createObject("Lock", &ui->LvlButtons[i]->object()));
+        won.push_back(w().createObject("Won", &ui->LvlButtons[i]->object()));
+    }
+    auto* stageWon = w().createObject("Won", &ui->TorniButtons[0]->object());
+    auto* stageLock = w().createObject("Lock", &ui->TorniButtons[1]->object());
+    store().setInt("newUnlock", 3);
+    ui->ShowMenu("LevelSelection");
+    const bool wantWon[] = {true, true, false, false, false};
+    const bool wantLock[] = {false, false, false, true, true};
+    for (size_t k = 0; k < lock.size(); ++k) {
+        EXPECT_EQ(won[k]->activeSelf(), wantWon[k]) << "tile " << k;
+        EXPECT_EQ(lock[k]->activeSelf(), wantLock[k]) << "tile " << k;
+    }
+    store().setInt("newTorniUnlock", 2);
+    ui->ShowMenu("TournamentSelection");
+    EXPECT_TRUE(stageWon->activeSelf());
+    EXPECT_FALSE(stageLock->activeSelf()) << "stage 2 is open";
+}
+
 TEST_F(UIManagerTest, TournamentStagesOpenAndTheNewestHighlightRestarts) {
     frames(1); // the tweens start
     store().setInt("newTorniUnlock", 4);

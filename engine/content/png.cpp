@@ -1,4 +1,4 @@
-#include "engine/platform/png.h"
+#include "engine/content/png.h"
 
 #include <png.h>
 
@@ -48,7 +48,11 @@ std::string writePng(const std::filesystem::path& file, const RgbImage& image) {
     return {};
 }
 
-bool decodePng(const std::vector<uint8_t>& bytes, RgbImage& out, std::string* error) {
+namespace {
+
+// Any PNG as 8-bit pixels in the given libpng format.
+bool decodeAs(const std::vector<uint8_t>& bytes, png_uint_32 format, int& width, int& height,
+              std::vector<uint8_t>& pixels, std::string* error) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return fail(error, "not a PNG file");
@@ -58,17 +62,28 @@ bool decodePng(const std::vector<uint8_t>& bytes, RgbImage& out, std::string* er
         png_image_free(&image);
         return fail(error, "bad size");
     }
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    image.format = format;
+    std::vector<uint8_t> out(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.data(), 0, nullptr)) {
         std::string why = image.message;
         png_image_free(&image);
         return fail(error, why);
     }
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    out.pixels = std::move(pixels);
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    pixels = std::move(out);
     return true;
+}
+
+} // namespace
+
+bool decodePng(const std::vector<uint8_t>& bytes, RgbImage& out, std::string* error) {
+    return decodeAs(bytes, PNG_FORMAT_RGB, out.width, out.height, out.pixels, error);
+}
+
+bool decodePngRgba(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint8_t>& rgba,
+                   std::string* error) {
+    return decodeAs(bytes, PNG_FORMAT_RGBA, width, height, rgba, error);
 }
 
 bool readPng(const std::filesystem::path& file, RgbImage& out, std::string* error) {

@@ -1,6 +1,6 @@
 #pragma once
-// Screenshots as PNG files through libpng: written as compressed 8-bit RGB; any PNG reads back
-// as 8-bit RGB (the screenshot checks read what the writer wrote).
+// PNG files through libpng. Screenshots are written as compressed 8-bit RGB and any PNG reads
+// back as 8-bit RGB (the screenshot checks read what the writer wrote); content images read as RGBA.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -22,5 +22,8 @@ std::string writePng(const std::filesystem::path& file, const RgbImage& image);
 // False (with the reason in *error) for anything that is not a readable PNG.
 bool decodePng(const std::vector<uint8_t>& bytes, RgbImage& out, std::string* error = nullptr);
 bool readPng(const std::filesystem::path& file, RgbImage& out, std::string* error = nullptr);
+// Any PNG as 8-bit RGBA, top row first (content images: icons, panels).
+bool decodePngRgba(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint8_t>& rgba,
+                   std::string* error = nullptr);
 
 } // namespace eng

@@ -39,21 +39,29 @@ int runHeadless(const app::Options& o) {
         while (world.time().time < until && step()) {
         }
     }
-    if (!session.broken().empty()) {
-        std::string why = session.broken();
-        long at = session.frameIndex() - 1;
-        session.close(); // a recording ends here, so it plays up to the failure
-        return app::fail(fmt::format("check failed at frame {}: {}", at, why), kCheckFailed);
+    const std::string broken = session.broken();
+    const long brokenAt = session.frameIndex() - 1;
+    if (broken.empty() && session.failure().empty()) {
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        std::fflush(stdout);
+        std::fprintf(stderr, "fistline: %lld frames, %.3f s of game time, %.3f s of wall time\n",
+                     static_cast<long long>(world.time().frameCount), world.time().time, wall);
+        eng::trace("headless run of \"{}\" ended after {} frames, {:.3f} s of game time", o.scene,
+                   world.time().frameCount, world.time().time);
     }
-    if (!session.failure().empty()) return app::fail(session.failure());
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    std::fflush(stdout);
-    std::fprintf(stderr, "fistline: %lld frames, %.3f s of game time, %.3f s of wall time\n",
-                 static_cast<long long>(world.time().frameCount), world.time().time, wall);
-    eng::trace("headless run of \"{}\" ended after {} frames, {:.3f} s of game time", o.scene,
-               world.time().frameCount, world.time().time);
-    session.close();
-    return 0;
+    session.close(); // a recording ends here, so it plays up to a failure; progress is saved a last time
+    int status = 0;
+    if (!broken.empty())
+        status = app::fail(fmt::format("check failed at frame {}: {}", brokenAt, broken), kCheckFailed);
+    else if (!session.failure().empty())
+        status = app::fail(session.failure());
+    if (!session.unsaved().empty()) {
+        const int unsaved =
+            app::fail("the run ended with progress unsaved: " + session.unsaved(), app::kUnsavedStatus);
+        if (status == 0) status = unsaved;
+    }
+    return status;
 }
 
 } // namespace
@@ -69,7 +77,8 @@ int main(int argc, char** argv) {
     if (auto why = app::checkRun(o, c); !why.empty()) return app::fail(why);
     if (!o.headless) {
         std::string why;
-        if (app::windowAvailable(&why)) return app::runWindowed(o);
+        const app::WindowEntry* window = app::windowEntry(&why);
+        if (window && window->available(&why)) return window->run(o);
         if (!o.screenshot.empty() || !o.screenshotsAt.empty())
             return app::fail("no display for --screenshot (" + why + ")");
         std::fprintf(stderr, "fistline: no display (%s); running \"%s\" headless instead\n", why.c_str(),

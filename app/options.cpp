@@ -185,18 +185,20 @@ std::string checkRun(Options& o, CommandLine& c) {
         if (!dir->empty() && !std::filesystem::is_directory(*dir, ec))
             return std::string(std::string(name) + ": \"" + *dir + "\" is not a folder");
     }
-    bool levelFromReplay = false, fighterGiven = c.fighterGiven;
+    bool levelFromReplay = false, fighterFromReplay = false, fighterGiven = c.fighterGiven;
+    ReplaySession rs;
     if (!o.replay.empty()) {
         // A recording names the session it came from; the command line may override it.
-        app::Replay recorded;
+        o.loadedReplay = std::make_shared<Replay>();
+        Replay& recorded = *o.loadedReplay;
         if (auto err = recorded.load(o.replay); !err.empty()) return std::string(err);
-        const app::ReplaySession& rs = recorded.session();
+        rs = recorded.session();
         // A fight recorded by level plays that level; --level or --scene on the command line wins.
         const bool chosen = c.sceneGiven || c.levelGiven;
         if (rs.level && !chosen) {
             c.level = *rs.level;
             if (rs.tournament) o.tournament = true;
-            if (rs.fighter && !fighterGiven) c.fighter = *rs.fighter, fighterGiven = true;
+            if (rs.fighter && !fighterGiven) c.fighter = *rs.fighter, fighterGiven = fighterFromReplay = true;
             levelFromReplay = true;
         } else if (rs.scene && !chosen) {
             o.scene = *rs.scene;
@@ -216,8 +218,15 @@ std::string checkRun(Options& o, CommandLine& c) {
         if (c.fighterGiven) return std::string("--fighter goes with --level");
     } else {
         if (!o.scene.empty()) return std::string("--level starts the fight scene; drop --scene");
-        if (why = chooseLevel(lookup, c.level, o.tournament, fighterGiven ? c.fighter : "1", o); !why.empty())
-            return std::string(why);
+        if (why = chooseLevel(lookup, c.level, o.tournament, fighterGiven ? c.fighter : "1", o);
+            !why.empty()) {
+            // A level or fighter the recording names is wrong at its line, not in an option.
+            if (levelFromReplay && why.rfind("--level: ", 0) == 0)
+                return rs.levelWhere + ": " + why.substr(9);
+            if (fighterFromReplay && why.rfind("--fighter: ", 0) == 0)
+                return rs.fighterWhere + ": " + why.substr(11);
+            return why;
+        }
     }
     if (o.scene.empty()) o.scene = kDefaultScene;
     if (!eng::SceneManager::sceneExists(lookup, o.scene)) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@ class Resources;
 }
 
 namespace app {
+
+class Replay;
 
 struct Options {
     bool headless = false;
@@ -23,6 +26,8 @@ struct Options {
     bool trace = false;
     int fps = 60;
     std::string replay;
+    // --replay as read (once) by checkRun: a pipe can be read only once.
+    std::shared_ptr<Replay> loadedReplay;
     std::string record;
     std::string watch;
     bool events = false;

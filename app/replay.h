@@ -74,6 +74,8 @@ struct ReplaySession {
     // Saved progress at the start; empty when the file carries none.
     std::map<std::string, std::variant<int, std::string>, std::less<>> progress;
     bool hasProgress = false;
+    // "--replay FILE:LINE" of the level and fighter lines, for errors found when the run starts.
+    std::string levelWhere, fighterWhere;
 };
 
 class Replay {
@@ -82,16 +84,22 @@ public:
     static constexpr size_t kMaxLineBytes = 4096;
     static constexpr size_t kMaxFileBytes = 16u << 20;
 
-    // Error text naming the line (empty on success).
+    // A pipe must start to deliver within this (a FIFO nobody writes to would wait for ever).
+    static constexpr int kPipeWaitMilliseconds = 3000;
+
+    // Error text naming the line (empty on success). The whole file is checked here; only its
+    // text is kept, and each event is read again when its frame comes, so a replay takes about
+    // its file's size in memory.
     std::string parse(std::istream& in, const std::string& sourceName);
+    std::string parseText(std::string text, const std::string& sourceName);
+    // Reads the file once (a regular file, a pipe or a device) and parses it.
     std::string load(const std::string& file);
 
-    const std::vector<ReplayEvent>& events() const { return events_; }
     const ReplaySession& session() const { return session_; }
     // Injects the events of the given frame (counted from 0) and returns that frame's duration
     // when the file gives one.
     std::optional<double> apply(eng::World& world, long frame);
-    bool finished() const { return next_ >= events_.size(); }
+    bool finished() const { return !pending_; }
     // Injects one event now, whatever its frame (the autoplay bot plays through this too).
     void inject(eng::World& world, const ReplayEvent& e, long frame);
     // Whether the button is held down by this feed.
@@ -104,8 +112,8 @@ public:
     // The frame a recording ended before, if it says.
     std::optional<long> endFrame() const { return end_; }
     // The first event not yet applied, or null.
-    const ReplayEvent* nextEvent() const { return finished() ? nullptr : &events_[next_]; }
-    size_t eventsLeft() const { return events_.size() - next_; }
+    const ReplayEvent* nextEvent() const { return pending_ ? &*pending_ : nullptr; }
+    size_t eventsLeft() const;
     // Why the replay cannot go on ("frame N: ..."), empty while it can.
     const std::string& error() const { return error_; }
 
@@ -115,17 +123,26 @@ public:
     static constexpr int kTapPointer = 9200;
 
 private:
+    enum class Line { Nothing, Header, End, Event };
+    // What one line holds, into e for an event (and its frame for an end); the reason it is
+    // wrong, empty when it is not. Header lines fill session_ when headers is true.
+    std::string readLine(std::string text, int lineNo, bool headers, Line& kind, ReplayEvent& e);
     std::string parseHeader(const std::vector<std::string>& w, const std::string& text);
+    // Moves pending_ to the next event from cursor_ on.
+    void advance();
     bool stickScreenPoint(eng::World& world, eng::Vec2 offset, eng::Vec2& out) const;
     bool buttonScreenPoint(eng::World& world, const std::string& name, eng::Vec2& out) const;
 
     void tap(eng::World& world, eng::Vec2 screenPoint);
 
-    std::vector<ReplayEvent> events_;
+    std::string text_;
+    std::string source_;
+    size_t cursor_ = 0; // the line after pending_'s
+    int cursorLine_ = 0;
+    std::optional<ReplayEvent> pending_;
     std::string error_;
     ReplaySession session_;
     std::optional<long> end_;
-    size_t next_ = 0;
     bool stickDown_ = false;
     eng::Vec2 stickAt_{0, 0};
     std::vector<std::pair<std::string, eng::Vec2>> buttonsDown_;
@@ -141,9 +158,17 @@ public:
     // After the frame was stepped: what its input phase applied and how long it was.
     void frame(eng::World& world, long frame, double seconds);
     void close();
+    // Why the recording could not be written ("--record: ..."), empty while it can. Nothing more
+    // is written after the first failure.
+    const std::string& error() const { return error_; }
 
 private:
+    void put(const std::string& text);
+    void failed();
+
     std::FILE* out_ = nullptr;
+    std::string file_;
+    std::string error_;
     double step_ = 0;
     int width_ = 0, height_ = 0;
     float dpi_ = 0;

@@ -1,10 +1,13 @@
 #include "app/session.h"
 
+#include "app/progress_command.h"
+
 #include "engine/ads/ads_config.h"
 #include "engine/ads/ads_pump.h"
 #include "engine/ads/simulated_ads.h"
 #include "engine/content/resources.h"
 #include "engine/content/scene_manager.h"
+#include "engine/platform/app_services.h"
 #include "engine/scene/template.h"
 #include "engine/scene/trace.h"
 #include "game/ads/lumox_ads_manager.h"
@@ -25,8 +28,11 @@ void warn(const std::string& text) { std::fprintf(stderr, "fistline: warning: %s
 
 std::string Session::open(const Options& o) {
     // A broken replay stops the run before anything starts.
-    if (!o.replay.empty()) {
-        replay_ = std::make_unique<Replay>();
+    if (o.loadedReplay) {
+        replay_ = o.loadedReplay;
+        replaySource_ = o.replay;
+    } else if (!o.replay.empty()) {
+        replay_ = std::make_shared<Replay>();
         if (std::string err = replay_->load(o.replay); !err.empty()) return err;
         replaySource_ = o.replay;
     }
@@ -53,9 +59,7 @@ std::string Session::open(const Options& o) {
             o.dataDir.empty() ? eng::KeyValueStore::defaultDataDir() : std::filesystem::path(o.dataDir);
         // Progress that cannot be saved is an error, not a run that quietly saves nothing.
         if (!store.open(dir)) return "saved progress: " + store.unavailableReason();
-        if (!store.setAsideAs().empty())
-            warn(fmt::format("the saved progress {} {}; it was moved to {} and the game starts from defaults",
-                             store.filePath().string(), store.setAsideReason(), store.setAsideAs().string()));
+        if (std::string w = setAsideWarning(store); !w.empty()) warn(w);
     }
     if (!o.record.empty()) {
         recorder_ = std::make_unique<ReplayRecorder>();
@@ -125,7 +129,24 @@ void Session::frame(double realSeconds) {
     if (recorder_) recorder_->frame(*world_, frameIndex_, seconds);
     if (watch_) watch_->write(*world_, frameIndex_);
     if (invariants_ && broken_.empty()) broken_ = invariants_->check(*world_, store());
+    tellSaveState();
     ++frameIndex_;
+}
+
+void Session::tellSaveState() {
+    const std::string& error = store().saveError();
+    if (error == toldSaveError_) return;
+    auto& app = world_->system<eng::AppServices>();
+    if (error.empty()) {
+        eng::trace("progress saved again");
+        app.setNotice({});
+    } else {
+        // Once per cause: the saver tries again at every frame end and at the end of the run.
+        warn(fmt::format("progress could not be saved to {}: {}; it is kept and saving is tried again",
+                         store().filePath().string(), error));
+        app.setNotice("Progress could not be saved: " + error);
+    }
+    toldSaveError_ = error;
 }
 
 void Session::close() {
@@ -140,7 +161,9 @@ void Session::close() {
     if (recorder_) recorder_->close();
     if (watch_ || events_) std::fflush(stdout);
     world_.reset(); // components may write progress as they go
-    store().close();
+    if (!store().close())
+        unsaved_ = fmt::format("{}: {}", store().filePath().string(),
+                               store().saveError().empty() ? "not saved" : store().saveError());
 }
 
 Session::~Session() { close(); }

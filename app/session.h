@@ -16,6 +16,9 @@
 
 namespace app {
 
+// Exit status of a run that ended with progress it could not save.
+inline constexpr int kUnsavedStatus = 5;
+
 class Session {
 public:
     // Error text (empty on success) for a one-line report and exit status 2.
@@ -30,13 +33,18 @@ public:
     void frame(double realSeconds = -1);
     // An orderly quit: saves progress.
     void close();
+    // Why progress written during the run could not be saved, once close() tried a last time;
+    // empty when everything was saved.
+    const std::string& unsaved() const { return unsaved_; }
     // The recorded input being fed (--replay), or null.
     Replay* replay() { return replay_.get(); }
     // Why the run cannot go on (a replay click on no button, a level the bot cannot open),
     // empty while it can.
+    // A recording that cannot be written stops the run too, and close() may find that out last.
     std::string failure() const {
         std::string why = replay_ ? replay_->error() : std::string();
-        return why.empty() && autoplay_ ? autoplay_->error() : why;
+        if (why.empty() && autoplay_) why = autoplay_->error();
+        return why.empty() && recorder_ ? recorder_->error() : why;
     }
     // With --check: the first broken rule, once one broke.
     const std::string& broken() const { return broken_; }
@@ -44,9 +52,11 @@ public:
     long frameIndex() const { return frameIndex_; }
 
 private:
+    void tellSaveState();
+
     eng::Context context_; // outlives the world
     std::unique_ptr<eng::World> world_;
-    std::unique_ptr<Replay> replay_;
+    std::shared_ptr<Replay> replay_; // shared with Options::loadedReplay
     std::unique_ptr<ReplayRecorder> recorder_;
     std::unique_ptr<Autoplay> autoplay_;
     std::unique_ptr<Invariants> invariants_;
@@ -55,6 +65,9 @@ private:
     std::unique_ptr<EventLog> events_;
     long frameIndex_ = 0;
     std::string replaySource_;
+    // The save failure last told on stderr and on screen; empty while saving works.
+    std::string toldSaveError_;
+    std::string unsaved_;
     bool open_ = false;
 };
 

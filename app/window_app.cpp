@@ -130,6 +130,8 @@ std::filesystem::path frameNotesFile(const std::string& screenshot) {
 
 bool windowAvailable(std::string* why) { return eng::Window::displayAvailable(why); }
 
+const WindowEntry kWindowEntry{&windowAvailable, &runWindowed};
+
 int runWindowed(const Options& o) {
     std::vector<std::pair<long, std::string>> shots = o.screenshotsAt;
     if (!o.screenshot.empty()) {
@@ -207,8 +209,18 @@ int runWindowed(const Options& o) {
                    world.time().frameCount, world.time().time);
         window->detach();
         session.close();
+        // A recording's last write, or the last save, may fail only now.
+        if (status == 0 && !session.failure().empty()) status = fail(session.failure());
+        if (!session.unsaved().empty()) {
+            const int unsaved =
+                fail("the run ended with progress unsaved: " + session.unsaved(), kUnsavedStatus);
+            if (status == 0) status = unsaved;
+        }
     }
     return status;
 }
 
 } // namespace app
+
+// What the executable looks up when it loads this code as a module.
+extern "C" const app::WindowEntry* fistline_window_entry() { return &app::kWindowEntry; }

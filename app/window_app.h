@@ -20,4 +20,14 @@ std::filesystem::path frameNotesFile(const std::string& screenshot);
 // Whether a window could open here, and if not, why.
 bool windowAvailable(std::string* why = nullptr);
 
+// The two above, as main reaches them. Where the window's code is a module of its own
+// (FISTLINE_WINDOW_MODULE, beside the executable), it is loaded only now, so a headless run loads
+// no window, GL or sound library; elsewhere (the browser) it is linked in. Null, with the reason in
+// *why, when the module cannot be loaded.
+struct WindowEntry {
+    bool (*available)(std::string* why);
+    int (*run)(const Options& o);
+};
+const WindowEntry* windowEntry(std::string* why);
+
 } // namespace app

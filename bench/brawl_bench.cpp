@@ -3,8 +3,11 @@
 // then its velocity set. Measured two ways:
 // - Layer: the queries straight through PhysicsWorld, then one step;
 // - Frame: the full frame loop, one component per unit doing its queries in its fixedUpdate.
-// Units stand in rows at a fixed density (so the cost per unit should not depend on how many there
-// are), with a crate every ten units to make wall tests find something.
+// Units stand in a crowd about as deep as it is wide at a fixed density, whatever their number, so
+// each attack box meets the units ahead of it and beside it in depth at every count (and the cost
+// per unit should not depend on how many there are), with a crate every ten units to make wall
+// tests find something. The summary gives the median of the measured runs (the library's
+// calibration runs left out).
 //
 //   build/release/bench/brawl_bench [--benchmark_filter=Layer] [--benchmark_repetitions=5]
 //
@@ -14,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -42,7 +46,8 @@ struct Split {
 };
 
 // One unit's checks, as a unit motor and its attack make them.
-long long unitRuns = 0; // for instruction counts per query under callgrind
+long long unitRuns = 0;   // for instruction counts per query under callgrind
+long long attackHits = 0; // colliders met by attack boxes (the attacker's own included)
 struct UnitWork {
     static void run(PhysicsWorld& ph, const LayerBits& m, Rigidbody& rb, Vec3 p, Vec3 target, int i, int k,
                     Split* split) {
@@ -57,6 +62,7 @@ struct UnitWork {
         bool floorAhead = ph.raycastAny(p + Vec3(facing * 0.9f, 0.3f, 0), {0, -1, 0}, 1, m.groundMask());
         if (split) split->add(Drop, t0), t0 = Clock::now();
         auto hits = ph.overlapBox(p + Vec3(facing * 0.8f, 1, 0), {0.5f, 0.5f, 1}, m.hitMask());
+        attackHits += static_cast<long long>(hits.size());
         if (split) split->add(Attack, t0), t0 = Clock::now();
         Vec3 v = rb.velocity();
         float vx = grounded && floorAhead && !wall ? walk(i, k) : 0.f;
@@ -71,18 +77,25 @@ struct Arena {
     std::vector<SceneObject*> units;
     std::vector<Rigidbody*> bodies;
 
-    explicit Arena(int n) {
-        int rows = (n + 19) / 20;
-        addBox(*world, "Floor", masks.env, {0, -0.5f, rows * 0.45f}, {60, 1, rows * 0.9f + 10});
+    int columns;
+    // Columns 1 apart, rows 0.9 apart in depth: a unit's attack box reaches the next one ahead and
+    // the ones beside that in depth.
+    Vec3 place(int i) const {
+        return {float(i % columns) - 0.5f * float(columns), 0, float(i / columns) * 0.9f};
+    }
+
+    explicit Arena(int n) : columns(std::max(4, int(std::ceil(std::sqrt(double(n)))))) {
+        int rows = (n + columns - 1) / columns;
+        addBox(*world, "Floor", masks.env, {0, -0.5f, rows * 0.45f}, {columns + 10.f, 1, rows * 0.9f + 10});
         for (int i = 0; i < n; ++i) {
             if (i % 10 == 5)
-                addBox(*world, "Crate", masks.env, spot(i) + Vec3(0.75f, 0.5f, 0), {0.3f, 1, 0.6f});
-            Rigidbody* rb = addUnit(*world, masks.enemy, spot(i));
+                addBox(*world, "Crate", masks.env, place(i) + Vec3(0.5f, 0.5f, 0.45f), {0.2f, 1, 0.2f});
+            Rigidbody* rb = addUnit(*world, masks.enemy, place(i));
             units.push_back(&rb->object());
             bodies.push_back(rb);
         }
     }
-    // Each unit goes for its neighbour in the row.
+    // Each unit goes for its neighbour in the row (the row has at least four).
     SceneObject* targetOf(int i) const {
         int j = i ^ 1;
         return units[j < int(units.size()) ? j : 0];
@@ -107,9 +120,11 @@ public:
 struct Row {
     double frameUs = 0;
     std::array<double, kKinds> kindNsPerUnit{};
+    benchmark::IterationCount iterations = 0;
 };
-std::map<std::pair<std::string, int>, Row>& rows() {
-    static std::map<std::pair<std::string, int>, Row> r;
+// Every run of each way and count; the measured ones share the largest iteration count.
+std::map<std::pair<std::string, int>, std::vector<Row>>& rows() {
+    static std::map<std::pair<std::string, int>, std::vector<Row>> r;
     return r;
 }
 
@@ -122,8 +137,10 @@ void report(benchmark::State& state, const char* way, int n, double totalNs, con
     state.counters["us_per_unit"] = r.frameUs / n;
     for (int k = 0; k < kKinds; ++k)
         state.counters[std::string(kKindNames[k]) + "_ns"] = r.kindNsPerUnit[k];
-    auto [it, fresh] = rows().emplace(std::make_pair(std::string(way), n), r);
-    if (!fresh && r.frameUs < it->second.frameUs) it->second = r;
+    r.iterations = state.iterations();
+    state.counters["met_per_attack"] = double(attackHits) / double(std::max(1, frames * n));
+    attackHits = 0;
+    rows()[{std::string(way), n}].push_back(r);
 }
 
 void BM_BrawlLayer(benchmark::State& state) {
@@ -134,6 +151,7 @@ void BM_BrawlLayer(benchmark::State& state) {
         ph.physicsStep(kDt); // settle on the floor
     Split split;
     int k = 0;
+    attackHits = 0;
     auto t0 = Clock::now();
     for (auto _ : state) {
         for (int i = 0; i < n; ++i)
@@ -165,6 +183,7 @@ void BM_BrawlFrame(benchmark::State& state) {
         a.world->step(kDt);
     split = {};
     int k = 0;
+    attackHits = 0;
     auto t0 = Clock::now();
     for (auto _ : state) {
         a.world->step(kDt); // exactly one physics step per frame
@@ -188,11 +207,20 @@ BENCHMARK(BM_BrawlFrame)->Apply(counts)->MinTime(0.5)->Unit(benchmark::kMicrosec
 
 void summary() {
     std::printf("\nunit runs (each: one query of each kind): %lld\n", unitRuns);
-    std::printf("\n%-6s %6s %12s %10s | ns per unit per frame: %s\n", "way", "units", "us/frame", "us/unit",
-                "ground wall drop attack velocity step+rest");
-    for (auto& [key, r] : rows()) {
-        std::printf("%-6s %6d %12.1f %10.2f |", key.first.c_str(), key.second, r.frameUs,
-                    r.frameUs / key.second);
+    std::printf("\n%-6s %6s %5s %12s %10s | ns per unit per frame: %s\n", "way", "units", "runs", "us/frame",
+                "us/unit", "ground wall drop attack velocity step+rest");
+    for (auto& [key, all] : rows()) {
+        benchmark::IterationCount most = 0;
+        for (const Row& r : all)
+            most = std::max(most, r.iterations);
+        std::vector<Row> measured;
+        for (const Row& r : all)
+            if (r.iterations == most) measured.push_back(r);
+        std::sort(measured.begin(), measured.end(),
+                  [](const Row& a, const Row& b) { return a.frameUs < b.frameUs; });
+        const Row& r = measured[measured.size() / 2];
+        std::printf("%-6s %6d %5zu %12.1f %10.2f |", key.first.c_str(), key.second, measured.size(),
+                    r.frameUs, r.frameUs / key.second);
         for (int k = 0; k < kKinds; ++k)
             std::printf(" %8.0f", r.kindNsPerUnit[k]);
         std::printf("\n");

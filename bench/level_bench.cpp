@@ -110,8 +110,10 @@ BENCHMARK(BM_LevelOneUiDrawList)->Unit(benchmark::kMicrosecond);
 void BM_LevelOneMeshList(benchmark::State& state) {
     auto w = levelOne();
     w->step();
+    auto& rs = w->system<eng::RenderSystem>();
+    rs.lastDrawList(); // someone looks: every render builds the list
     for (auto _ : state)
-        w->system<eng::RenderSystem>().render();
+        rs.render();
 }
 BENCHMARK(BM_LevelOneMeshList)->Unit(benchmark::kMicrosecond);
 
@@ -128,12 +130,14 @@ void BM_LoadFightSceneLevelOne(benchmark::State& state) {
 BENCHMARK(BM_LoadFightSceneLevelOne)->Unit(benchmark::kMillisecond);
 
 // A fight as a session starts it: level N (empty: a plain scene) with the first fighter, the
-// scene loaded in a fresh world and through its first frame. One session for all of them, so the
-// resource cache stays warm between fights as it does in the game; tearing down is not timed.
-void LevelLoad(benchmark::State& state, const std::string& scene, const std::string& level) {
+// scene loaded in a fresh world and through its first frame. Warm: one session for all of them,
+// so the resource cache stays warm between fights as it does in the game. Cold: a fresh session
+// each time, the first fight of a game (the fighter chosen before it is not timed). Tearing down
+// is not timed.
+void LevelLoad(benchmark::State& state, const std::string& scene, const std::string& level, bool cold) {
     eng::Trace::Capture quiet;
-    eng::Context session;
-    if (!eng::SceneManager::sceneExists(eng::Resources::of(session), scene)) {
+    auto session = std::make_unique<eng::Context>();
+    if (!eng::SceneManager::sceneExists(eng::Resources::of(*session), scene)) {
         state.SkipWithError(("no scene \"" + scene + "\"").c_str());
         return;
     }
@@ -142,13 +146,22 @@ void LevelLoad(benchmark::State& state, const std::string& scene, const std::str
         Choices() { GlobalGameData::reset(); }
         ~Choices() { GlobalGameData::reset(); }
     } choices;
-    if (!level.empty()) {
+    auto choose = [&] {
+        if (level.empty()) return;
         GlobalGameData::CurrentLevel = level;
-        GlobalGameData::Player1Prefab = eng::Resources::of(session).load<eng::Template>("Fighters/Fighter1");
+        GlobalGameData::Player1Prefab = eng::Resources::of(*session).load<eng::Template>("Fighters/Fighter1");
         GlobalGameData::gamestarted = true;
-    }
+    };
+    choose();
     for (auto _ : state) {
-        auto world = std::make_unique<eng::World>(session, eng::WorldOptions{1, 60});
+        if (cold) {
+            state.PauseTiming();
+            GlobalGameData::reset();
+            session = std::make_unique<eng::Context>();
+            choose();
+            state.ResumeTiming();
+        }
+        auto world = std::make_unique<eng::World>(*session, eng::WorldOptions{1, 60});
         if (!eng::SceneManager::of(*world).loadSceneNow(scene)) {
             state.SkipWithError(("cannot load \"" + scene + "\"").c_str());
             return;
@@ -158,15 +171,18 @@ void LevelLoad(benchmark::State& state, const std::string& scene, const std::str
         world.reset();
         state.ResumeTiming();
     }
-    state.SetLabel(level.empty() ? scene : "level " + level);
+    state.SetLabel((level.empty() ? scene : "level " + level) + (cold ? ", cold" : ", warm"));
+    GlobalGameData::reset();
 }
 
 void registerLevelLoads() {
-    auto add = [](const char* name, std::string scene, std::string level) {
-        benchmark::RegisterBenchmark(name,
-                                     [scene, level](benchmark::State& s) { LevelLoad(s, scene, level); })
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(1.0);
+    auto add = [](std::string name, std::string scene, std::string level) {
+        for (bool cold : {true, false})
+            benchmark::RegisterBenchmark(
+                (name + (cold ? "/cold" : "/warm")).c_str(),
+                [scene, level, cold](benchmark::State& s) { LevelLoad(s, scene, level, cold); })
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(1.0);
     };
     if (const char* s = std::getenv("FISTLINE_BENCH_SCENE")) {
         add("LevelLoad/scene", s, "");

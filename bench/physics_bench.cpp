@@ -11,6 +11,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -29,14 +30,15 @@ constexpr int kSteps = 1000;
 // The rows stand around z = 0.
 constexpr float kRowsFrom = -4.5f;
 
-// Best (lowest) cost per item seen for each measurement, for the summary.
-std::map<std::string, double>& best() {
-    static std::map<std::string, double> m;
+// Every run's cost per item for each measurement; the summary takes the median.
+std::map<std::string, std::vector<double>>& runs() {
+    static std::map<std::string, std::vector<double>> m;
     return m;
 }
-void note(const std::string& key, double nsPerItem) {
-    auto [it, fresh] = best().emplace(key, nsPerItem);
-    if (!fresh && nsPerItem < it->second) it->second = nsPerItem;
+void note(const std::string& key, double nsPerItem) { runs()[key].push_back(nsPerItem); }
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 struct Stopwatch {
@@ -271,19 +273,39 @@ void BM_CheckCapsuleBullet(benchmark::State& s) {
 void BM_RaycastOurs(benchmark::State& s) { queryBench<OurScene>(s, Q::Ray, "raycast ours"); }
 void BM_RaycastBullet(benchmark::State& s) { queryBench<RawScene>(s, Q::Ray, "raycast bullet"); }
 
-// Alternating runs of ours and Bullet's, so drifts in machine speed hit both alike.
-BENCHMARK(BM_StepBullet)->Iterations(kSteps)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StepOurs)->Iterations(kSteps)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OverlapBoxBullet)->Repetitions(3);
-BENCHMARK(BM_OverlapBoxOurs)->Repetitions(3);
-BENCHMARK(BM_CheckCapsuleBullet)->Repetitions(3);
-BENCHMARK(BM_CheckCapsuleOurs)->Repetitions(3);
-BENCHMARK(BM_RaycastBullet)->Repetitions(3);
-BENCHMARK(BM_RaycastOurs)->Repetitions(3);
+// Rounds of ours and Bullet's in turn, so drifts in machine speed hit both alike; each run has a
+// fixed count, so no calibration run is counted.
+constexpr int kRounds = 5;
+constexpr benchmark::IterationCount kQueries = 200000;
+void registerRounds() {
+    struct Pair {
+        const char* name;
+        void (*bullet)(benchmark::State&);
+        void (*ours)(benchmark::State&);
+        benchmark::IterationCount iterations;
+    };
+    const Pair pairs[] = {{"Step", BM_StepBullet, BM_StepOurs, kSteps},
+                          {"OverlapBox", BM_OverlapBoxBullet, BM_OverlapBoxOurs, kQueries},
+                          {"CheckCapsule", BM_CheckCapsuleBullet, BM_CheckCapsuleOurs, kQueries},
+                          {"Raycast", BM_RaycastBullet, BM_RaycastOurs, kQueries}};
+    for (const Pair& p : pairs)
+        for (int r = 0; r < kRounds; ++r) {
+            auto unit = p.iterations == kSteps ? benchmark::kMillisecond : benchmark::kNanosecond;
+            benchmark::RegisterBenchmark((std::string("BM_") + p.name + "Bullet").c_str(), p.bullet)
+                ->Iterations(p.iterations)
+                ->Unit(unit);
+            benchmark::RegisterBenchmark((std::string("BM_") + p.name + "Ours").c_str(), p.ours)
+                ->Iterations(p.iterations)
+                ->Unit(unit);
+        }
+}
 
 void summary() {
-    auto& b = best();
-    std::printf("\n%-14s %18s %18s %8s\n", "workload", "ours (ns)", "Bullet (ns)", "ratio");
+    std::map<std::string, double> b;
+    for (auto& [key, all] : runs())
+        b[key] = median(all);
+    std::printf("\n%-14s %18s %18s %8s   medians of %d alternating runs\n", "workload", "ours (ns)",
+                "Bullet (ns)", "ratio", kRounds);
     const char* rows[][2] = {{"step", "per body per step"},
                              {"overlapBox", "per query"},
                              {"checkCapsule", "per query"},
@@ -302,4 +324,7 @@ void summary() {
 
 } // namespace
 
-int main(int argc, char** argv) { return benchunits::runThenSummarise(argc, argv, summary); }
+int main(int argc, char** argv) {
+    registerRounds();
+    return benchunits::runThenSummarise(argc, argv, summary);
+}

@@ -47,6 +47,27 @@ void FrameLoop(benchmark::State& state) {
 }
 BENCHMARK(FrameLoop)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// A find by type and by tag in a world of N objects, of which one has what is looked for: the cost
+// must not grow with N.
+struct Sought : eng::Component {};
+void FindByType(benchmark::State& state) {
+    eng::World world;
+    const auto n = state.range(0);
+    for (int64_t i = 1; i < n; ++i)
+        world.createObject("o")->addComponent<Spinner>();
+    eng::SceneObject* one = world.createObject("sought");
+    one->addComponent<Sought>();
+    one->tag = "Sought";
+    world.step();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(world.findObjectOfType<Sought>());
+        benchmark::DoNotOptimize(world.findObjectsOfType<Sought>());
+        benchmark::DoNotOptimize(world.findWithTag("Sought"));
+    }
+    state.counters["objects"] = static_cast<double>(n);
+}
+BENCHMARK(FindByType)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kNanosecond);
+
 void CopyTemplate(benchmark::State& state) {
     eng::World world;
     auto root = std::make_unique<eng::SceneObject>("root");

@@ -16,10 +16,19 @@
 
 namespace eng {
 
+const std::vector<float>& AudioClip::samples() const {
+    if (make_) {
+        samples_ = make_();
+        make_ = nullptr;
+    }
+    return samples_;
+}
+
 std::vector<int16_t> AudioClip::samplesInt16() const {
-    std::vector<int16_t> out(samples_.size());
-    for (size_t i = 0; i < samples_.size(); ++i)
-        out[i] = static_cast<int16_t>(std::lround(std::clamp(samples_[i], -1.f, 1.f) * 32767.f));
+    const std::vector<float>& in = samples();
+    std::vector<int16_t> out(in.size());
+    for (size_t i = 0; i < in.size(); ++i)
+        out[i] = static_cast<int16_t>(std::lround(std::clamp(in[i], -1.f, 1.f) * 32767.f));
     return out;
 }
 
@@ -83,6 +92,36 @@ struct Voice {
     double lowpass = 0; // Hz, 0: off
     uint32_t seed = 1;
     Envelope env;
+    // A voice's vowel: band-pass resonances (centre, width in Hz, gain) the wave passes through,
+    // summed; none leaves the wave as it is.
+    struct Formant {
+        double frequency, bandwidth, gain;
+    };
+    std::vector<Formant> formants;
+    double vibratoRate = 0;  // Hz
+    double vibratoDepth = 0; // semitones either way
+};
+
+// A two-pole band-pass at unit peak gain (the audio cookbook's constant-peak form).
+struct Resonator {
+    double b0 = 0, b2 = 0, a1 = 0, a2 = 0, x1 = 0, x2 = 0, y1 = 0, y2 = 0, gain = 1;
+    Resonator(const Voice::Formant& f, int rate) : gain(f.gain) {
+        const double w = 2 * std::numbers::pi * std::min(f.frequency, 0.45 * rate) / rate;
+        const double q = std::max(0.1, f.frequency / std::max(1.0, f.bandwidth));
+        const double alpha = std::sin(w) / (2 * q), a0 = 1 + alpha;
+        b0 = alpha / a0;
+        b2 = -alpha / a0;
+        a1 = -2 * std::cos(w) / a0;
+        a2 = (1 - alpha) / a0;
+    }
+    double operator()(double x) {
+        const double y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y * gain;
+    }
 };
 
 // Small reader over one JSON object that records errors with their place.
@@ -185,9 +224,14 @@ void render(const Voice& v, int rate, std::vector<float>& out) {
     uint32_t rng = v.seed * 2654435761u + 12345u;
     double alpha = v.lowpass > 0 ? 1 - std::exp(-2 * std::numbers::pi * v.lowpass / rate) : 1;
     bool sweep = v.sweepTo > 0 && v.sweepTo != v.frequency;
+    std::vector<Resonator> vowel;
+    for (const Voice::Formant& fm : v.formants)
+        vowel.emplace_back(fm, rate);
     for (size_t i = 0; i < n; ++i) {
         double t = static_cast<double>(i) / rate;
         double f = sweep ? v.frequency * std::pow(v.sweepTo / v.frequency, t / v.duration) : v.frequency;
+        if (v.vibratoRate > 0)
+            f *= std::pow(2.0, v.vibratoDepth / 12 * std::sin(2 * std::numbers::pi * v.vibratoRate * t));
         double frac = phase - std::floor(phase);
         double s = 0;
         switch (v.wave) {
@@ -215,14 +259,20 @@ void render(const Voice& v, int rate, std::vector<float>& out) {
         before = phase;
         phase += f / rate;
         filtered += alpha * (s - filtered);
-        out[start + i] += static_cast<float>(filtered * v.volume * v.env.at(t, v.duration));
+        double shaped = filtered;
+        if (!vowel.empty()) {
+            shaped = 0;
+            for (Resonator& r : vowel)
+                shaped += r(filtered);
+        }
+        out[start + i] += static_cast<float>(shaped * v.volume * v.env.at(t, v.duration));
     }
 }
 
 bool readLayer(const json& j, LoadContext& c, Voice& v) {
     Fields f(j, c,
              {"wave", "frequency", "note", "sweepTo", "sweepToNote", "duration", "delay", "volume", "lowpass",
-              "seed", "envelope"});
+              "seed", "envelope", "formants", "vibrato"});
     v.wave = readWave(f);
     // Noise changes value at twice its "frequency"; the default is every sample at common rates.
     v.frequency = readPitch(f, "frequency", "note", v.wave == Wave::Noise ? 20000 : 440);
@@ -235,6 +285,31 @@ bool readLayer(const json& j, LoadContext& c, Voice& v) {
     v.lowpass = f.number("lowpass", 0, 0, 20000);
     v.seed = static_cast<uint32_t>(f.number("seed", 1, 0, 4294967295.0));
     v.env = readEnvelope(f);
+    if (f.has("formants")) {
+        auto s = c.at("formants");
+        const json& list = j["formants"];
+        if (!list.is_array() || list.size() > 8)
+            c.error("expected a list of at most 8 [frequency, bandwidth, gain]");
+        for (size_t i = 0; list.is_array() && i < list.size() && i < 8; ++i) {
+            auto at = c.at(i);
+            const json& e = list[i];
+            auto num = [&](size_t k, double lo, double hi) {
+                return e.is_array() && e.size() == 3 && e[k].is_number() && e[k].get<double>() >= lo &&
+                       e[k].get<double>() <= hi;
+            };
+            if (!num(0, 20, 20000) || !num(1, 1, 10000) || !num(2, 0, 16)) {
+                c.error("expected [frequency 20 to 20000, bandwidth 1 to 10000, gain 0 to 16]");
+                continue;
+            }
+            v.formants.push_back({e[0].get<double>(), e[1].get<double>(), e[2].get<double>()});
+        }
+    }
+    if (f.has("vibrato")) {
+        auto s = c.at("vibrato");
+        Fields vf(j["vibrato"], c, {"rate", "depth"});
+        v.vibratoRate = vf.number("rate", 0, 0, 40);
+        v.vibratoDepth = vf.number("depth", 0, 0, 12);
+    }
     return c.ok();
 }
 
@@ -357,12 +432,17 @@ std::shared_ptr<AudioClip> AudioClip::fromDefinition(const json& def, LoadContex
         c.error(fmt::format("the sound is longer than {} seconds", kMaxSeconds));
         return nullptr;
     }
-    std::vector<float> samples(static_cast<size_t>(std::llround(length * rate)), 0.f);
-    for (auto& v : voices)
-        render(v, rate, samples);
-    for (auto& x : samples)
-        x = std::clamp(static_cast<float>(x * volume), -1.f, 1.f);
-    return std::make_shared<AudioClip>(std::move(name), rate, std::move(samples));
+    auto clip = std::make_shared<AudioClip>(std::move(name), rate, std::vector<float>{});
+    clip->count_ = static_cast<size_t>(std::llround(length * rate));
+    clip->make_ = [voices = std::move(voices), rate, volume, count = clip->count_] {
+        std::vector<float> samples(count, 0.f);
+        for (auto& v : voices)
+            render(v, rate, samples);
+        for (auto& x : samples)
+            x = std::clamp(static_cast<float>(x * volume), -1.f, 1.f);
+        return samples;
+    };
+    return clip;
 }
 
 // ---- WAV ----

@@ -7,6 +7,8 @@
 //     {"wave": "noise", "duration": 0.12, "volume": 0.8, "lowpass": 2500,
 //      "envelope": {"attack": 0.002, "decay": 0.05, "sustain": 0.3, "release": 0.05}},
 //     {"wave": "sine", "frequency": 180, "sweepTo": 60, "duration": 0.15, "delay": 0.01}]}
+// A layer may pass through "formants", band-pass resonances [centre Hz, width Hz, gain] summed
+// (a vowel, for voices), and wobble its pitch with "vibrato": {"rate": Hz, "depth": semitones}.
 // Waves: sine, square, saw, triangle, noise. "frequency" may also be a note ("note": "A4" or a
 // MIDI number); "sweepTo" glides the pitch exponentially over the layer.
 //
@@ -18,10 +20,13 @@
 //
 // A WAV file instead: {"kind": "sound", "file": "Audio/Punch"} reads Resources/Audio/Punch.wav.
 //
-// Everything is deterministic: the same definition gives the same samples on every run.
+// Everything is deterministic: the same definition gives the same samples on every run. A
+// synthesized clip makes its samples the first time they are asked for (a backend playing it, a
+// test), so loading a level, and a whole headless run, synthesizes nothing.
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -48,10 +53,10 @@ public:
 
     int sampleRate() const { return sampleRate_; }
     int channels() const { return 1; }
-    size_t sampleCount() const { return samples_.size(); }
+    size_t sampleCount() const { return make_ ? count_ : samples_.size(); }
     // Seconds.
-    float length() const { return sampleRate_ > 0 ? static_cast<float>(samples_.size()) / sampleRate_ : 0.f; }
-    const std::vector<float>& samples() const { return samples_; } // -1..1
+    float length() const { return sampleRate_ > 0 ? static_cast<float>(sampleCount()) / sampleRate_ : 0.f; }
+    const std::vector<float>& samples() const; // -1..1
     std::vector<int16_t> samplesInt16() const;
 
     // A content definition (the whole document, "kind" included or not). Errors go to c.
@@ -67,7 +72,9 @@ public:
 
 private:
     int sampleRate_ = 22050;
-    std::vector<float> samples_;
+    mutable std::vector<float> samples_;
+    mutable std::function<std::vector<float>()> make_; // the synthesis not yet run
+    size_t count_ = 0;                                 // what it will make
 };
 
 // MIDI number of a note name ("A4" = 69, "C4" = 60, "F#3", "Bb2"), or nothing.

@@ -90,7 +90,9 @@ std::unique_ptr<SceneObject> buildObject(const json& j, LoadContext& c,
     }
     if (j.contains("tag")) {
         auto s = c.at("tag");
-        Codec<std::string>::read(j["tag"], o->tag, c);
+        std::string tag = o->tag;
+        Codec<std::string>::read(j["tag"], tag, c);
+        o->tag = std::move(tag);
     }
     if (j.contains("layer")) {
         auto s = c.at("layer");

@@ -603,44 +603,67 @@ template <class F> bool Impl::visitTree(const btDbvtNode* root, const btDbvtVolu
     return true;
 }
 
-struct Impl::RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    const Impl& impl;
-    Query q;
-    float length;
-    bool stopAtFirst;
-    ColliderProxy* hit = nullptr;
-    RayCallback(const Impl& i, Query qq, const btVector3& from, const btVector3& to, float len, bool first)
-        : ClosestRayResultCallback(from, to), impl(i), q(qq), length(len), stopAtFirst(first) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return impl.prefilter(static_cast<const btCollisionObject*>(proxy->m_clientObject), q);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        ColliderProxy* p = impl.proxyOf(r.m_collisionObject, index);
-        if (!q.accepts(p)) return m_closestHitFraction;
-        if (r.m_hitFraction * length < kInsideDistance) return m_closestHitFraction;
-        hit = p;
-        btScalar f = ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
-        if (stopAtFirst) m_closestHitFraction = 0;
-        return f;
-    }
-};
-
 std::optional<RaycastHit> Impl::ray(Vec3 origin, Vec3 dir, float maxDistance, Query q, bool any) {
     float dl = glm::length(dir);
     if (dl < 1e-9f || !(maxDistance > 0) || q.mask == 0) return std::nullopt;
     flush();
     maxDistance = std::min(maxDistance, 1e6f);
-    Vec3 to = origin + dir / dl * maxDistance;
-    RayCallback cb(*this, q, bt(origin), bt(to), maxDistance, any);
-    dyn->rayTest(bt(origin), bt(to), cb);
-    if (!cb.hit) return std::nullopt;
+    const Vec3 d = dir / dl;
+    const Vec3 inverse(1 / d.x, 1 / d.y, 1 / d.z);
+    // Our own exact test per shape: Bullet's misses on wide boxes. The closest hit wins; at the
+    // same distance the older collider.
+    float best = maxDistance;
+    ColliderProxy* hit = nullptr;
+    Vec3 normal(0);
+    auto tryShape = [&](const btCollisionShape& shape, const btTransform& at, ColliderProxy* p) {
+        float dist;
+        Vec3 n;
+        if (!q.accepts(p) || !rayEnters(shape, at, origin, d, best, dist, n) || dist < kInsideDistance)
+            return;
+        if (hit && dist == best && p->serial > hit->serial) return;
+        best = dist;
+        hit = p;
+        normal = n;
+    };
+    auto* bp = static_cast<btDbvtBroadphase*>(broadphase.get());
+    for (btDbvt& set : bp->m_sets) {
+        if (!set.m_root) continue;
+        stack.clear();
+        stack.push_back(set.m_root);
+        while (!stack.empty() && !(any && hit)) {
+            const btDbvtNode* n = stack.back();
+            stack.pop_back();
+            if (!rayMeetsBox(origin, inverse, best, vec(n->volume.Mins()), vec(n->volume.Maxs()))) continue;
+            if (n->isinternal()) {
+                stack.push_back(n->childs[0]);
+                stack.push_back(n->childs[1]);
+                continue;
+            }
+            auto* o = static_cast<const btCollisionObject*>(
+                static_cast<btBroadphaseProxy*>(n->data)->m_clientObject);
+            if (!prefilter(o, q)) continue;
+            const btCollisionShape* shape = o->getCollisionShape();
+            if (shape->isCompound()) {
+                auto* cs = static_cast<const btCompoundShape*>(shape);
+                for (int i = 0; i < cs->getNumChildShapes(); ++i) {
+                    const btCollisionShape* child = cs->getChildShape(i);
+                    tryShape(*child, o->getWorldTransform() * cs->getChildTransform(i),
+                             static_cast<ColliderProxy*>(child->getUserPointer()));
+                }
+            } else {
+                tryShape(*shape, o->getWorldTransform(),
+                         static_cast<ColliderProxy*>(shape->getUserPointer()));
+            }
+        }
+        if (any && hit) break;
+    }
+    if (!hit) return std::nullopt;
     RaycastHit h;
-    h.collider = cb.hit->collider;
+    h.collider = hit->collider;
     if (!any) {
-        h.point = vec(cb.m_hitPointWorld);
-        h.normal = glm::normalize(vec(cb.m_hitNormalWorld));
-        h.distance = cb.m_closestHitFraction * maxDistance;
+        h.point = origin + d * best;
+        h.normal = normal;
+        h.distance = best;
     }
     return h;
 }

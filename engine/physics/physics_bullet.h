@@ -156,7 +156,6 @@ struct Impl {
 
     // Calls f on every leaf whose box meets volume until f returns false; false if it stopped.
     template <class F> bool visitTree(const btDbvtNode* root, const btDbvtVolume& volume, F&& f);
-    struct RayCallback;
     std::optional<RaycastHit> ray(Vec3 origin, Vec3 dir, float maxDistance, Query q, bool any);
 };
 

@@ -196,4 +196,108 @@ bool touches(const QueryShape& q, const btCollisionShape& s, const btTransform& 
     return within(segmentSegmentDistance2(q.a, q.b, sa, sb), q.radius + sr);
 }
 
+// ---- rays ----
+
+namespace {
+
+// The nearer root of |m + t d|^2 = r^2 (d unit) that lies ahead, when the origin is outside.
+bool sphereEntry(Vec3 m, Vec3 d, float r, float& t) {
+    float b = glm::dot(m, d), c = glm::dot(m, m) - r * r;
+    if (c <= 0 || b > 0) return false; // inside, or heading away
+    float disc = b * b - c;
+    if (disc < 0) return false;
+    t = -b - std::sqrt(disc);
+    return true;
+}
+
+} // namespace
+
+bool rayEnters(const btCollisionShape& s, const btTransform& t, Vec3 origin, Vec3 dir, float maxDistance,
+               float& distance, Vec3& normal) {
+    switch (s.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+        Vec3 h = vec(static_cast<const btBoxShape&>(s).getHalfExtentsWithMargin());
+        // Slabs in the box's own frame.
+        Vec3 o = vec(t.invXform(bt(origin)));
+        Vec3 d = vec(t.getBasis().transpose() * bt(dir));
+        float enter = -std::numeric_limits<float>::infinity(), leave = std::numeric_limits<float>::infinity();
+        int axis = -1;
+        float side = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(d[i]) < 1e-12f) {
+                if (std::abs(o[i]) > h[i]) return false;
+                continue;
+            }
+            float t0 = (-h[i] - o[i]) / d[i], t1 = (h[i] - o[i]) / d[i];
+            float face = -1;
+            if (t0 > t1) {
+                std::swap(t0, t1);
+                face = 1;
+            }
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+                side = face;
+            }
+            leave = std::min(leave, t1);
+            if (enter > leave) return false;
+        }
+        if (axis < 0 || enter < 0 || enter > maxDistance) return false; // inside, behind or too far
+        Vec3 n(0);
+        n[axis] = side;
+        distance = enter;
+        normal = vec(t.getBasis() * bt(n));
+        return true;
+    }
+    case SPHERE_SHAPE_PROXYTYPE:
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        Vec3 a, b;
+        float r;
+        asSegment(s, t, a, b, r);
+        if (pointSegmentDistance2(origin, a, b) <= r * r) return false; // starts inside
+        // The first entry into the union of the two end balls and the cylinder between them.
+        float best = std::numeric_limits<float>::infinity(), tt;
+        if (sphereEntry(origin - a, dir, r, tt)) best = tt;
+        if (b != a && sphereEntry(origin - b, dir, r, tt)) best = std::min(best, tt);
+        Vec3 ba = b - a, oa = origin - a;
+        float baba = glm::dot(ba, ba), bard = glm::dot(ba, dir), baoa = glm::dot(ba, oa);
+        float qa = baba - bard * bard;
+        if (baba > 0 && qa > 1e-12f * baba) {
+            float qb = baba * glm::dot(oa, dir) - baoa * bard;
+            float qc = baba * glm::dot(oa, oa) - baoa * baoa - r * r * baba;
+            float disc = qb * qb - qa * qc;
+            if (disc >= 0) {
+                tt = (-qb - std::sqrt(disc)) / qa;
+                float y = baoa + tt * bard; // along the axis, 0 at a and baba at b
+                if (tt >= 0 && y > 0 && y < baba) best = std::min(best, tt);
+            }
+        }
+        if (!(best <= maxDistance)) return false;
+        Vec3 p = origin + dir * best;
+        float along = baba > 0 ? std::clamp(glm::dot(p - a, ba) / baba, 0.f, 1.f) : 0.f;
+        distance = best;
+        normal = glm::normalize(p - (a + ba * along));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool rayMeetsBox(Vec3 origin, Vec3 inverseDir, float maxDistance, Vec3 lo, Vec3 hi) {
+    float enter = 0, leave = maxDistance;
+    for (int i = 0; i < 3; ++i) {
+        float t0 = (lo[i] - origin[i]) * inverseDir[i], t1 = (hi[i] - origin[i]) * inverseDir[i];
+        if (std::isnan(t0) || std::isnan(t1)) { // parallel, on a face plane
+            if (origin[i] < lo[i] || origin[i] > hi[i]) return false;
+            continue;
+        }
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
 } // namespace eng::physics_detail

@@ -35,4 +35,12 @@ struct QueryShape {
 
 bool touches(const QueryShape& q, const btCollisionShape& s, const btTransform& t);
 
+// Where a ray (unit direction) first enters a box, sphere or capsule at its world placement, no
+// farther than maxDistance: the distance and the surface's normal there. A ray that starts inside
+// the shape does not enter it; neither does one along a shape of another kind.
+bool rayEnters(const btCollisionShape& s, const btTransform& t, Vec3 origin, Vec3 dir, float maxDistance,
+               float& distance, Vec3& normal);
+// Whether a ray (dir with its inverse, each 1/0 as infinity) meets a world box within maxDistance.
+bool rayMeetsBox(Vec3 origin, Vec3 inverseDir, float maxDistance, Vec3 lo, Vec3 hi);
+
 } // namespace eng::physics_detail

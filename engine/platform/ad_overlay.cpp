@@ -119,7 +119,8 @@ void label(UiDrawList& l, std::string s, const Rect& r, float px, Color c) {
 
 } // namespace
 
-UiDrawList overlayDrawList(const AdScreenView& view, BusyIndicatorStyle busy, double realTime, Vec2 screen) {
+UiDrawList overlayDrawList(const AdScreenView& view, BusyIndicatorStyle busy, double realTime, Vec2 screen,
+                           const std::string& notice) {
     UiDrawList out;
     AdOverlayLayout l = layoutAdOverlay(view, screen);
     const float u = l.unit;
@@ -155,6 +156,12 @@ UiDrawList overlayDrawList(const AdScreenView& view, BusyIndicatorStyle busy, do
             rect(out, {p - Vec2(dot / 2), Vec2(dot)},
                  Color::rgba(1, 1, 1, 1 - 0.75f * static_cast<float>(behind) / n));
         }
+    }
+    if (!notice.empty()) {
+        const float h = 36 * u;
+        Rect strip{{0, screen.y - h}, {screen.x, h}};
+        rect(out, strip, Color::rgba(0.55f, 0.08f, 0.08f, 0.92f));
+        label(out, notice, strip, 15 * u, white);
     }
     return out;
 }

@@ -33,9 +33,10 @@ struct AdOverlayLayout {
 AdOverlayLayout layoutAdOverlay(const AdScreenView& view, Vec2 screenSize);
 
 // What the window draws over the game, bottom first: the advert showing, then the native busy
-// indicator (dots round a ring, the brightest going round with real time).
+// indicator (dots round a ring, the brightest going round with real time), then the application's
+// notice (a strip along the top) when there is one.
 UiDrawList overlayDrawList(const AdScreenView& view, BusyIndicatorStyle busy, double realTime,
-                           Vec2 screenSize);
+                           Vec2 screenSize, const std::string& notice = {});
 
 enum class AdPress { None, Close, Advert, Banner };
 AdPress adPressAt(const AdOverlayLayout& layout, Vec2 point);

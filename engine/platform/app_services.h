@@ -43,6 +43,11 @@ public:
     void setBusyIndicatorStyle(BusyIndicatorStyle style) { busyStyle_ = style; }
     BusyIndicatorStyle busyIndicatorStyle() const { return busyStyle_; }
 
+    // A short line the window shows over the game until it is cleared (progress that could not
+    // be saved); empty for none.
+    void setNotice(std::string text) { notice_ = std::move(text); }
+    const std::string& notice() const { return notice_; }
+
     // Frames per second the window loop aims for (the world's Time::targetFrameRate).
     void setTargetFrameRate(int fps);
     int targetFrameRate() const;
@@ -52,6 +57,7 @@ private:
     std::vector<std::string> opened_;
     std::function<void(const std::string&)> opener_;
     BusyIndicatorStyle busyStyle_ = BusyIndicatorStyle::None;
+    std::string notice_;
 };
 
 } // namespace eng

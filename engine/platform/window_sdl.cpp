@@ -389,9 +389,9 @@ void Window::waitEvents(int milliseconds) {
 void Window::drawOverlay() {
     if (!world_) return;
     auto* app = world_->findSystem<AppServices>();
-    renderer_->drawOverlay(overlayDrawList(AdsSdk::of(*world_).screen(),
-                                           app ? app->busyIndicatorStyle() : BusyIndicatorStyle::None,
-                                           world_->time().realtimeSinceStartup, renderer_->screenSize()));
+    renderer_->drawOverlay(overlayDrawList(
+        AdsSdk::of(*world_).screen(), app ? app->busyIndicatorStyle() : BusyIndicatorStyle::None,
+        world_->time().realtimeSinceStartup, renderer_->screenSize(), app ? app->notice() : std::string()));
 }
 
 void Window::swap() { SDL_GL_SwapWindow(sdl_->window); }

@@ -74,6 +74,8 @@ public:
     // Over the meshes, as listed: the backend decides nothing about how an element looks.
     virtual void drawUi(const UiDrawList& list) {}
     virtual void endFrame() = 0;
+    // Whether draw and drawUi are called: a backend that shows nothing spares the lists' making.
+    virtual bool wantsLists() const { return true; }
 };
 
 class NullRenderBackend : public RenderBackend {
@@ -86,12 +88,14 @@ public:
     FrameInfo lastFrame;
     std::vector<std::string> lastDrawn; // object names drawn in the last frame
     UiDrawList lastUi;                  // the UI of the last frame
+    bool recording = false;             // given the lists (someone looks at the figures above)
 
     Vec2 screenSize() const override { return size; }
     void beginFrame(const FrameInfo& frame) override;
     void draw(const DrawList& list) override;
     void drawUi(const UiDrawList& list) override { lastUi = list; }
     void endFrame() override {}
+    bool wantsLists() const override { return recording; }
 };
 
 using RenderBackendFactory = std::function<std::shared_ptr<RenderBackend>()>;

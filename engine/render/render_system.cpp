@@ -103,28 +103,61 @@ void RenderSystem::render() {
         f.backgroundColor = Color::rgba(0, 0, 0);
     }
 
+    hasCamera_ = cam != nullptr;
+    renderedAt_ = w.time().frameCount;
+    backend_->beginFrame(f);
+    if (backend_->wantsLists() || looked_) {
+        buildList();
+        builtAt_ = renderedAt_;
+    }
+    if (backend_->wantsLists()) {
+        backend_->draw(list_);
+        // The UI system lists its elements earlier in this phase.
+        if (auto* ui = world().findSystem<UISystem>()) backend_->drawUi(ui->lastDrawList());
+    }
+    backend_->endFrame();
+}
+
+void RenderSystem::buildList() {
+    const FrameInfo& f = frame_;
     list_.clear();
-    if (cam) {
-        list_.items.reserve(renderers_.size());
-        for (MeshRenderer* r : renderers_) {
-            if (!testPlanesAabb(f.planes, r->worldBounds())) {
-                ++list_.culled;
-                continue;
-            }
-            list_.items.push_back({r, &r->mesh, glm::translate(r->transform().localToWorld(), r->mesh.center),
-                                   &r->sharedMaterials()});
+    if (!hasCamera_) return;
+    list_.items.reserve(renderers_.size());
+    for (MeshRenderer* r : renderers_) {
+        if (!testPlanesAabb(f.planes, r->worldBounds())) {
+            ++list_.culled;
+            continue;
         }
-        if (auto* ps = w.findSystem<ParticleSystem>()) {
-            list_.particles.reserve(ps->particles().size());
-            for (auto& p : ps->particles())
-                list_.particles.push_back({p.position, p.size, p.colorNow()});
+        list_.items.push_back({r, &r->mesh, glm::translate(r->transform().localToWorld(), r->mesh.center),
+                               &r->sharedMaterials()});
+    }
+    if (auto* ps = world().findSystem<ParticleSystem>()) {
+        list_.particles.reserve(ps->particles().size());
+        for (auto& p : ps->particles())
+            list_.particles.push_back({p.position, p.size, p.colorNow()});
+    }
+}
+
+const DrawList& RenderSystem::lastDrawList() {
+    looked_ = true;
+    if (builtAt_ != renderedAt_) {
+        buildList();
+        builtAt_ = renderedAt_;
+    }
+    return list_;
+}
+
+NullRenderBackend* RenderSystem::nullBackend() {
+    auto* null = dynamic_cast<NullRenderBackend*>(backend_.get());
+    if (null && !null->recording) {
+        null->recording = true;
+        // What the last frame would have given it.
+        if (renderedAt_ >= 0) {
+            null->draw(lastDrawList());
+            if (auto* ui = world().findSystem<UISystem>()) null->drawUi(ui->lastDrawList());
         }
     }
-    backend_->beginFrame(f);
-    backend_->draw(list_);
-    // The UI system lists its elements earlier in this phase.
-    if (auto* ui = world().findSystem<UISystem>()) backend_->drawUi(ui->lastDrawList());
-    backend_->endFrame();
+    return null;
 }
 
 } // namespace eng

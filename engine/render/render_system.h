@@ -25,15 +25,17 @@ public:
     static void setDefaultBackend(Context& session, RenderBackendFactory factory);
     void setBackend(std::shared_ptr<RenderBackend> backend);
     RenderBackend& backend() { return *backend_; }
-    // The backend as the null one (tests), or null.
-    NullRenderBackend* nullBackend() { return dynamic_cast<NullRenderBackend*>(backend_.get()); }
+    // The backend as the null one, or null. Asking for it means someone looks at what it is given:
+    // from then on it gets the draw lists (the last frame's at once).
+    NullRenderBackend* nullBackend();
 
     Vec2 screenSize() const { return backend_->screenSize(); }
     float aspect() const;
 
     void render() override;
-    // The list built by the last frame.
-    const DrawList& lastDrawList() const { return list_; }
+    // The list of the last frame. Built only when the backend draws or someone looks: once asked
+    // for, it is built every frame from then on; the first time, on the spot.
+    const DrawList& lastDrawList();
 
     // Registration (the components do this).
     void add(MeshRenderer* r);
@@ -45,12 +47,18 @@ public:
     const std::vector<Camera*>& cameras() const { return cameras_; }
 
 private:
+    void buildList();
+
     std::shared_ptr<RenderBackend> backend_;
     std::vector<MeshRenderer*> renderers_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     FrameInfo frame_;
+    bool hasCamera_ = false;
     DrawList list_;
+    bool looked_ = false;
+    int64_t builtAt_ = -1;    // the frame the list shows
+    int64_t renderedAt_ = -1; // the last drawing phase
 };
 
 } // namespace eng

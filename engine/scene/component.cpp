@@ -16,6 +16,7 @@ const std::string& Component::name() const {
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (object_ && object_->world()) object_->world()->refreshIndex(*this);
     if (!object_ || !object_->world() || destroyed_ || !object_->activeInHierarchy()) return;
     if (enabled && !live_) {
         live_ = true;
@@ -24,10 +25,6 @@ void Component::setEnabled(bool enabled) {
         live_ = false;
         onDisable();
     }
-}
-
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy() && object_->world();
 }
 
 const TypeInfo* Component::typeInfo() const {

@@ -14,6 +14,7 @@ class Transform;
 class World;
 class Collider;
 struct Contact;
+struct TypeBucket;
 template <class T> class Reflect;
 
 class Component : public Object {
@@ -32,7 +33,8 @@ public:
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    // Kept up to date by the world as flags change, so asking costs nothing.
+    bool isActiveAndEnabled() const { return activeAndEnabled_; }
     bool started() const { return started_; }
     bool destroyed() const { return destroyed_; }
 
@@ -112,7 +114,10 @@ private:
     friend class World;
     SceneObject* object_ = nullptr;
     size_t worldIndex_ = SIZE_MAX;
+    uint64_t seq_ = 0;             // order of registration in the world
+    TypeBucket* bucket_ = nullptr; // the world's index entry for this exact type
     bool enabled_ = true;
+    bool activeAndEnabled_ = false; // enabled, not destroyed, on an active object in a world
     bool awoken_ = false;
     bool live_ = false; // onEnable called, onDisable not yet
     bool started_ = false;

@@ -5,6 +5,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <ostream>
+#include <utility>
+
 namespace eng {
 
 // ---- Transform ----
@@ -65,6 +68,17 @@ void Transform::setRotation(Quat world) {
 
 Vec3 Transform::transformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
 Vec3 Transform::inverseTransformPoint(Vec3 world) const { return Vec3(worldToLocal() * Vec4(world, 1)); }
+
+// ---- Tag ----
+
+Tag& Tag::operator=(std::string value) {
+    if (value == value_) return *this;
+    std::string before = std::exchange(value_, std::move(value));
+    if (World* w = owner_->world()) w->retag(*owner_, before);
+    return *this;
+}
+
+std::ostream& operator<<(std::ostream& out, const Tag& t) { return out << t.value_; }
 
 // ---- SceneObject ----
 

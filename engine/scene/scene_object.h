@@ -2,6 +2,9 @@
 #include "engine/math/types.h"
 #include "engine/scene/component.h"
 
+#include <fmt/format.h>
+
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +14,29 @@
 namespace eng {
 
 class SceneObject;
+
+// An object's tag. It reads and compares as a string; assigning one tells the world, which keeps
+// its objects indexed by tag.
+class Tag {
+public:
+    explicit Tag(SceneObject& owner) : owner_(&owner) {}
+    Tag(const Tag&) = delete;
+    Tag& operator=(const Tag& other) { return *this = other.value_; }
+    Tag& operator=(std::string value);
+    Tag& operator=(const char* value) { return *this = std::string(value); }
+    Tag& operator=(std::string_view value) { return *this = std::string(value); }
+
+    const std::string& str() const { return value_; }
+    operator const std::string&() const { return value_; }
+    bool empty() const { return value_.empty(); }
+    bool operator==(std::string_view other) const { return value_ == other; }
+    bool operator==(const Tag& other) const { return value_ == other.value_; }
+    friend std::ostream& operator<<(std::ostream& out, const Tag& t);
+
+private:
+    SceneObject* owner_;
+    std::string value_ = "Untagged";
+};
 
 // Placement of a scene object: local position, rotation and scale under its parent. The world
 // matrix is kept once computed and recomputed only after this placement or one above it changed:
@@ -78,7 +104,7 @@ public:
     SceneObject& operator=(const SceneObject&) = delete;
 
     std::string name;
-    std::string tag = "Untagged";
+    Tag tag{*this};
 
     int layer() const { return layer_; }
     void setLayer(int layer);
@@ -192,9 +218,17 @@ private:
     bool survive_ = false;
     World* world_ = nullptr;
     size_t worldIndex_ = SIZE_MAX;
+    uint64_t seq_ = 0;        // order of entry into the world
+    bool tagIndexed_ = false; // listed in the world's tag index (active, not destroyed)
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
 
 } // namespace eng
+
+template <> struct fmt::formatter<eng::Tag> : fmt::formatter<std::string_view> {
+    auto format(const eng::Tag& t, format_context& ctx) const {
+        return fmt::formatter<std::string_view>::format(t.str(), ctx);
+    }
+};

@@ -4,6 +4,7 @@
 #include "engine/scene/trace.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 namespace eng {
@@ -172,6 +173,7 @@ SceneObject* World::createObject(std::string name, SceneObject* parent) {
 void World::enterWorld(SceneObject& root) {
     root.visit([this](SceneObject& o) {
         o.world_ = this;
+        o.seq_ = nextSeq_++;
         o.worldIndex_ = objects_.size();
         objects_.push_back(&o);
         ++liveObjects_;
@@ -182,7 +184,77 @@ void World::enterWorld(SceneObject& root) {
 
 void World::registerComponent(Component& c) {
     c.worldIndex_ = components_.size();
+    c.seq_ = nextSeq_++;
     components_.push_back(&c);
+    auto& bucket = buckets_[std::type_index(typeid(c))];
+    if (!bucket) {
+        bucket = std::make_unique<TypeBucket>(typeid(c));
+        bucketList_.push_back(bucket.get());
+        for (auto& q : queries_)
+            if (q && q->isA(c)) q->matches.push_back(bucket.get());
+    }
+    if (!bucket->sample) bucket->sample = &c;
+    c.bucket_ = bucket.get();
+    refreshIndex(c);
+}
+
+// ---- the index ----
+
+size_t detail::nextTypeQueryId() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
+void World::refreshIndex(Component& c) {
+    bool now = c.enabled_ && !c.destroyed_ && c.object_ && c.object_->world_ == this &&
+               c.object_->activeInHierarchy_;
+    if (now == c.activeAndEnabled_) return;
+    c.activeAndEnabled_ = now;
+    if (!c.bucket_) return;
+    if (now)
+        c.bucket_->live.add(c.seq_, &c);
+    else
+        c.bucket_->live.remove(c.seq_, &c);
+}
+
+void World::refreshIndex(SceneObject& o) {
+    bool now = !o.destroyed_ && o.world_ == this && o.activeInHierarchy_;
+    if (now == o.tagIndexed_) return;
+    o.tagIndexed_ = now;
+    if (now) {
+        auto it = tags_.find(o.tag.str());
+        if (it == tags_.end()) it = tags_.emplace(o.tag.str(), LiveList<SceneObject>{}).first;
+        it->second.add(o.seq_, &o);
+    } else if (auto it = tags_.find(o.tag.str()); it != tags_.end()) {
+        it->second.remove(o.seq_, &o);
+    }
+}
+
+void World::retag(SceneObject& o, const std::string& before) {
+    if (!o.tagIndexed_) return;
+    if (auto it = tags_.find(before); it != tags_.end()) it->second.remove(o.seq_, &o);
+    auto it = tags_.find(o.tag.str());
+    if (it == tags_.end()) it = tags_.emplace(o.tag.str(), LiveList<SceneObject>{}).first;
+    it->second.add(o.seq_, &o);
+}
+
+void World::makeQuery(size_t id, bool (*isA)(const Component&)) const {
+    if (queries_.size() <= id) queries_.resize(id + 1);
+    auto q = std::make_unique<TypeQuery>();
+    q->isA = isA;
+    q->unknown = bucketList_;
+    queries_[id] = std::move(q);
+}
+
+void World::settle(TypeQuery& q) const {
+    // A type none of whose components is left is decided once one comes.
+    std::erase_if(q.unknown, [&](const TypeBucket* b) {
+        const Component* sample = b->sample.get();
+        if (!sample) sample = b->live.first();
+        if (!sample) return false;
+        if (q.isA(*sample)) q.matches.push_back(b);
+        return true;
+    });
 }
 
 SceneObject* World::adopt(std::unique_ptr<SceneObject> root, SceneObject* parent) {
@@ -213,6 +285,9 @@ SceneObject* World::adopt(std::unique_ptr<SceneObject> root, SceneObject* parent
 
 void World::activateTree(SceneObject& o) {
     o.activeInHierarchy_ = true;
+    refreshIndex(o);
+    for (auto& c : o.components_)
+        refreshIndex(*c);
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component* c = o.components_[i].get();
         if (c->destroyed_ || !o.activeInHierarchy_) continue;
@@ -233,6 +308,9 @@ void World::activateTree(SceneObject& o) {
 
 void World::deactivateTree(SceneObject& o) {
     o.activeInHierarchy_ = false;
+    refreshIndex(o);
+    for (auto& c : o.components_)
+        refreshIndex(*c);
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component* c = o.components_[i].get();
         if (c->live_) {
@@ -307,6 +385,7 @@ void World::releaseComponent(Component& c) {
     cancelAllInvokes(c);
     if (c.awoken_) c.onDestroy();
     c.destroyed_ = true;
+    refreshIndex(c);
     if (c.worldIndex_ < components_.size() && components_[c.worldIndex_] == &c)
         components_[c.worldIndex_] = nullptr;
     compactNeeded_ = true;
@@ -319,6 +398,7 @@ void World::destroyTreeNow(SceneObject& o, bool detach) {
     o.visit([&](SceneObject& x) { tree.push_back(&x); });
     for (SceneObject* x : tree) {
         x->destroyed_ = true;
+        refreshIndex(*x);
         for (auto& c : x->components_)
             if (c->live_) {
                 c->live_ = false;
@@ -402,15 +482,16 @@ void World::clearScene() {
 }
 
 SceneObject* World::findWithTag(std::string_view tag) const {
-    for (SceneObject* o : objects_)
-        if (o && !o->destroyed_ && o->activeInHierarchy_ && o->tag == tag) return o;
-    return nullptr;
+    auto it = tags_.find(tag);
+    return it == tags_.end() ? nullptr : it->second.first();
 }
 
 std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    for (SceneObject* o : objects_)
-        if (o && !o->destroyed_ && o->activeInHierarchy_ && o->tag == tag) out.push_back(o);
+    auto it = tags_.find(tag);
+    if (it == tags_.end()) return out;
+    out.reserve(it->second.size());
+    it->second.each([&](SceneObject* o, uint64_t) { out.push_back(o); });
     return out;
 }
 

@@ -2,12 +2,16 @@
 // The world: every live scene object, the frame loop, time, random numbers, routines, delayed
 // calls, destruction and the engine's systems.
 #include "engine/scene/context.h"
+#include "engine/scene/live_list.h"
 #include "engine/scene/random.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +37,23 @@ public:
 private:
     World& world_;
 };
+
+// The world's index entry for one exact component type: its active and enabled components in
+// creation order.
+struct TypeBucket {
+    explicit TypeBucket(std::type_index t) : type(t) {}
+    std::type_index type;
+    LiveList<Component> live;
+    Ref<Component> sample; // one of the type, to learn which classes it derives from
+};
+
+namespace detail {
+size_t nextTypeQueryId();
+template <class T> size_t typeQueryId() {
+    static const size_t id = nextTypeQueryId();
+    return id;
+}
+} // namespace detail
 
 struct WorldOptions {
     uint64_t seed = 1;
@@ -84,18 +105,31 @@ public:
     // Destroys every root object not marked to survive (a scene change).
     void clearScene();
 
-    // Searches; only active objects and enabled components are found.
+    // Searches; only active objects and enabled components are found, in creation order. The
+    // world keeps them indexed by type and tag, so a search costs what it finds.
     template <class T> T* findObjectOfType() const {
-        for (Component* c : components_)
-            if (c && c->isActiveAndEnabled())
-                if (auto* t = dynamic_cast<T*>(c)) return t;
-        return nullptr;
+        const TypeQuery& q = query<T>();
+        Component* best = nullptr;
+        for (const TypeBucket* b : q.matches)
+            if (Component* c = b->live.first(); c && (!best || c->seq_ < best->seq_)) best = c;
+        return best ? as<T>(best) : nullptr;
     }
     template <class T> std::vector<T*> findObjectsOfType() const {
+        const TypeQuery& q = query<T>();
         std::vector<T*> out;
-        for (Component* c : components_)
-            if (c && c->isActiveAndEnabled())
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (q.matches.size() == 1) {
+            out.reserve(q.matches[0]->live.size());
+            q.matches[0]->live.each([&](Component* c, uint64_t) { out.push_back(as<T>(c)); });
+            return out;
+        }
+        // Several exact types: merged back into creation order.
+        std::vector<std::pair<uint64_t, Component*>> all;
+        for (const TypeBucket* b : q.matches)
+            b->live.each([&](Component* c, uint64_t seq) { all.emplace_back(seq, c); });
+        std::sort(all.begin(), all.end());
+        out.reserve(all.size());
+        for (auto& [seq, c] : all)
+            out.push_back(as<T>(c));
         return out;
     }
     SceneObject* findWithTag(std::string_view tag) const;
@@ -136,6 +170,10 @@ public:
 
     // Internal: membership bookkeeping.
     void registerComponent(Component& c);
+    // A flag the index depends on changed (enabled, active, destroyed; a tag).
+    void refreshIndex(Component& c);
+    void refreshIndex(SceneObject& o);
+    void retag(SceneObject& o, const std::string& before);
     void activateTree(SceneObject& o);
     void deactivateTree(SceneObject& o);
 
@@ -148,6 +186,38 @@ private:
     struct RoutineEntry;
     struct Invocation;
     struct PendingDestroy;
+    // Which exact types a searched-for class covers; decided once per pair of types.
+    struct TypeQuery {
+        bool (*isA)(const Component&);
+        std::vector<const TypeBucket*> matches;
+        std::vector<const TypeBucket*> unknown; // none of the type was at hand to test
+    };
+    struct StringHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+
+    template <class T> static T* as(Component* c) {
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(c);
+        else
+            return dynamic_cast<T*>(c);
+    }
+    template <class T> const TypeQuery& query() const {
+        size_t id = detail::typeQueryId<T>();
+        if (id >= queries_.size() || !queries_[id])
+            makeQuery(id, [](const Component& c) {
+                if constexpr (std::is_base_of_v<T, Component>)
+                    return true;
+                else
+                    return dynamic_cast<const T*>(&c) != nullptr;
+            });
+        TypeQuery& q = *queries_[id];
+        if (!q.unknown.empty()) settle(q);
+        return q;
+    }
+    void makeQuery(size_t id, bool (*isA)(const Component&)) const;
+    void settle(TypeQuery& q) const;
 
     World(std::unique_ptr<Context> own, Context* borrowed, WorldOptions options);
     void addSystem(std::unique_ptr<System> s, std::type_index type);
@@ -178,6 +248,11 @@ private:
     std::vector<SceneObject*> objects_;  // creation order, null once removed
     std::vector<Component*> components_; // creation order, null once removed
     size_t liveObjects_ = 0;
+    uint64_t nextSeq_ = 1;
+    std::unordered_map<std::type_index, std::unique_ptr<TypeBucket>> buckets_;
+    std::vector<const TypeBucket*> bucketList_;
+    mutable std::vector<std::unique_ptr<TypeQuery>> queries_; // by detail::typeQueryId
+    std::unordered_map<std::string, LiveList<SceneObject>, StringHash, std::equal_to<>> tags_;
     std::vector<SystemEntry> systems_;
     std::vector<System*> systemSnapshot_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;

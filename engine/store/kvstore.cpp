@@ -310,6 +310,8 @@ bool KeyValueStore::open(const std::filesystem::path& dataDir) {
     setAsideAs_.clear();
     setAsideReason_.clear();
     file_.clear();
+    saveError_.clear();
+    readOnly_ = false;
     if (dataDir.empty()) {
         fail("no data directory");
         return false;
@@ -323,6 +325,67 @@ bool KeyValueStore::open(const std::filesystem::path& dataDir) {
     return openFile();
 }
 
+// SQLite's NOFOLLOW refuses a link anywhere in the path, and a home folder may be one: the
+// directory is resolved first, so only the file itself (and its journals) must not be a link.
+bool sqlitePath(const std::filesystem::path& file, std::string& out, std::string& reason) {
+    std::error_code ec;
+    const std::filesystem::path parent = file.parent_path().empty() ? "." : file.parent_path();
+    const std::filesystem::path dir = std::filesystem::canonical(parent, ec);
+    if (ec) {
+        reason = fmt::format("cannot resolve the data directory {}: {}", parent.string(), ec.message());
+        return false;
+    }
+    out = (dir / file.filename()).string();
+    return true;
+}
+
+bool KeyValueStore::connect(std::unique_ptr<Db>& db, std::string& reason) {
+    std::string path;
+    if (!sqlitePath(file_, path, reason)) return false;
+    db = std::make_unique<Db>();
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(
+        path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
+    db->conn.reset(raw);
+    if (rc != SQLITE_OK) {
+        reason = fmt::format("cannot open {}: {}", file_.string(), dbError(raw, rc));
+        db.reset();
+        return false;
+    }
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, 2000);
+    // Closing must not fold a foreign file's journal into it before it is set aside.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return true;
+}
+
+namespace {
+
+// WAL with full sync: each commit is durable, and a kill at any point leaves a file that the next
+// open recovers to its last commit. Then the statements every save runs.
+int setUp(sqlite3* c, KeyValueStore::Db& db, bool fresh, const std::filesystem::path& file) {
+    std::string mode;
+    int rc = queryText(c, "PRAGMA journal_mode = WAL", mode);
+    if (rc != SQLITE_OK) return rc;
+    if (mode != "wal")
+        traceWarning("KeyValueStore: {} cannot use a write-ahead log; using journal mode {}", file.string(),
+                     mode);
+    rc = sqlite3_exec(c, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && fresh) {
+        rc = sqlite3_exec(c, kCreateSchema, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK && !sqlite3_get_autocommit(c))
+            sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) rc = prepare(c, kUpsert, db.upsert, SQLITE_PREPARE_PERSISTENT);
+    if (rc == SQLITE_OK) rc = prepare(c, "BEGIN IMMEDIATE", db.begin, SQLITE_PREPARE_PERSISTENT);
+    if (rc == SQLITE_OK) rc = prepare(c, "COMMIT", db.commit, SQLITE_PREPARE_PERSISTENT);
+    if (rc == SQLITE_OK) rc = prepare(c, "ROLLBACK", db.rollback, SQLITE_PREPARE_PERSISTENT);
+    if (rc == SQLITE_OK) sqlite3_db_config(c, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return rc;
+}
+
+} // namespace
+
 bool KeyValueStore::openFile() {
     // A second round only follows a set-aside, on the fresh file that replaced it.
     for (int round = 0; round < 2; ++round) {
@@ -331,20 +394,12 @@ bool KeyValueStore::openFile() {
             fail(reason);
             return false;
         }
-        auto db = std::make_unique<Db>();
-        sqlite3* raw = nullptr;
-        int rc = sqlite3_open_v2(file_.c_str(), &raw,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
-        db->conn.reset(raw);
-        if (rc != SQLITE_OK) {
-            fail(fmt::format("cannot open {}: {}", file_.string(), dbError(raw, rc)));
+        std::unique_ptr<Db> db;
+        if (!connect(db, reason)) {
+            fail(reason);
             return false;
         }
-        sqlite3* c = raw;
-        sqlite3_extended_result_codes(c, 1);
-        sqlite3_busy_timeout(c, 2000);
-        // Closing must not fold a foreign file's journal into it before it is set aside.
-        sqlite3_db_config(c, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3* c = db->conn.get();
 
         Entries loaded;
         const Probe p = probe(c, file_, loaded, reason);
@@ -361,39 +416,54 @@ bool KeyValueStore::openFile() {
             if (!setAside(reason)) return false;
             continue;
         }
-
-        // WAL with full sync: each commit is durable, and a kill at any point leaves a file that
-        // the next open recovers to its last commit.
-        std::string mode;
-        rc = queryText(c, "PRAGMA journal_mode = WAL", mode);
-        if (rc != SQLITE_OK) {
+        if (const int rc = setUp(c, *db, p == Probe::Fresh, file_); rc != SQLITE_OK) {
             fail(fmt::format("cannot set up {}: {}", file_.string(), dbError(c, rc)));
             return false;
         }
-        if (mode != "wal")
-            traceWarning("KeyValueStore: {} cannot use a write-ahead log; using journal mode {}",
-                         file_.string(), mode);
-        rc = sqlite3_exec(c, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK && p == Probe::Fresh) {
-            rc = sqlite3_exec(c, kCreateSchema, nullptr, nullptr, nullptr);
-            if (rc != SQLITE_OK && !sqlite3_get_autocommit(c))
-                sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
-        }
-        if (rc == SQLITE_OK) rc = prepare(c, kUpsert, db->upsert, SQLITE_PREPARE_PERSISTENT);
-        if (rc == SQLITE_OK) rc = prepare(c, "BEGIN IMMEDIATE", db->begin, SQLITE_PREPARE_PERSISTENT);
-        if (rc == SQLITE_OK) rc = prepare(c, "COMMIT", db->commit, SQLITE_PREPARE_PERSISTENT);
-        if (rc == SQLITE_OK) rc = prepare(c, "ROLLBACK", db->rollback, SQLITE_PREPARE_PERSISTENT);
-        if (rc != SQLITE_OK) {
-            fail(fmt::format("cannot set up {}: {}", file_.string(), dbError(c, rc)));
-            return false;
-        }
-        sqlite3_db_config(c, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         tightenModes(file_);
+        // Readable but not writable (immutable, another owner's, a read-only mount): the values
+        // are there to play with; saving says why it cannot and tries again.
+        readOnly_ = sqlite3_db_readonly(c, "main") == 1;
+        if (readOnly_) traceWarning("KeyValueStore: {} can only be read", file_.string());
         entries_ = std::move(loaded);
         db_ = std::move(db);
         return true;
     }
     return false;
+}
+
+bool KeyValueStore::reconnect() {
+    std::string reason;
+    std::unique_ptr<Db> db;
+    if (::access(file_.c_str(), W_OK) != 0) {
+        reason = fmt::format("the file cannot be written: {}", errnoText(errno));
+    } else if (refuseLinks(file_, reason) && connect(db, reason)) {
+        sqlite3* c = db->conn.get();
+        // The values in memory stand; the file only has to be ours still.
+        Entries ignored;
+        const Probe p =
+            sqlite3_db_readonly(c, "main") == 1 ? Probe::Unusable : probe(c, file_, ignored, reason);
+        int rc = SQLITE_OK;
+        if (sqlite3_db_readonly(c, "main") == 1)
+            reason = "the file cannot be written";
+        else if (p != Probe::Ours && p != Probe::Unusable)
+            reason = "the file was replaced by another";
+        else if (p == Probe::Ours && (rc = setUp(c, *db, false, file_)) != SQLITE_OK)
+            reason = fmt::format("cannot set it up: {}", dbError(c, rc));
+        else if (p == Probe::Ours) {
+            db_ = std::move(db);
+            readOnly_ = false;
+            return true;
+        }
+    }
+    saveFailed(std::move(reason));
+    return false;
+}
+
+void KeyValueStore::saveFailed(std::string reason) {
+    // Said once per cause: saving is tried again at every frame end.
+    if (reason != saveError_) traceError("KeyValueStore: saving {} failed: {}", file_.string(), reason);
+    saveError_ = std::move(reason);
 }
 
 bool KeyValueStore::setAside(const std::string& reason) {
@@ -434,11 +504,13 @@ void KeyValueStore::fail(std::string reason) {
     traceError("KeyValueStore: {}; progress is kept in memory only and will not be saved", unavailable_);
 }
 
-void KeyValueStore::close() {
-    if (!db_) return;
-    save();
+bool KeyValueStore::close() {
+    if (!db_) return true;
+    const bool saved = save();
     db_.reset();
+    readOnly_ = false;
     unavailable_ = fmt::format("{} was closed", file_.string());
+    return saved;
 }
 
 int KeyValueStore::getInt(std::string_view key, int defaultValue) const {
@@ -478,12 +550,17 @@ bool KeyValueStore::save() {
         return false;
     }
     if (dirty_.empty()) return true;
+    if (readOnly_ && !reconnect()) return false;
 
     sqlite3* c = db_->conn.get();
     std::string error;
     auto run = [&](sqlite3_stmt* s) {
         const int rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE && error.empty()) error = dbError(c, rc);
+        if (rc != SQLITE_DONE && error.empty()) {
+            error = dbError(c, rc);
+            // The file turned read-only under us: the next save opens it again.
+            if ((rc & 0xff) == SQLITE_READONLY) readOnly_ = true;
+        }
         sqlite3_reset(s);
         return rc == SQLITE_DONE;
     };
@@ -506,10 +583,11 @@ bool KeyValueStore::save() {
     if (ok) ok = run(db_->commit.get());
     if (!ok) {
         if (!sqlite3_get_autocommit(c)) run(db_->rollback.get());
-        traceError("KeyValueStore: saving {} failed: {}", file_.string(), error);
+        saveFailed(std::move(error));
         return false;
     }
     dirty_.clear();
+    saveError_.clear();
     tightenModes(file_);
     return true;
 }

@@ -15,6 +15,13 @@
 // overwritten; the store then starts empty. If the directory or file cannot be used at all, the
 // store traces it and keeps working in memory; save() then returns false.
 //
+// A save that fails (a full disk, a file made read-only) keeps every unsaved write in memory and
+// says why in saveError(); the next save() tries again, reopening the file when it could only be
+// read, so nothing is lost once the file can be written again.
+//
+// Symbolic links are followed in the data directory's path (a home may be one) but never at the
+// file itself or its journals.
+//
 // The directory is created with mode 0700 and the files are kept at 0600 whatever the umask.
 // Main thread only: nothing here is locked.
 #include <filesystem>
@@ -50,9 +57,9 @@ public:
     // so far. Returns whether the store is backed by the file; on false it traces why and keeps
     // working in memory, starting from the defaults.
     bool open(const std::filesystem::path& dataDir);
-    // Saves and closes the file. Values stay readable; later writes are kept in memory only and
-    // save() reports them as not saved.
-    void close();
+    // Saves and closes the file; false when unsaved writes could not be saved. Values stay
+    // readable; later writes are kept in memory only and save() reports them as not saved.
+    bool close();
 
     int getInt(std::string_view key, int defaultValue) const;
     void setInt(std::string_view key, int value);
@@ -65,6 +72,9 @@ public:
     bool isPersistent() const { return db_ != nullptr; }
     // Writes that save() would make durable.
     bool hasUnsavedChanges() const { return db_ != nullptr && !dirty_.empty(); }
+    // Why the last save() of a persistent store failed (the file is filePath()); empty once one
+    // succeeds.
+    const std::string& saveError() const { return saveError_; }
     // Why the last open() left the store in memory; empty when it did not.
     const std::string& unavailableReason() const { return unavailable_; }
     // Where the last open() moved a file it could not read, and why; empty when it moved none.
@@ -83,10 +93,13 @@ public:
     // Every value held, by key (a recording starts from them).
     const std::map<std::string, Value, std::less<>>& entries() const { return entries_; }
 
-private:
     struct Db;
 
+private:
     bool openFile();
+    bool connect(std::unique_ptr<Db>& db, std::string& reason);
+    bool reconnect();
+    void saveFailed(std::string reason);
     bool setAside(const std::string& reason);
     void fail(std::string reason);
     void set(std::string_view key, Value value);
@@ -99,6 +112,9 @@ private:
     std::string unavailable_;
     std::filesystem::path setAsideAs_;
     std::string setAsideReason_;
+    std::string saveError_;
+    // The connection could only read the file: the next save() opens it again.
+    bool readOnly_ = false;
 };
 
 } // namespace eng

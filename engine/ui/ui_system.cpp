@@ -317,6 +317,20 @@ void UISystem::buildDrawList(UiDrawList& out) const {
     }
 }
 
-void UISystem::render() { buildDrawList(drawList_); }
+const UiDrawList& UISystem::lastDrawList() const {
+    looked_ = true;
+    if (builtAt_ != renderedAt_) {
+        buildDrawList(drawList_);
+        builtAt_ = renderedAt_;
+    }
+    return drawList_;
+}
+
+void UISystem::render() {
+    renderedAt_ = world().time().frameCount;
+    if (!looked_) return;
+    buildDrawList(drawList_);
+    builtAt_ = renderedAt_;
+}
 
 } // namespace eng

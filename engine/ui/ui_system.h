@@ -38,9 +38,11 @@ public:
     void input() override;
     void render() override;
 
-    // What the UI showed in the last drawing phase, bottom first.
-    const UiDrawList& lastDrawList() const { return drawList_; }
-    // Lists what the UI shows now (the render phase does this every frame).
+    // What the UI showed in the last drawing phase, bottom first. The list is built only for
+    // someone who looks: once asked for, it is built in every drawing phase from then on; the
+    // first time, it is built on the spot.
+    const UiDrawList& lastDrawList() const;
+    // Lists what the UI shows now.
     void buildDrawList(UiDrawList& out) const;
     // How the element's button state shows.
     UiTint tintOf(const UIRect& element) const;
@@ -75,7 +77,10 @@ private:
     bool heldByPointer(const SceneObject& o, const UIRect& rt) const;
 
     std::map<int, Tracked> pointers_;
-    UiDrawList drawList_;
+    mutable UiDrawList drawList_;
+    mutable bool looked_ = false;  // someone reads the list: build it every drawing phase
+    mutable int64_t builtAt_ = -1; // the drawing phase (frame) the list shows
+    int64_t renderedAt_ = -1;      // the last drawing phase
 };
 
 // Sends an event to every enabled PointerHandler component of an object.

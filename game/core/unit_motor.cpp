@@ -6,6 +6,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Fistline {
@@ -37,13 +38,15 @@ eng::World* UnitMotor::world() const {
 bool UnitMotor::groundCheck(eng::Vec3 top, eng::Vec3 bottom, eng::LayerMask mask) const {
     eng::World* w = world();
     if (!w || !capsule_) return false;
-    return eng::PhysicsWorld::of(*w).checkCapsule(top, bottom, radius(), mask);
+    float r = std::max(radius() - kGroundSideInset, radius() * 0.5f);
+    return eng::PhysicsWorld::of(*w).checkCapsule(top, bottom, r, mask);
 }
 
 bool UnitMotor::wallCheck(eng::Vec3 centre, eng::LayerMask mask) const {
     eng::World* w = world();
     if (!w || !capsule_) return false;
-    return eng::PhysicsWorld::of(*w).checkSphere(centre, radius(), mask);
+    return eng::PhysicsWorld::of(*w).checkSphere(
+        centre, std::max(radius() - kGroundSideInset, radius() * 0.5f), mask);
 }
 
 bool UnitMotor::dropCheck(eng::Vec3 origin, float depth, eng::LayerMask mask) const {
@@ -57,6 +60,29 @@ bool UnitMotor::insideCameraView(eng::Vec3 centre, float edge) const {
     eng::Camera* cam = w ? eng::Camera::main(*w) : nullptr;
     if (!cam) return true;
     return eng::testPlanesAabb(cam->viewPlanes(), eng::Bounds{centre, eng::Vec3(edge / 2)});
+}
+
+std::optional<eng::Vec3> UnitMotor::slideOffUnit(eng::LayerMask units) const {
+    eng::World* w = world();
+    eng::CapsuleCollider* own = capsule_.get();
+    if (!w || !own) return std::nullopt;
+    const eng::Vec3 pos = position();
+    const float r = radius();
+    // A ball at the feet; what it finds counts only when its top is below the unit's waist, so a
+    // unit standing beside this one on the floor is not "underfoot".
+    for (eng::Collider* c :
+         eng::PhysicsWorld::of(*w).overlapSphere(pos + eng::Vec3(0, r - 0.1f, 0), r * 0.8f, units.bits)) {
+        if (c == own) continue;
+        eng::Bounds b = c->bounds();
+        if (b.center.y + b.extents.y > pos.y + r) continue;
+        eng::Vec3 away = pos - b.center;
+        away.y = 0;
+        float len = glm::length(away);
+        // Dead centre: off toward +x, the same way every time.
+        away = len > 1e-3f ? away / len : eng::Vec3(1, 0, 0);
+        return eng::Vec3(away.x * kSlideOffSpeed, fallingVelocity(), away.z * kSlideOffSpeed);
+    }
+    return std::nullopt;
 }
 
 float UnitMotor::fallingVelocity() const {
@@ -96,7 +122,8 @@ void UnitMotor::faceAtOnce(eng::Vec3 forward) {
 }
 
 eng::Routine UnitMotor::takeOff(eng::Vec3 velocity, std::function<bool()> grounded) {
-    while (grounded()) {
+    const float startHeight = position().y;
+    while (grounded() && position().y - startHeight < kTakeOffRise) {
         SetVelocity(velocity);
         co_await eng::nextPhysicsStep();
     }

@@ -25,6 +25,7 @@
 #include "engine/scene/routine.h"
 
 #include <functional>
+#include <optional>
 
 namespace eng {
 class SceneObject;
@@ -53,15 +54,27 @@ public:
     eng::Vec3 position() const;
 
     // ---- terrain and view checks ----
-    // Anything on mask overlapping the capsule of the unit's radius swept from top to bottom.
+    // Anything on mask overlapping the capsule swept from top to bottom, a hair narrower than
+    // the unit: a wall it leans on is not ground (a jump or a knockdown beside it would climb it
+    // and fly the unit out of the stage).
     bool groundCheck(eng::Vec3 top, eng::Vec3 bottom, eng::LayerMask mask) const;
-    // Anything on mask overlapping the sphere of the unit's radius at centre.
+    static constexpr float kGroundSideInset = 0.05f;
+    // Anything on mask overlapping the sphere at centre, of the unit's radius less the same hair: a
+    // wall the unit already touches at its side is not in front of it when it steps along it.
     bool wallCheck(eng::Vec3 centre, eng::LayerMask mask) const;
     // True when a ray cast straight down from origin, depth long, hits nothing on mask.
     bool dropCheck(eng::Vec3 origin, float depth, eng::LayerMask mask) const;
     // Whether a box of the given edge length at centre is at least partly in the main camera's
     // view; true when there is no main camera.
     bool insideCameraView(eng::Vec3 centre, float edge) const;
+
+    // ---- standing on another unit ----
+    // A unit that lands on another's head is held there by the capsules' round tops and by the
+    // walking code's own zero sideways speed; the ground check (environment only) never sees it.
+    // The velocity that slides it off, away from the unit under its feet (a body on `units`, not
+    // its own) at kSlideOffSpeed, still falling; none when nothing on `units` is underfoot.
+    std::optional<eng::Vec3> slideOffUnit(eng::LayerMask units) const;
+    static constexpr float kSlideOffSpeed = 2.5f;
 
     // ---- velocities ----
     // The vertical velocity the body will have after one more step of gravity.
@@ -91,9 +104,12 @@ public:
 
     // ---- take-off ----
     // Queues `velocity` at every physics step while grounded() says so, and ends at the first
-    // step at which it does not: the unit has left the ground. The unit's owner runs it as part
-    // of its own routine (co_await), so stopping the owner's routines stops the take-off too.
+    // step at which it does not: the unit has left the ground. It also ends once the unit has
+    // risen kTakeOffRise: whatever still reads as ground up there is being climbed, not stood on.
+    // The unit's owner runs it as part of its own routine (co_await), so stopping the owner's
+    // routines stops the take-off too.
     eng::Routine takeOff(eng::Vec3 velocity, std::function<bool()> grounded);
+    static constexpr float kTakeOffRise = 0.5f;
 
     // ---- settling ----
     // A knockdown's rise and fall end on the floor, or once the body has stayed still this many

@@ -148,7 +148,15 @@ void EnemyActions::OnStart() {
 
 void EnemyActions::Move(eng::Vec3 vector, float speed) {
     // Held still, vertically too, in every state that does not walk; one that ends in the air
-    // (after a leaping attack, say) falls on instead of hovering down a little every step.
+    // (after a leaping attack, say) falls on instead of hovering down a little every step, and
+    // one that has come down on a unit's head slides off it.
+    if (!IsGrounded()) {
+        eng::LayerMask units = eng::LayerMask::named(eng::Layers::of(*world()), {"Player", "Enemy"});
+        if (auto slide = motor.slideOffUnit(units)) {
+            motor.SetVelocity(*slide);
+            return;
+        }
+    }
     if (inList(NoMovementStates, enemyState))
         motor.SetVelocity(IsGrounded() ? eng::Vec3(0, 0, 0) : motor.walkVelocity(0, 0));
     else
@@ -169,29 +177,42 @@ void EnemyActions::TurnToDir(DIRECTION dir) {
     motor.faceAtOnce(eng::Vec3(0, 0, static_cast<float>(facingNumber(dir))));
 }
 
-bool EnemyActions::terrainAllows() { return IsGrounded() && !WallSpotted() && !PitfallSpotted(); }
+bool EnemyActions::terrainAllows() {
+    // Standing on a crate or a bin, which the ground test does not count, it may still walk, and
+    // off it: the drop there is only down to the street. Without this it would stand up there in
+    // WALK for ever.
+    if (!IsGrounded()) return resting() && !WallSpotted();
+    return !WallSpotted() && !PitfallSpotted();
+}
+
+bool EnemyActions::resting() const {
+    eng::Rigidbody* body = rb.get();
+    return body && std::abs(body->velocity().y) < UnitMotor::kStillSpeed;
+}
 
 void EnemyActions::WalkTo(float proximityRange, float movementMargin) {
     eng::SceneObject* t = target.get();
     LookAtTarget(t);
     enemyState = UNITSTATE::WALK;
     if (!t) return;
-    float spread =
-        enemyTactic == ENEMYTACTIC::ENGAGE ? std::clamp(ZSpread, 0.f, attackRangeDistance) : ZSpread;
+    // An engaging enemy aims at a depth its attack still reaches from: a spread any wider leaves it
+    // standing beside the fighter for ever, out of attack range.
+    float spread = enemyTactic == ENEMYTACTIC::ENGAGE
+                       ? std::clamp(ZSpread, 0.f, std::min(attackRangeDistance, depthReach() - 0.1f))
+                       : ZSpread;
     eng::Vec3 d = t->transform().position() - (transform().position() + eng::Vec3(0, 0, spread));
     eng::Rigidbody* body = rb.get();
     auto speedSquared = [&] { return body ? glm::dot(body->velocity(), body->velocity()) : 0.f; };
     if (distance >= proximityRange) {
-        moveDirection = {d.x, 0, d.z};
-        if (terrainAllows()) {
-            Move(normalised(moveDirection), walkSpeed);
+        if (stepAllowed({d.x, 0, d.z}, walkSpeed)) {
             setFloat("MovementSpeed", speedSquared());
             return;
         }
     } else if (distance <= proximityRange - movementMargin) {
-        moveDirection = {-d.x, 0, 0};
-        if (terrainAllows()) {
-            Move(normalised(moveDirection), walkBackwardSpeed);
+        // Backing off along x alone never lines an engaging enemy up in depth: it would keep its
+        // distance beside the fighter, and against a wall stand there for ever.
+        const bool lineUp = enemyTactic == ENEMYTACTIC::ENGAGE && std::abs(d.z) >= depthReach();
+        if (stepAllowed({-d.x, 0, lineUp ? d.z : 0.f}, walkBackwardSpeed)) {
             setFloat("MovementSpeed", -speedSquared());
             return;
         }
@@ -200,17 +221,40 @@ void EnemyActions::WalkTo(float proximityRange, float movementMargin) {
     setFloat("MovementSpeed", 0);
 }
 
+bool EnemyActions::stepAllowed(eng::Vec3 dir, float speed) {
+    const eng::Vec3 tries[] = {dir, {dir.x, 0, 0}, {0, 0, dir.z}};
+    for (const eng::Vec3& v : tries) {
+        if (std::abs(v.x) < 1e-3f && std::abs(v.z) < 1e-3f) continue;
+        moveDirection = v;
+        if (terrainAllows()) {
+            Move(normalised(moveDirection), speed);
+            return true;
+        }
+    }
+    moveDirection = dir;
+    return false;
+}
+
+float EnemyActions::depthReach() const {
+    switch (enemyAttackType) {
+    case EnemyAttackType::MachineGun:
+    case EnemyAttackType::LaserGun:
+    case EnemyAttackType::Spear:
+    case EnemyAttackType::Shuriken:
+    case EnemyAttackType::Pistol:
+        return std::min(kShotLane, hitZRange * 0.5f);
+    case EnemyAttackType::Knife:
+        return knifeThrown ? hitZRange * 0.5f : std::min(kShotLane, hitZRange * 0.5f);
+    default:
+        return hitZRange * 0.5f;
+    }
+}
+
 bool EnemyActions::IsGrounded() {
     eng::CapsuleCollider* c = capsule.get();
     if (!c) return isGrounded = false;
     eng::Bounds b = c->bounds();
-    // A hair narrower than the body: a wall it leans on is not ground (a knockdown would climb it
-    // and fly the enemy out of the stage).
-    constexpr float kSideInset = 0.05f;
-    float r = std::max(motor.radius() - kSideInset, motor.radius() * 0.5f);
-    eng::World* w = world();
-    isGrounded = w && eng::PhysicsWorld::of(*w).checkCapsule(
-                          b.center, b.center - eng::Vec3(0, b.extents.y - 0.1f, 0), r, CollisionLayer);
+    isGrounded = motor.groundCheck(b.center, b.center - eng::Vec3(0, b.extents.y - 0.1f, 0), CollisionLayer);
     return isGrounded;
 }
 

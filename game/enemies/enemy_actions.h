@@ -186,6 +186,10 @@ public:
     eng::Vec3 pendingVelocity() const { return motor.pendingVelocity(); }
     // Binds the motor to the root, body and capsule; start-up does it, tests may too.
     void bindMotor();
+    // How far off the target's depth this enemy's attack still reaches: half of hitZRange, or,
+    // for a shot that flies straight along x, the lane the shot sweeps through a body.
+    float depthReach() const;
+    static constexpr float kShotLane = 0.4f;
 
     static void reflect(eng::Reflect<EnemyActions>& r);
 
@@ -201,6 +205,10 @@ protected:
 
 private:
     bool terrainAllows();
+    bool resting() const;
+    // Moves along `dir` at `speed` when the terrain allows it, else along its x part alone, else
+    // its z part alone (sliding along a wall or a boundary); false when none is allowed.
+    bool stepAllowed(eng::Vec3 dir, float speed);
 };
 
 } // namespace Fistline

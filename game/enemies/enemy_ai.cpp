@@ -40,7 +40,7 @@ RANGE EnemyAI::GetDistanceToTarget() {
     distance = glm::length(distanceToTarget);
     float dx = std::abs(distanceToTarget.x);
     float dz = std::abs(distanceToTarget.z);
-    if (dx <= attackRangeDistance) return dz < hitZRange * 0.5f ? RANGE::ATTACKRANGE : RANGE::CLOSERANGE;
+    if (dx <= attackRangeDistance) return dz < depthReach() ? RANGE::ATTACKRANGE : RANGE::CLOSERANGE;
     if (dx < midRangeDistance) return RANGE::CLOSERANGE;
     if (dx <= closeRangeDistance) return RANGE::FARRANGE;
     return distance < farRangeDistance ? RANGE::MIDRANGE : RANGE::FARRANGE;

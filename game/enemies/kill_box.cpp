@@ -33,9 +33,10 @@ void setAside(eng::SceneObject& fighter) {
 
 } // namespace
 
-void KillBox::onTriggerEnter(eng::Collider& other) {
+void KillBox::onTriggerEnter(eng::Collider& other) { TakeIn(other.object()); }
+
+void KillBox::TakeIn(eng::SceneObject& victim) {
     eng::World* w = world();
-    eng::SceneObject& victim = other.object();
     if (!w || victim.destroyed()) return;
     const bool player = victim.tag == "Player";
     const bool enemy = victim.tag == "Enemy";

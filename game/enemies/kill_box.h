@@ -13,6 +13,9 @@ public:
 
     void onTriggerEnter(eng::Collider& other) override;
     eng::Routine RestartLevel();
+    // What falling in does to `victim`: removed, or for the fighter a death, and the restart if
+    // authored.
+    void TakeIn(eng::SceneObject& victim);
 
     static constexpr float kFadeDuration = 0.7f;
 

@@ -1,5 +1,6 @@
 #include "game/player/player_movement.h"
 
+#include "engine/content/layers.h"
 #include "engine/content/reflect.h"
 #include "engine/math/placement.h"
 #include "engine/physics/physics.h"
@@ -90,11 +91,13 @@ bool PlayerMovement::IsGrounded() {
     return isGrounded;
 }
 
-bool PlayerMovement::WallInFront() {
+bool PlayerMovement::WallInFront() { return wallAlong({-inputDirection.x, -inputDirection.y}); }
+
+bool PlayerMovement::wallAlong(eng::Vec2 worldXZ) {
     float r = motor.radius();
     // Lifted so the sphere's bottom clears the floor by 0.1.
-    eng::Vec3 centre = transform().position() + eng::Vec3(0, r + 0.1f, 0) -
-                       eng::Vec3(inputDirection.x, 0, inputDirection.y) * lookAheadDistance;
+    eng::Vec3 centre = transform().position() + eng::Vec3(0, r + 0.1f, 0) +
+                       eng::Vec3(worldXZ.x, 0, worldXZ.y) * lookAheadDistance;
     return motor.wallCheck(centre, CollisionLayer);
 }
 
@@ -104,6 +107,10 @@ bool PlayerMovement::insideCamViewFacing(DIRECTION dir) {
     // A small box one unit ahead of the fighter.
     eng::Vec3 centre = transform().position() + eng::Vec3(static_cast<float>(facingNumber(dir)), 0, 0);
     return motor.insideCameraView(centre, motor.radius());
+}
+
+eng::LayerMask PlayerMovement::unitLayers() {
+    return eng::LayerMask::named(eng::Layers::of(*world()), {"Player", "Enemy"});
 }
 
 void PlayerMovement::InputEvent(eng::Vec2 dir) {
@@ -131,11 +138,14 @@ void PlayerMovement::MoveGrounded() {
         setPlayerState(UNITSTATE::IDLE);
     }
     // Outside the view, up and down walk along the line from the camera: the way back in, at
-    // no more than walking speed however far the camera is.
+    // no more than walking speed however far the camera is. Walls still stop it: pressed into
+    // one, the ground check would read the wall as ground and a jump would climb it.
     if (!inView && inputDirection.y != 0) {
         if (eng::Camera* cam = eng::Camera::main(*world())) {
             eng::Vec3 p = (transform().position() - cam->transform().position()) * inputDirection.y;
-            SetVelocity(UnitMotor::limitHorizontalSpeed(motor.walkVelocity(p.x, p.z), walkSpeed));
+            eng::Vec3 v = UnitMotor::limitHorizontalSpeed(motor.walkVelocity(p.x, p.z), walkSpeed);
+            float speed = std::sqrt(v.x * v.x + v.z * v.z);
+            if (speed > 0 && !wallAlong(eng::Vec2(v.x, v.z) / speed)) SetVelocity(v);
         }
     }
     if (UnitAnimator* a = animator.get())
@@ -217,8 +227,11 @@ eng::Routine PlayerMovement::JumpRoutine() {
 
     // Straight up: sideways speed comes only from steering in the air.
     co_await motor.takeOff({0, JumpForce, 0}, [this] { return isGrounded; });
-    while (!isGrounded)
+    while (!isGrounded) {
+        // On someone's head: slide off it down to the ground rather than stand there mid-jump.
+        if (auto slide = motor.slideOffUnit(unitLayers())) SetVelocity(*slide);
         co_await eng::nextPhysicsStep();
+    }
 
     setPlayerState(UNITSTATE::LAND);
     SetVelocity({0, 0, 0});

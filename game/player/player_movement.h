@@ -83,6 +83,10 @@ private:
     UNITSTATE state() const;
     // Whether the view check passes for a fighter facing dir.
     bool insideCamViewFacing(DIRECTION dir);
+    // The wall probe toward a world direction in x and z (its length scales the look-ahead).
+    bool wallAlong(eng::Vec2 worldXZ);
+    // The layers of the bodies a landing may end on: the fighter's and the enemies'.
+    eng::LayerMask unitLayers();
 
     eng::Ref<UnitAnimator> animator;
     eng::Ref<eng::Rigidbody> rb;

@@ -38,22 +38,40 @@ EFFECTS = {
 }
 
 
+# Vowels as their first three resonances (Hz), for a grown man's voice; higher voices shift them up.
+VOWELS = {"ah": (760, 1220, 2600), "uh": (620, 1080, 2450), "eh": (560, 1800, 2550), "oh": (520, 880, 2450)}
+
+
+def vowel(name, pitch):
+    shift = 1 + 0.22 * min(1.0, max(0.0, (pitch - 110) / 110))
+    f1, f2, f3 = VOWELS[name]
+    return [[round(f1 * shift), 110, 1.6], [round(f2 * shift), 140, 1.0], [round(f3 * shift), 220, 0.55]]
+
+
+def voiced(pitch, start, end, dur, vowel_name, seed, breath=0.35, vibrato=0.0, attack=0.012, vol=0.85):
+    """A shouted syllable: a buzz with the pitch's contour through a vowel, breath on its onset
+    and under it, an envelope that swells and falls off."""
+    f = vowel(vowel_name, pitch)
+    layers = [layer("saw", dur, 1.0, frequency=round(pitch * start, 1), sweepTo=round(pitch * end, 1), formants=f,
+                    envelope=env(attack, dur * 0.35, 0.55, dur * 0.4))]
+    if vibrato:
+        layers[0]["vibrato"] = {"rate": 5.5, "depth": vibrato}
+    layers.append(layer("noise", min(0.06, dur), breath, seed=seed, formants=f,
+                        envelope=env(0.004, 0.03, 0.3, 0.03)))
+    layers.append(layer("noise", dur, breath * 0.35, seed=seed + 1, formants=f, envelope=env(0.02, dur * 0.3, 0.5, dur * 0.4)))
+    return sfx(layers, vol)
+
+
 def voice(kind, pitch, seed):
-    """A short vocal-ish grunt: a swept buzz through a low-pass, pitched per fighter."""
-    if kind == "Hit":
-        return sfx([layer("saw", 0.16, 0.5, frequency=pitch * 1.2, sweepTo=pitch * 0.8, lowpass=pitch * 6,
-                          envelope=env(0.005, 0.05, 0.5, 0.06)),
-                    layer("noise", 0.1, 0.2, lowpass=2000, seed=seed, envelope=env(0.002, 0.03, 0.3, 0.04))], 0.45)
-    if kind == "Knockdown":
-        return sfx([layer("saw", 0.3, 0.5, frequency=pitch * 1.4, sweepTo=pitch * 0.7, lowpass=pitch * 5,
-                          envelope=env(0.005, 0.08, 0.6, 0.1))], 0.5)
-    if kind == "Death":
-        return sfx([layer("saw", 0.7, 0.5, frequency=pitch * 1.3, sweepTo=pitch * 0.45, lowpass=pitch * 5,
-                          envelope=env(0.01, 0.2, 0.6, 0.3)),
-                    layer("noise", 0.4, 0.15, lowpass=1500, seed=seed, envelope=env(0.01, 0.1, 0.4, 0.2))], 0.5)
-    # Attack shout
-    return sfx([layer("saw", 0.14, 0.45, frequency=pitch, sweepTo=pitch * 1.25, lowpass=pitch * 7,
-                      envelope=env(0.004, 0.04, 0.6, 0.05))], 0.4)
+    """A fighter's or enemy's voice, pitched to it: shouts, grunts and cries as vowels."""
+    if kind == "Hit":  # "ugh!"
+        return voiced(pitch, 1.35, 0.85, 0.24, "uh", seed, breath=0.45)
+    if kind == "Knockdown":  # "aah!"
+        return voiced(pitch, 1.55, 0.7, 0.42, "ah", seed, breath=0.4, vibrato=0.25)
+    if kind == "Death":  # a long falling cry
+        return voiced(pitch, 1.45, 0.5, 0.95, "ah", seed, breath=0.3, vibrato=0.45, attack=0.02)
+    # Attack shout: "hah!", rising then snapped off
+    return voiced(pitch, 1.1, 1.4, 0.2, "eh" if seed % 2 else "ah", seed, breath=0.55, attack=0.008)
 
 
 def track_song(tempo, transpose, lead, bass, boss=False):

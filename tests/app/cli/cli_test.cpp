@@ -6,9 +6,15 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <sqlite3.h>
+
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -272,6 +278,199 @@ INSTANTIATE_TEST_SUITE_P(
             "progress.db is damaged or not an SQLite database: file is not a database (code 26); it was "
             "moved "
             "to {dir}/progress.db.damaged-",
-            1,
-            [](const std::filesystem::path& d) { writeFile(d / "progress.db", "not a database at all"); }}),
+            1, [](const std::filesystem::path& d) { writeFile(d / "progress.db", "not a database at all"); }},
+        // --progress reports a store it cannot open instead of printing defaults, and a file set
+        // aside as a run does.
+        Failure{"ProgressCommandStoreIsADirectory", "--progress --data-dir {dir}", 2,
+                "fistline: saved progress: {dir}/progress.db is not a regular file", 1,
+                [](const std::filesystem::path& d) { std::filesystem::create_directory(d / "progress.db"); }},
+        Failure{"ProgressCommandStoreIsALink", "--progress --data-dir {dir}", 2,
+                "fistline: saved progress: {dir}/progress.db is a symbolic link", 1,
+                [](const std::filesystem::path& d) {
+                    writeFile(d / "elsewhere", "x");
+                    std::filesystem::create_symlink(d / "elsewhere", d / "progress.db");
+                }},
+        Failure{"ProgressCommandStoreIsAFifo", "--progress --data-dir {dir}", 2,
+                "fistline: saved progress: {dir}/progress.db is not a regular file", 1,
+                [](const std::filesystem::path& d) { ::mkfifo((d / "progress.db").c_str(), 0600); }},
+        Failure{"ProgressCommandStoreUnderAFile", "--progress --data-dir {dir}/file/sub", 2,
+                "fistline: saved progress: cannot create the data directory", 1,
+                [](const std::filesystem::path& d) { writeFile(d / "file", "x"); }},
+        Failure{
+            "ProgressCommandSetsAside", "--progress --data-dir {dir}", 0,
+            "fistline: warning: the saved progress {dir}/progress.db is damaged", 1,
+            [](const std::filesystem::path& d) { writeFile(d / "progress.db", "not a database at all"); }},
+        // A recording that cannot be written is an error with its reason.
+        Failure{"RecordToADevice",
+                "--headless --scene Demo --frames 3 --data-dir {dir}/data --record /dev/full", 2,
+                "fistline: --record: \"/dev/full\" is not a regular file", 1, nullptr},
+        Failure{"RecordToAFifo",
+                "--headless --scene Demo --frames 3 --data-dir {dir}/data --record {dir}/fifo", 2,
+                "fistline: --record: \"{dir}/fifo\" is not a regular file", 1,
+                [](const std::filesystem::path& d) { ::mkfifo((d / "fifo").c_str(), 0600); }},
+        Failure{"RecordToADirectory",
+                "--headless --scene Demo --frames 3 --data-dir {dir}/data --record {dir}", 2,
+                "fistline: --record: \"{dir}\" is not a regular file", 1, nullptr},
+        // A recording's own session lines are wrong at their line, not in an option.
+        Failure{
+            "ReplayLevelOutOfRange", "--headless --replay {dir}/r.replay --data-dir {dir}/data", 2,
+            "fistline: --replay {dir}/r.replay:2: 99 is not a level from 1 to 28", 1,
+            [](const std::filesystem::path& d) { writeFile(d / "r.replay", "# level\nsession level 99\n"); }},
+        Failure{"ReplayFighterUnknown", "--headless --replay {dir}/r.replay --data-dir {dir}/data", 2,
+                "fistline: --replay {dir}/r.replay:2: unknown fighter 77", 1,
+                [](const std::filesystem::path& d) {
+                    writeFile(d / "r.replay", "session level 1\nsession fighter 77\n");
+                }},
+        // A FIFO nobody writes to is given up on, not waited for.
+        Failure{"ReplayFromAFifoNobodyWrites", "--headless --replay {dir}/fifo --data-dir {dir}/data", 2,
+                "fistline: --replay: nothing came through the pipe \"{dir}/fifo\" within 3 s", 1,
+                [](const std::filesystem::path& d) { ::mkfifo((d / "fifo").c_str(), 0600); }},
+        Failure{"ProgressCommandRefusesTextThatIsNotUtf8",
+                "--progress --data-dir {dir} --set \"Wolve2=$(printf '\\377')\"", 2,
+                "fistline: --set: the value of Wolve2 is not UTF-8 text", 1, nullptr}),
     [](const ::testing::TestParamInfo<Failure>& i) { return std::string(i.param.name); });
+
+// A fight whose progress cannot be saved: the player is told once, the run's exit status says so,
+// and what was saved before is all there once the file can be written again.
+struct Unsaved {
+    const char* name;
+    // Makes the store in dir/data unwritable after saving totalCoins=100 there; false when that
+    // cannot be done here (the case is skipped). undo makes it writable again, cleanup removes
+    // what the case set up.
+    bool (*block)(const std::filesystem::path& dir, std::function<void()>& undo,
+                  std::function<void()>& cleanup);
+    const char* reason;
+};
+
+class UnsavedProgress : public ::testing::TestWithParam<Unsaved> {};
+
+bool shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+bool saveCoins(const std::filesystem::path& dir) {
+    return runFistline("--progress --set totalCoins=100 --data-dir " + (dir / "data").string()).status == 0;
+}
+
+TEST_P(UnsavedProgress, IsToldOnceAndTheExitStatusSaysSo) {
+    namespace fs = std::filesystem;
+    const Unsaved& u = GetParam();
+    fs::path dir =
+        fs::temp_directory_path() / ("fistline-cli-unsaved-" + std::to_string(::getpid()) + u.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string data = " --data-dir " + (dir / "data").string();
+    std::function<void()> undo, cleanup;
+    const bool blocked = u.block(dir, undo, cleanup);
+    if (blocked) {
+        RunResult r = runFistline("--headless --level 1 --autoplay --seconds 60" + data);
+        undo();
+        EXPECT_EQ(r.status, 5) << r.err;
+        size_t told = 0;
+        for (size_t at = 0; (at = r.err.find("progress could not be saved", at)) != std::string::npos; ++at)
+            ++told;
+        EXPECT_EQ(told, 1u) << r.err;
+        EXPECT_NE(r.err.find(u.reason), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("fistline: the run ended with progress unsaved: "), std::string::npos) << r.err;
+        // What was saved before the fight is there; the fight itself was never acknowledged.
+        EXPECT_EQ(runFistline("--progress" + data).out.rfind("totalCoins=100\nnewUnlock=1\n", 0), 0u);
+        RunResult again = runFistline("--headless --level 1 --autoplay --seconds 60" + data);
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(runFistline("--progress" + data).out.find("newUnlock=1\n"), std::string::npos)
+            << "the won level is saved once the store can be written";
+    }
+    if (cleanup) cleanup();
+    fs::remove_all(dir);
+    if (!blocked) GTEST_SKIP() << u.name << " cannot be set up here";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, UnsavedProgress,
+    ::testing::Values(
+        Unsaved{"ImmutableFile",
+                [](const std::filesystem::path& dir, std::function<void()>& undo, std::function<void()>&) {
+                    const std::string db = (dir / "data" / "progress.db").string();
+                    if (!saveCoins(dir) || !shell("chattr +i " + db)) return false;
+                    undo = [db] { shell("chattr -i " + db); };
+                    return true;
+                },
+                "cannot be written: Operation not permitted"},
+        // A reader holds the log, so that every save needs room the full disk lacks.
+        Unsaved{"DiskFullDuringTheFight",
+                [](const std::filesystem::path& dir, std::function<void()>& undo,
+                   std::function<void()>& cleanup) {
+                    if (!shell("mount -t tmpfs -o size=256k tmpfs " + dir.string())) return false;
+                    cleanup = [dir] { shell("umount " + dir.string()); };
+                    sqlite3* reader = nullptr;
+                    if (!saveCoins(dir) ||
+                        sqlite3_open((dir / "data" / "progress.db").c_str(), &reader) != SQLITE_OK ||
+                        sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM entries;", nullptr, nullptr,
+                                     nullptr) != SQLITE_OK) {
+                        sqlite3_close(reader);
+                        return false;
+                    }
+                    shell("dd if=/dev/zero of=" + (dir / "fill").string() + " bs=4k");
+                    undo = [dir, reader] {
+                        std::filesystem::remove(dir / "fill");
+                        sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+                        sqlite3_close(reader);
+                    };
+                    return true;
+                },
+                "database or disk is full"}),
+    [](const ::testing::TestParamInfo<Unsaved>& i) { return std::string(i.param.name); });
+
+namespace {
+
+// The disk fills while a fight is recorded: the recording is an error with its reason, and the
+// fight's progress is saved all the same (the data folder is on another disk).
+TEST(Cli, ARecordingThatCannotBeWrittenFailsAndTheFightIsStillSaved) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("fistline-cli-record-full-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "disk");
+    if (!shell("mount -t tmpfs -o size=64k tmpfs " + (dir / "disk").string())) {
+        fs::remove_all(dir);
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    shell("dd if=/dev/zero of=" + (dir / "disk" / "fill").string() + " bs=4k count=15");
+    RunResult r =
+        runFistline("--headless --level 1 --autoplay --seconds 60 --data-dir " + (dir / "data").string() +
+                    " --record " + (dir / "disk" / "fight.replay").string());
+    shell("umount " + (dir / "disk").string());
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("fistline: --record: cannot write \"" + (dir / "disk" / "fight.replay").string() +
+                         "\": No space left on device"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(
+        runFistline("--progress --data-dir " + (dir / "data").string()).out.find("TotalFightPlayed=1\n"),
+        std::string::npos);
+    fs::remove_all(dir);
+}
+
+// A text stored before texts had to be UTF-8 is recorded as valid JSON.
+TEST(Cli, AStoredTextThatIsNotUtf8IsRecordedSafely) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("fistline-cli-record-text-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    ASSERT_EQ(runFistline("--progress --data-dir " + dir.string()).status, 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "progress.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO entries VALUES ('Wolve2', CAST(x'57ff' AS TEXT))", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const fs::path rec = dir / "fight.replay";
+    RunResult r = runFistline("--headless --scene Demo --frames 3 --data-dir " + dir.string() + " --record " +
+                              rec.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::ifstream in(rec);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("progress text Wolve2 \"W\xef\xbf\xbd\"\n"), std::string::npos) << text;
+    RunResult again =
+        runFistline("--headless --extra-content " FISTLINE_FIXTURES_DIR "/TestScenes --replay " +
+                    rec.string() + " --data-dir " + dir.string());
+    EXPECT_EQ(again.status, 0) << again.err;
+    fs::remove_all(dir);
+}
+
+} // namespace

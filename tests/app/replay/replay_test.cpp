@@ -252,17 +252,47 @@ TEST_P(UnsafeReplays, StopTheRunWithAnErrorNamingFileAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, UnsafeReplays,
-    ::testing::Values(UnsafeReplay{"NoEndOfLine", "", "/dev/zero",
-                                   "/dev/zero:1: the line is longer than 4096 bytes"},
-                      UnsafeReplay{"LongLine", "0 stick 1 0\n0 press PUNCH " + std::string(5000, ' ') + "\n",
-                                   nullptr, "input.replay:2: the line is longer than 4096 bytes"},
-                      UnsafeReplay{"HugeFile", std::string((16u << 20) + 1, '\n'), nullptr,
-                                   "input.replay:16777217: the file is larger than 16777216 bytes"},
-                      UnsafeReplay{"FramesGoBack", "0 stick 1 0\n5 press PUNCH\n3 press KICK\n", nullptr,
-                                   "input.replay:3: frame 3 comes after frame 5"},
-                      UnsafeReplay{"OffsetBeyondAFloat", "0 stick 1e39 0\n", nullptr,
-                                   "input.replay:1: stick wants two numbers"}),
+    ::testing::Values(
+        UnsafeReplay{"NoEndOfLine", "", "/dev/zero", "/dev/zero:1: the line is longer than 4096 bytes"},
+        UnsafeReplay{"LongLine", "0 stick 1 0\n0 press PUNCH " + std::string(5000, ' ') + "\n", nullptr,
+                     "input.replay:2: the line is longer than 4096 bytes"},
+        UnsafeReplay{"HugeFile", std::string((16u << 20) + 1, '\n'), nullptr,
+                     "input.replay:16777217: the file is larger than 16777216 bytes"},
+        UnsafeReplay{"FramesGoBack", "0 stick 1 0\n5 press PUNCH\n3 press KICK\n", nullptr,
+                     "input.replay:3: frame 3 comes after frame 5"},
+        UnsafeReplay{"OffsetBeyondAFloat", "0 stick 1e39 0\n", nullptr,
+                     "input.replay:1: stick wants two numbers"},
+        UnsafeReplay{"AFolder", "", FISTLINE_FIXTURES_DIR "/Replays",
+                     "--replay: \"" FISTLINE_FIXTURES_DIR "/Replays\" is a folder, not a replay"},
+        // Numbers are plain decimal, as on the command line.
+        UnsafeReplay{"HexNumber", "0 stick 0x10 0\n", nullptr, "input.replay:1: stick wants two numbers"},
+        UnsafeReplay{"HexFloat", "0 tap 0x1p4 3\n", nullptr, "input.replay:1: tap wants two numbers"},
+        UnsafeReplay{"Infinity", "0 dt inf\n", nullptr, "input.replay:1: dt wants the frame's duration"},
+        UnsafeReplay{"UnknownProgressKey", "progress int bogusKey 5\n", nullptr,
+                     "input.replay:1: unknown progress key \"bogusKey\""},
+        UnsafeReplay{"ProgressOfTheWrongKind", "# saved\nprogress text totalCoins \"5\"\n", nullptr,
+                     "input.replay:2: progress key \"totalCoins\" holds an int"}),
     [](const ::testing::TestParamInfo<UnsafeReplay>& i) { return std::string(i.param.name); });
+
+// Read once: a replay that comes through a pipe plays as the same file does.
+TEST_F(Replay, AReplayFromAPipePlaysAsItsFileDoes) {
+    fs::path file = dir / "input.replay";
+    std::ofstream(file) << "0 stick 1 0\n20 stick release\n";
+    Outcome fromFile = playFile(file, 30);
+    ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+    fs::path out = dir / "piped.txt";
+    std::string cmd = "cat '" + file.string() + "' | '" + binary.string() +
+                      "' --headless --scene Sandbox --frames 30 --data-dir '" + (dir / "data").string() +
+                      "' --replay /dev/stdin --watch Player >'" + out.string() + "' 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream o(out);
+    std::vector<json> piped;
+    for (std::string line; std::getline(o, line);)
+        if (line.rfind("{\"frame\"", 0) == 0) piped.push_back(json::parse(line));
+    ASSERT_EQ(piped.size(), fromFile.frames.size());
+    EXPECT_EQ(piped.back(), fromFile.frames.back());
+    EXPECT_NE(piped.back()["pos"], piped.front()["pos"]) << "the stick walked it";
+}
 
 TEST_F(Replay, AStickFarBeyondItsReachIsHeldAtTheRadius) {
     Outcome huge = play("0 stick 1e30 0\n", 30), far = play("0 stick 1000 0\n", 30);

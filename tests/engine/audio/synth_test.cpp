@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <filesystem>
 
 using namespace eng;
 using json = nlohmann::json;
@@ -48,7 +49,11 @@ TEST_F(SynthTest, LengthsComeFromLayersAndNotes) {
         LoadContext c("t");
         auto clip = synth(k.def, c);
         ASSERT_TRUE(clip) << k.what << ": " << (c.ok() ? "" : c.errors()[0].text());
+        // Known before the samples are made, and what they come to.
         EXPECT_NEAR(clip->length(), k.seconds, 1e-3) << k.what;
+        size_t count = clip->sampleCount();
+        EXPECT_EQ(clip->samples().size(), count) << k.what;
+        EXPECT_EQ(clip->sampleCount(), count) << k.what;
         EXPECT_EQ(clip->sampleRate(), 8000);
     }
 }
@@ -163,6 +168,97 @@ TEST_F(SynthTest, BrokenDefinitionsDoNotLoad) {
     LoadContext c("t");
     EXPECT_FALSE(synth(R"({"sampleRate": 100, "layers": [{"duration": 1}]})", c));
     EXPECT_FALSE(c.ok());
+}
+
+} // namespace
+
+namespace {
+
+// How strong a frequency is in a stretch of a clip (one bin of a discrete Fourier sum).
+double strength(const AudioClip& clip, double hz, float from, float to) {
+    const auto& s = clip.samples();
+    const size_t a = static_cast<size_t>(from * clip.sampleRate()),
+                 b = static_cast<size_t>(to * clip.sampleRate());
+    double re = 0, im = 0;
+    for (size_t i = a; i < b && i < s.size(); ++i) {
+        const double w = 2 * 3.14159265358979 * hz * static_cast<double>(i) / clip.sampleRate();
+        re += s[i] * std::cos(w);
+        im += s[i] * std::sin(w);
+    }
+    return std::hypot(re, im) / static_cast<double>(b - a);
+}
+
+// A vowel is resonances the buzz passes through: harmonics near them stay, the rest fade.
+TEST_F(SynthTest, FormantsKeepTheHarmonicsNearThemAndVibratoWobblesThePitch) {
+    auto c = loadContext("t");
+    // A 100 Hz buzz: harmonics at every 100 Hz.
+    auto plain =
+        synth(R"({"sampleRate": 22050, "layers": [{"wave": "saw", "frequency": 100, "duration": 0.5}]})", c);
+    auto vowel = synth(R"({"sampleRate": 22050, "layers": [{"wave": "saw", "frequency": 100, "duration": 0.5,
+                           "formants": [[700, 80, 1], [2400, 150, 1]]}]})",
+                       c);
+    ASSERT_TRUE(plain && vowel) << traces.dump();
+    auto ratio = [&](double hz) {
+        return strength(*vowel, hz, 0.1f, 0.5f) / strength(*plain, hz, 0.1f, 0.5f);
+    };
+    EXPECT_GT(ratio(700), 0.5) << "at the first resonance";
+    EXPECT_GT(ratio(2400), 0.5) << "at the second";
+    EXPECT_LT(ratio(1500), 0.2) << "between them";
+    EXPECT_LT(ratio(100), 0.2) << "the fundamental, far below";
+    // Vibrato moves the pitch: a steady tone's one frequency loses strength to its neighbours.
+    auto steady = synth(R"({"sampleRate": 22050, "layers": [{"frequency": 440, "duration": 1}]})", c);
+    auto wobbly = synth(R"({"sampleRate": 22050, "layers": [{"frequency": 440, "duration": 1,
+                           "vibrato": {"rate": 6, "depth": 1}}]})",
+                        c);
+    ASSERT_TRUE(steady && wobbly) << traces.dump();
+    EXPECT_LT(strength(*wobbly, 440, 0, 1), 0.7 * strength(*steady, 440, 0, 1));
+}
+
+TEST_F(SynthTest, BadFormantsAndVibratoAreRefusedWithTheirPlace) {
+    struct Case {
+        const char* def;
+        const char* where;
+    } cases[] = {
+        {R"({"layers": [{"duration": 0.1, "formants": [[700, 80]]}]})", "/layers/0/formants/0"},
+        {R"({"layers": [{"duration": 0.1, "formants": [[5, 80, 1]]}]})", "/layers/0/formants/0"},
+        {R"({"layers": [{"duration": 0.1, "formants": "ah"}]})", "/layers/0/formants"},
+        {R"({"layers": [{"duration": 0.1, "vibrato": {"rate": 100}}]})", "/layers/0/vibrato/rate"},
+        {R"({"layers": [{"duration": 0.1, "vibrato": {"speed": 5}}]})", "/layers/0/vibrato/speed"},
+    };
+    for (const Case& k : cases) {
+        auto c = loadContext("voice.json");
+        EXPECT_FALSE(synth(k.def, c)) << k.def;
+        ASSERT_FALSE(c.errors().empty()) << k.def;
+        EXPECT_EQ(c.errors()[0].pointer, k.where) << k.def << ": " << c.errors()[0].reason;
+    }
+}
+
+} // namespace
+
+namespace {
+
+class ShippedVoices : public fltest::WorldTest {
+protected:
+    std::string contentRoot() const override { return FISTLINE_CONTENT_DIR; }
+};
+
+// Voices sound like someone: long enough to hear a syllable, loud enough to be heard over the
+// fight and never clipped.
+TEST_F(ShippedVoices, AreSyllablesAtAHealthyLevel) {
+    int checked = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(FISTLINE_CONTENT_DIR) +
+                                                             "/Resources/Sounds/Voices")) {
+        if (e.path().extension() != ".json") continue;
+        const std::string path = "Sounds/Voices/" + e.path().stem().string();
+        auto clip = resources().load<AudioClip>(path);
+        ASSERT_TRUE(clip) << path << "\n" << traces.dump();
+        const float p = peak(*clip, 0, clip->length());
+        EXPECT_GE(clip->length(), 0.18f) << path;
+        EXPECT_GT(p, 0.25f) << path;
+        EXPECT_LE(p, 1.0f) << path;
+        ++checked;
+    }
+    EXPECT_GT(checked, 40);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -144,6 +145,24 @@ eng::RgbImage testImage(int w, int h) {
             img.pixels.push_back(uint8_t((x ^ y) * 3));
         }
     return img;
+}
+
+// Progress that could not be saved is told on screen, over everything, along the top.
+TEST(AdOverlay, ANoticeIsAStripAlongTheTopOverTheAdvert) {
+    eng::AdScreenView view;
+    view.interstitialShowing = true;
+    const eng::UiDrawList none = eng::overlayDrawList(view, eng::BusyIndicatorStyle::None, 0, kScreen);
+    EXPECT_TRUE(std::none_of(none.items.begin(), none.items.end(),
+                             [](const eng::UiDraw& d) { return d.text.find("saved") != std::string::npos; }));
+    eng::UiDrawList l = eng::overlayDrawList(view, eng::BusyIndicatorStyle::None, 0, kScreen,
+                                             "Progress could not be saved: disk full");
+    ASSERT_GE(l.items.size(), 2u);
+    const eng::UiDraw& text = l.items.back();
+    EXPECT_EQ(text.kind, eng::UiDraw::Kind::Text);
+    EXPECT_EQ(text.text, "Progress could not be saved: disk full");
+    EXPECT_FLOAT_EQ(text.rect.max().y, kScreen.y);
+    EXPECT_FLOAT_EQ(text.rect.size.x, kScreen.x);
+    EXPECT_GT(text.rect.size.y, 0);
 }
 
 TEST(Png, RoundTripsCompressed) {

@@ -96,3 +96,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Refusal>& i) { return std::string(i.param.name); });
 
 } // namespace
+
+// A home folder (or any folder above the data directory) may be a link: only the file itself and
+// its journals must not be one.
+TEST(StoreFollows, LinksAboveTheFile) {
+    store_test::TempDir tmp;
+    fs::create_directories(tmp.path() / "real" / "home");
+    fs::create_directory_symlink(tmp.path() / "real" / "home", tmp.path() / "home");
+    fs::create_directories(tmp.path() / "real" / "data");
+    fs::create_directory_symlink(tmp.path() / "real" / "data", tmp.path() / "home" / "fistline");
+    for (const fs::path& dir : {tmp.path() / "home" / "share", tmp.path() / "home" / "fistline"}) {
+        {
+            KeyValueStore store;
+            ASSERT_TRUE(store.open(dir)) << dir << ": " << store.unavailableReason();
+            store.setInt("totalCoins", 42);
+            EXPECT_TRUE(store.save());
+        }
+        KeyValueStore reader(dir);
+        EXPECT_EQ(reader.getInt("totalCoins", 0), 42) << dir;
+    }
+    EXPECT_TRUE(fs::is_regular_file(tmp.path() / "real" / "data" / KeyValueStore::kFileName));
+}

@@ -7,6 +7,7 @@
 #include "game/enemies/breakable_object.h"
 #include "game/enemies/kill_box.h"
 #include "game/enemies/spawn_item_on_destroy.h"
+#include "game/enemies/stage_bounds.h"
 #include "game/ui/ui_manager.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,65 @@ TEST_F(KillVolume, OtherThingsAreRemovedWithoutARestart) {
     step(60);
     EXPECT_FALSE(alive);
     EXPECT_EQ(eng::SceneManager::of(w()).activations(), before);
+}
+
+// The stage's own edge: a 60 x 20 floor (top at y = 0) and a wall on it; whatever gets past its
+// box, or below the floor, is taken in as a fall into a kill volume.
+class StageEdge : public EnemyTest {
+protected:
+    void SetUp() override {
+        EnemyTest::SetUp();
+        stage();
+    }
+    void stage() {
+        eng::SceneManager::of(w()).loadSceneNow("Enemies/Pit");
+        floor();
+        box("BackWall", {0, 2, -10.5f}, {60, 4, 1}, env);
+        edge = w().createObject("StageBounds")->addComponent<StageBounds>();
+    }
+    StageBounds* edge = nullptr;
+};
+
+TEST_F(StageEdge, WhatGetsPastTheWallsOrBelowTheFloorIsTakenIn) {
+    struct Case {
+        const char* what;
+        eng::Vec3 at;
+        bool takenIn;
+    } cases[] = {
+        {"on the floor", {0, 0, 0}, false},
+        {"high over the wall", {0, 6, -10.5f}, false},
+        {"just past the back wall", {0, 0.5f, -11.5f}, false}, // within the margin
+        {"past the back wall", {0, 0.5f, -13}, true},
+        {"past the floor's end", {31.5f, 0, 0}, true},
+        {"past the front", {0, 0, 11.5f}, true},
+        {"below the floor", {0, -2.5f, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto e = enemy({0, 0, 0});
+        step(2);
+        ASSERT_EQ(EnemyManager::enemyList.size(), 1u);
+        e.rb->setUseGravity(false); // stays about where the case puts it
+        e.root->transform().setPosition(c.at);
+        eng::Ref<eng::SceneObject> alive = e.root;
+        step(StageBounds::kCheckEverySteps + 1);
+        EXPECT_EQ(!alive, c.takenIn);
+        EXPECT_EQ(EnemyManager::enemyList.empty(), c.takenIn) << "it leaves the registry as a fall would";
+        fresh();
+        stage();
+    }
+}
+
+TEST_F(StageEdge, TheFighterFallingOutOfTheStageIsTakenInOnce) {
+    Target t = player({0, -4, 0});
+    t.root->addComponent<eng::Rigidbody>()->setFreezeRotation(true);
+    int takenIn = 0;
+    auto sub = GameEvents::log().subscribe(
+        [&](const std::string& kind, const GameEvents::Fields&) { takenIn += kind == "killbox"; });
+    eng::Ref<eng::SceneObject> alive = t.root;
+    step(60);
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(takenIn, 1);
 }
 
 } // namespace

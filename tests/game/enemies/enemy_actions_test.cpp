@@ -470,3 +470,68 @@ TEST_F(Attack, ABlowThatEndsTheAttackerEndsItsHitCheck) {
 
 } // namespace
 } // namespace enemytest
+
+namespace enemytest {
+namespace {
+
+TEST_F(Actions, OneThatComesDownOnAHeadSlidesOffOntoTheGround) {
+    for (UNITSTATE held : {UNITSTATE::IDLE, UNITSTATE::ATTACK, UNITSTATE::WALK}) {
+        SCOPED_TRACE(static_cast<int>(held));
+        fresh();
+        Enemy below = standing({0, 0, 0});
+        below.rb->setKinematic(true);
+        Enemy e = enemy({0, 1.85f, 0}, "OnTop");
+        e->enableAI = false;
+        e->enemyState = held;
+        float lowest = 10;
+        for (int i = 0; i < 50; ++i) { // a second
+            e->Move({0, 0, 0}, 0);
+            step();
+            lowest = std::min(lowest, e.root->transform().position().y);
+        }
+        EXPECT_NEAR(lowest, 0, 0.1f) << "on the ground within a second";
+    }
+}
+
+} // namespace
+} // namespace enemytest
+
+namespace enemytest {
+namespace {
+
+TEST_F(Actions, TwoWalkingToTheSameSpotEndABodysWidthApart) {
+    struct Case {
+        const char* what;
+        eng::Vec3 a, b;
+    } cases[] = {
+        {"from either side", {-2, 0, 0}, {2, 0, 0}},
+        {"from either side, a little apart in depth", {-2, 0, 0.2f}, {2, 0, -0.1f}},
+        {"one behind the other", {-2, 0, 0}, {-3.5f, 0, 0.05f}},
+        {"from the front and the side", {0, 0, 2}, {2, 0, 0}},
+    };
+    const eng::Vec3 spot{0, 0, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        Enemy a = standing(c.a, {9, 0, 0});
+        Enemy b = enemy(c.b, "Other");
+        b->enableAI = false;
+        step(2);
+        for (int i = 0; i < 150; ++i) { // 3 s
+            for (Enemy* e : {&a, &b}) {
+                eng::Vec3 to = spot - e->root->transform().position();
+                to.y = 0;
+                float len = glm::length(to);
+                e->ai->enemyState = len > 0.05f ? UNITSTATE::WALK : UNITSTATE::IDLE;
+                e->ai->Move(len > 0.05f ? to / len : eng::Vec3(0), len > 0.05f ? 2.f : 0.f);
+            }
+            step();
+        }
+        eng::Vec3 d = a.root->transform().position() - b.root->transform().position();
+        d.y = 0;
+        EXPECT_GE(glm::length(d), 0.6f - 0.02f) << "two bodies of radius 0.3 side by side";
+    }
+}
+
+} // namespace
+} // namespace enemytest

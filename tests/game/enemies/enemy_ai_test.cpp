@@ -74,7 +74,10 @@ TEST_F(AI, WalksAtItsSpreadClampedWhileEngaging) {
         float spread, aimedZ;
     } cases[] = {
         {ENEMYTACTIC::ENGAGE, -2, 0},
-        {ENEMYTACTIC::ENGAGE, 1.3f, -1.3f},
+        {ENEMYTACTIC::ENGAGE, 0.5f, -0.5f},
+        // Engaging, no wider than the attack reaches in depth (half of hitZRange 2, less 0.1):
+        // from any further off it would never come into attack range.
+        {ENEMYTACTIC::ENGAGE, 1.3f, -0.9f},
         {ENEMYTACTIC::KEEPMEDIUMDISTANCE, -2, 2},
     };
     for (const auto& c : cases) {
@@ -287,6 +290,76 @@ TEST_F(Death, TheDeadAreNotHitAgain) {
     EXPECT_EQ(w().objectCount(), objects) << "no hit effect";
     w().runSeconds(2.5);
     EXPECT_EQ(w().findByName("Enemy"), nullptr) << "the fade-out was not stopped by the blow";
+}
+
+} // namespace
+} // namespace enemytest
+
+namespace enemytest {
+namespace {
+
+// Enemies that used to stand in WALK with no speed beside the fighter for ever, or fire past it
+// for ever: each now comes into attack range, with the fighter in its reach, and strikes.
+TEST_F(AI, NoStallBesideTheFighter) {
+    struct Case {
+        const char* what;
+        EnemyAttackType kind;
+        float attackRange, spread;
+        eng::Vec3 fighter;
+        bool wallBehind, onACrate;
+    } cases[] = {
+        // Backing off along x alone into a wave's boundary, two metres off the fighter's depth.
+        {"a shooter against a boundary", EnemyAttackType::Shuriken, 6, 0, {4.5f, 0, 2}, true, false},
+        {"a brawler against a boundary, close but off in depth",
+         EnemyAttackType::None,
+         1.4f,
+         0,
+         {0.5f, 0, 1.1f},
+         true,
+         false},
+        // Its place in the wave's spread lies further off the fighter's depth than its blow reaches:
+        // walking along it, it never comes into attack range.
+        {"a brawler spread wide", EnemyAttackType::None, 1.4f, 1.3f, {3, 0, 1.3f}, false, false},
+        // Standing on a crate, which the ground test does not count.
+        {"a brawler on a crate", EnemyAttackType::None, 1.4f, 0, {3, 0, 0}, false, true},
+        // In attack range but off the straight shot's lane.
+        {"a shooter off the fighter's lane", EnemyAttackType::Shuriken, 6, 0, {4, 0, 0.8f}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        floor();
+        eng::Vec3 start{0, 0, 0};
+        if (c.wallBehind) box("Boundary", {-0.85f, 2, 0}, {1, 4, 10}, env); // its face touches the enemy
+        if (c.onACrate) {
+            box("Crate", {0, 0.5f, 0}, {1, 1, 1}, layers().byName("DestroyableObject"));
+            start.y = 1;
+        }
+        Target t = player(c.fighter);
+        Enemy e = enemy(start);
+        e->enemyAttackType = c.kind;
+        e->attackRangeDistance = c.attackRange;
+        e->AttackList[0].duration = 0.3f;
+        step(10);
+        e->ZSpread = c.spread; // after the wave's own spread is set
+        bool struck = false;
+        UNITSTATE before = e->enemyState;
+        for (int i = 0; i < 10 * 50 && !struck; ++i) {
+            step();
+            if (e->enemyState == UNITSTATE::ATTACK && before != UNITSTATE::ATTACK) {
+                eng::Vec3 d = t.root->transform().position() - e.root->transform().position();
+                if (c.kind == EnemyAttackType::None) {
+                    e->CheckForHit(); // the clip's hit frame
+                    struck = !t.probe->hits.empty();
+                } else {
+                    struck = std::abs(d.z) < EnemyActions::kShotLane; // a straight shot's lane
+                }
+            }
+            before = e->enemyState;
+        }
+        EXPECT_TRUE(struck) << "still " << static_cast<int>(e->enemyState) << " at "
+                            << e.root->transform().position().x << ", " << e.root->transform().position().z;
+    }
 }
 
 } // namespace

@@ -594,3 +594,45 @@ TEST_F(PlayerTest, SubscribedOnlyWhileEnabled) {
 
 } // namespace
 } // namespace playertest
+
+namespace playertest {
+namespace {
+
+TEST_F(Jump, ALandingOnAHeadSlidesOffOntoTheGround) {
+    // Straight down onto the middle of a head, and a little off it, with and without the stick held.
+    struct Case {
+        const char* what;
+        float offsetX;
+        eng::Vec2 held;
+    } cases[] = {
+        {"dead centre", 0, {0, 0}},
+        {"a little off to the side", 0.1f, {0, 0}},
+        {"dead centre, stick held up", 0, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        Fighter f = grounded();
+        UnitRoot other = unitRoot("Enemy", "Enemy", "Enemy", {c.offsetX, 0, 5});
+        other.rb->setKinematic(true); // stands its ground whatever lands on it
+        jump();
+        run(f, 20, c.held); // near the top of the jump
+        ASSERT_GT(f.root->transform().position().y, 1.4f);
+        other.root->transform().setPosition({c.offsetX, 0, 0});
+        // Lands on the head (1.8 up), and within a second stands on the floor beside it.
+        auto frames = run(f, 50 + 15, c.held);
+        float lowest = 10;
+        for (const auto& fr : frames)
+            lowest = std::min(lowest, fr.y);
+        EXPECT_NEAR(lowest, 0, 0.1f) << "on the ground within a second of reaching the head";
+        EXPECT_NE(f.state->currentState, UNITSTATE::JUMPING);
+        EXPECT_FALSE(f.move->jumpInProgress);
+        EXPECT_GT(std::abs(f.root->transform().position().x - c.offsetX) +
+                      std::abs(f.root->transform().position().z),
+                  0.5f)
+            << "beside the unit, not inside it";
+    }
+}
+
+} // namespace
+} // namespace playertest

@@ -34,6 +34,8 @@ public:
     bool key(std::string& k) {
         path_.back().token = k;
         path_.back().named = true;
+        // The last would win and silently drop the first (a second "components" list).
+        if (stack_.back()->contains(k)) return fail(fmt::format("the key \"{}\" appears twice", k));
         target_ = &(*stack_.back())[k];
         return true;
     }
@@ -41,8 +43,14 @@ public:
     bool start_array(std::size_t) { return open(json::array()); }
     bool end_array() { return close(); }
     bool parse_error(std::size_t, const std::string& token, const nlohmann::detail::exception& e) {
-        if (e.id == 406) // number overflow
+        if (e.id == 406) { // number overflow
+            // In an array the number is the next element, not yet counted.
+            if (!stack_.empty() && stack_.back()->is_array()) {
+                path_.back().token = std::to_string(path_.back().index);
+                path_.back().named = true;
+            }
             return fail(fmt::format("the number {} is out of range", token));
+        }
         // The parser's message names line and column already.
         c_.errorAt("", fmt::format("malformed JSON: {}", e.what()));
         return false;
@@ -104,6 +112,11 @@ private:
 } // namespace
 
 std::optional<json> parseContentJson(std::string_view text, LoadContext& c) {
+    // The parser would end the document there and ignore the rest.
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        c.error(fmt::format("a NUL byte at offset {}: not JSON text", nul));
+        return std::nullopt;
+    }
     Builder b(c);
     bool ok = false;
     try {

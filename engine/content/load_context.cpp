@@ -261,4 +261,16 @@ void LoadContext::resolve(SceneObject* root, const std::vector<SceneObject*>& sc
     }
 }
 
+bool LoadContext::makeObjects(size_t n) {
+    if (objectsMade_ > kMaxObjectsPerLoad) return false; // said already
+    if (objectsMade_ + n > kMaxObjectsPerLoad) {
+        error(fmt::format("the file makes more than {} objects (copies of templates included)",
+                          kMaxObjectsPerLoad));
+        objectsMade_ = kMaxObjectsPerLoad + 1;
+        return false;
+    }
+    objectsMade_ += n;
+    return true;
+}
+
 } // namespace eng

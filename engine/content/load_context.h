@@ -22,6 +22,10 @@ struct LoadError {
     std::string text() const;
 };
 
+// Objects one file's load may make, its copies of templates included: far above any real scene,
+// far below what a chain of copies that doubles at each file would make.
+inline constexpr size_t kMaxObjectsPerLoad = 50000;
+
 class LoadContext {
 public:
     // resources: the session's, through which nested assets load (none: they cannot).
@@ -112,6 +116,10 @@ public:
                                 const std::function<Component*(const Component*)>& copyOf,
                                 Resources* resources, std::vector<LoadError>& errors);
 
+    // Counts n more objects made by this load; false (with an error here) once that is more than
+    // kMaxObjectsPerLoad, and nothing is to be made.
+    bool makeObjects(size_t n);
+
     // A component built here whose checkLoaded runs once references are resolved (names of
     // methods and their arguments on other objects), with the pointer it was built at.
     void checkLater(Component* c) { checks_.push_back({pointer(), c}); }
@@ -140,6 +148,7 @@ private:
     std::vector<std::pair<std::string, Component*>> checks_;
     Component* building_ = nullptr;
     std::vector<OpenRef> open_;
+    size_t objectsMade_ = 0;
 };
 
 } // namespace eng

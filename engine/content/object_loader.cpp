@@ -61,7 +61,9 @@ std::unique_ptr<SceneObject> buildObject(const json& j, LoadContext& c,
         } else {
             auto base = loadAssetFor<Template>(j["copyOf"].get<std::string>(), c);
             auto* open = base ? dynamic_cast<const TemplateOutsideRefs*>(base->outside.get()) : nullptr;
-            if (base && base->root && open) {
+            if (base && base->root && !c.makeObjects(base->objectCount())) {
+                // A copy too large to make: the error is said.
+            } else if (base && base->root && open) {
                 // What the base leaves open stays open in this copy, for this file to resolve.
                 std::unordered_map<const Component*, Component*> copies;
                 o = cloneTree(*base->root, nullptr, &copies);
@@ -70,7 +72,10 @@ std::unique_ptr<SceneObject> buildObject(const json& j, LoadContext& c,
                 o = cloneTree(*base->root);
         }
     }
-    if (!o) o = std::make_unique<SceneObject>("Object");
+    if (!o) {
+        if (!c.makeObjects(1)) return nullptr;
+        o = std::make_unique<SceneObject>("Object");
+    }
 
     for (auto& [key, value] : j.items()) {
         bool isKnown = false;

@@ -10,10 +10,35 @@
 #include "engine/scene/component.h"
 #include "engine/scene/trace.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <type_traits>
 
 namespace eng {
+
+// The values a number field may hold, declared with its reflection so that the game's loader and
+// the validator refuse the same: a value outside is a content error at the field's pointer.
+struct Range {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool minIncluded = true;
+    // The reason v is outside, empty when it is inside.
+    std::string outside(double v) const {
+        const bool low = minIncluded ? v < min : v <= min;
+        if (!low && v <= max) return {};
+        if (std::isinf(max))
+            return fmt::format("must be {} {} (it is {})", minIncluded ? "at least" : "above", min, v);
+        return fmt::format("must be {} {} and at most {} (it is {})", minIncluded ? "at least" : "above", min,
+                           max, v);
+    }
+};
+inline Range atLeast(double min, double max = std::numeric_limits<double>::infinity()) {
+    return {min, max, true};
+}
+inline Range above(double min, double max = std::numeric_limits<double>::infinity()) {
+    return {min, max, false};
+}
 
 template <class T> class Reflect {
 public:
@@ -46,15 +71,20 @@ public:
     requires std::is_invocable_r_v<std::string, Check, const F&> Reflect& field(const char* name,
                                                                                 F C::*member, Check check) {
         field(name, member);
-        fields_.back().read = [read = std::move(fields_.back().read), member,
-                               check](void* self, const json& j, LoadContext& c) {
-            size_t before = c.errors().size();
-            read(self, j, c);
-            if (c.errors().size() != before) return;
-            std::string why = check(static_cast<const F&>(static_cast<T*>(self)->*member));
+        return afterRead([member, check](T& t, LoadContext& c) {
+            std::string why = check(static_cast<const F&>(t.*member));
             if (!why.empty()) traceWarning("{}", LoadError{c.file(), c.pointer(), std::move(why)}.text());
-        };
-        return *this;
+        });
+    }
+
+    // A number field with its range (see Range).
+    template <class C, class F>
+    requires std::is_arithmetic_v<F> Reflect& field(const char* name, F C::*member, Range range) {
+        field(name, member);
+        return afterRead([member, range](T& t, LoadContext& c) {
+            if (std::string why = range.outside(static_cast<double>(t.*member)); !why.empty())
+                c.error(std::move(why));
+        });
     }
 
     template <class C> Reflect& method(const char* name, void (C::*fn)()) {
@@ -131,6 +161,17 @@ public:
     }
 
 private:
+    // Runs after(object, context) once the last field declared was read without an error.
+    template <class After> Reflect& afterRead(After after) {
+        fields_.back().read = [read = std::move(fields_.back().read), after](void* self, const json& j,
+                                                                             LoadContext& c) {
+            size_t before = c.errors().size();
+            read(self, j, c);
+            if (c.errors().size() == before) after(*static_cast<T*>(self), c);
+        };
+        return *this;
+    }
+
     template <class M, class Fn>
     Reflect& add(const char* name, ArgKind kind, M member, std::vector<std::pair<int, std::string>> values,
                  Fn fn) {

@@ -55,12 +55,12 @@ Resources& Resources::of(const World& world) { return of(world.context()); }
 
 void Resources::setContentRoot(fs::path root) {
     root_ = std::move(root);
-    cache_.clear();
+    clearCache();
 }
 
 void Resources::setOverlayRoot(fs::path overlay) {
     overlay_ = std::move(overlay);
-    cache_.clear();
+    clearCache();
 }
 
 std::optional<fs::path> Resources::resolve(std::string_view path, std::string_view extension,
@@ -165,6 +165,10 @@ std::shared_ptr<void> Resources::loadDocument(const json& doc, LoadContext& c, c
 std::shared_ptr<void> Resources::loadErased(std::string_view path, std::type_index type, LoadContext* outer) {
     auto key = std::make_pair(std::string(path), type);
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    if (failed_.count(key)) {
+        if (outer) outer->error(fmt::format("cannot load \"{}\"", std::string(path)));
+        return nullptr;
+    }
 
     const Kind* want = kindByType(type);
     auto file = resolve(path, ".json");
@@ -180,9 +184,13 @@ std::shared_ptr<void> Resources::loadErased(std::string_view path, std::type_ind
         if (outer) outer->error(fmt::format("missing resource \"{}\"", std::string(path)));
         return nullptr;
     }
-    if (!loading_.insert(fileName).second) {
+    if (loading_.count(fileName)) {
         c.error("the resource refers to itself");
+    } else if (loading_.size() >= kMaxLoadDepth) {
+        // Each file of the chain is a level of recursion: a stack overflow long before any end.
+        c.error(fmt::format("files load one another more than {} deep", kMaxLoadDepth));
     } else {
+        loading_.insert(fileName);
         if (auto doc = readJson(*file, c)) {
             const Kind* got = nullptr;
             result = loadDocument(*doc, c, &got);
@@ -196,6 +204,7 @@ std::shared_ptr<void> Resources::loadErased(std::string_view path, std::type_ind
     if (!c.ok()) {
         c.traceErrors();
         if (outer) outer->error(fmt::format("cannot load \"{}\"", std::string(path)));
+        failed_.insert(key);
         return nullptr;
     }
     cache_[key] = result;

@@ -57,7 +57,12 @@ public:
     }
     // A text file "<path>.txt".
     std::optional<std::string> loadText(std::string_view path) const;
-    void clearCache() { cache_.clear(); }
+    void clearCache() {
+        cache_.clear();
+        failed_.clear();
+    }
+    // Files loading one another (a copy of a copy of ...) at most this deep.
+    static constexpr size_t kMaxLoadDepth = 64;
 
     // Kinds of asset are code, registered once for every session.
     static void addKind(Kind kind);
@@ -83,6 +88,8 @@ private:
     std::filesystem::path root_;
     std::filesystem::path overlay_;
     std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> cache_;
+    // Loads that failed, so that one bad file reached by many paths is read and told once.
+    std::set<std::pair<std::string, std::type_index>> failed_;
     std::set<std::string> loading_; // files being loaded, so a file that reaches itself is caught
 };
 

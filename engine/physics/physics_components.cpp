@@ -86,7 +86,7 @@ Bounds Collider::bounds() const {
 }
 
 void Collider::reflect(Reflect<Collider>& r) {
-    r.field("isTrigger", &Collider::isTrigger_).field("friction", &Collider::friction_);
+    r.field("isTrigger", &Collider::isTrigger_).field("friction", &Collider::friction_, atLeast(0));
 }
 
 void BoxCollider::setSize(Vec3 size) {

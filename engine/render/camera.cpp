@@ -22,7 +22,7 @@ std::vector<Component::ContentProblem> Camera::contentProblems() const {
 
 void Camera::reflect(Reflect<Camera>& r) {
     r.field("fieldOfView", &Camera::fieldOfView)
-        .field("nearClipPlane", &Camera::nearClipPlane)
+        .field("nearClipPlane", &Camera::nearClipPlane, above(0))
         .field("farClipPlane", &Camera::farClipPlane)
         .field("clear", &Camera::clear)
         .field("backgroundColor", &Camera::backgroundColor);
@@ -68,7 +68,7 @@ void Camera::onDisable() {
 }
 
 void Light::reflect(Reflect<Light>& r) {
-    r.field("color", &Light::color).field("intensity", &Light::intensity);
+    r.field("color", &Light::color).field("intensity", &Light::intensity, atLeast(0));
 }
 static Registration<Light> lightReg("Light");
 

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace eng {
@@ -125,5 +126,26 @@ private:
     int routines_ = 0; // live routines owned, so most components skip routine scans
     mutable const TypeInfo* type_ = nullptr;
 };
+
+namespace detail {
+// A small number per searched-for class, for the world's index of types.
+size_t nextTypeQueryId();
+template <class T> size_t typeQueryId() {
+    static const size_t id = nextTypeQueryId();
+    return id;
+}
+template <class T> bool componentIsA(const Component& c) {
+    if constexpr (std::is_base_of_v<T, Component>)
+        return true;
+    else
+        return dynamic_cast<const T*>(&c) != nullptr;
+}
+template <class T> T* componentAs(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<T*>(c);
+    else
+        return dynamic_cast<T*>(c);
+}
+} // namespace detail
 
 } // namespace eng

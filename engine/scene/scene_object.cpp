@@ -234,6 +234,20 @@ Component* SceneObject::addComponent(std::unique_ptr<Component> c) {
     return raw;
 }
 
+Component* SceneObject::firstOfType(size_t queryId, bool (*isA)(const Component&)) const {
+    const auto& q = world_->queryById(queryId, isA);
+    for (auto& c : components_)
+        if (!c->destroyed_ && world_->covers(q, *c)) return c.get();
+    return nullptr;
+}
+
+void SceneObject::forEachOfType(size_t queryId, bool (*isA)(const Component&),
+                                const std::function<void(Component*)>& f) const {
+    const auto& q = world_->queryById(queryId, isA);
+    for (auto& c : components_)
+        if (!c->destroyed_ && world_->covers(q, *c)) f(c.get());
+}
+
 Component* SceneObject::getComponentByName(std::string_view typeName) const {
     for (auto& c : components_)
         if (!c->destroyed_ && c->typeName() == typeName) return c.get();

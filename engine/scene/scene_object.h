@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -145,7 +146,11 @@ public:
     Component* addComponent(std::unique_ptr<Component> c);
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    // In a world, the world's index of types answers which components are a T, with no
+    // dynamic_cast; outside one, the components are asked.
     template <class T> T* getComponent() const {
+        if (world_)
+            return detail::componentAs<T>(firstOfType(detail::typeQueryId<T>(), &detail::componentIsA<T>));
         for (auto& c : components_)
             if (!c->destroyed_)
                 if (auto* t = dynamic_cast<T*>(c.get())) return t;
@@ -153,6 +158,11 @@ public:
     }
     template <class T> std::vector<T*> getComponents() const {
         std::vector<T*> out;
+        if (world_) {
+            forEachOfType(detail::typeQueryId<T>(), &detail::componentIsA<T>,
+                          [&](Component* c) { out.push_back(detail::componentAs<T>(c)); });
+            return out;
+        }
         for (auto& c : components_)
             if (!c->destroyed_)
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
@@ -209,6 +219,9 @@ private:
     friend class Transform;
     friend class Component;
     void refreshActive(bool parentActive);
+    Component* firstOfType(size_t queryId, bool (*isA)(const Component&)) const;
+    void forEachOfType(size_t queryId, bool (*isA)(const Component&),
+                       const std::function<void(Component*)>& f) const;
 
     Transform transform_{*this};
     int layer_ = 0;

@@ -11,6 +11,11 @@ const std::string& Template::name() const {
     return root ? root->name : none;
 }
 
+size_t Template::objectCount() const {
+    if (objects_ == 0 && root) root->visit([this](const SceneObject&) { ++objects_; });
+    return objects_;
+}
+
 namespace {
 class TreeRemapper : public Remapper {
 public:

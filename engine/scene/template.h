@@ -34,8 +34,11 @@ public:
         : path(std::move(path)), root(std::move(root)) {}
     std::string path;
     std::unique_ptr<SceneObject> root;
+    mutable size_t objects_ = 0;
     std::shared_ptr<const OutsideRefs> outside; // none for a tree that stays inside its file
     const std::string& name() const;
+    // Objects in the tree, counted once: what a copy of it makes.
+    size_t objectCount() const;
 };
 
 // Deep copy of a tree, detached from any world: fields copied, owned records deep-copied,

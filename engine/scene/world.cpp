@@ -238,6 +238,28 @@ void World::retag(SceneObject& o, const std::string& before) {
     it->second.add(o.seq_, &o);
 }
 
+const World::TypeQuery& World::queryById(size_t id, bool (*isA)(const Component&)) const {
+    if (id >= queries_.size() || !queries_[id]) makeQuery(id, isA);
+    TypeQuery& q = *queries_[id];
+    if (!q.unknown.empty()) settle(q);
+    return q;
+}
+
+bool World::covers(const TypeQuery& query, const Component& c) const {
+    if (!c.bucket_) return query.isA(c);
+    for (const TypeBucket* b : query.matches)
+        if (b == c.bucket_) return true;
+    if (query.unknown.empty()) return false;
+    // A type none of whose components was at hand to test: c is one.
+    auto& q = const_cast<TypeQuery&>(query);
+    auto it = std::find(q.unknown.begin(), q.unknown.end(), c.bucket_);
+    if (it == q.unknown.end()) return false;
+    q.unknown.erase(it);
+    bool yes = q.isA(c);
+    if (yes) q.matches.push_back(c.bucket_);
+    return yes;
+}
+
 void World::makeQuery(size_t id, bool (*isA)(const Component&)) const {
     if (queries_.size() <= id) queries_.resize(id + 1);
     auto q = std::make_unique<TypeQuery>();

@@ -47,14 +47,6 @@ struct TypeBucket {
     Ref<Component> sample; // one of the type, to learn which classes it derives from
 };
 
-namespace detail {
-size_t nextTypeQueryId();
-template <class T> size_t typeQueryId() {
-    static const size_t id = nextTypeQueryId();
-    return id;
-}
-} // namespace detail
-
 struct WorldOptions {
     uint64_t seed = 1;
     int fps = 60; // the simulated clock's frame rate
@@ -197,27 +189,15 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
 
-    template <class T> static T* as(Component* c) {
-        if constexpr (std::is_base_of_v<Component, T>)
-            return static_cast<T*>(c);
-        else
-            return dynamic_cast<T*>(c);
-    }
+    template <class T> static T* as(Component* c) { return detail::componentAs<T>(c); }
     template <class T> const TypeQuery& query() const {
-        size_t id = detail::typeQueryId<T>();
-        if (id >= queries_.size() || !queries_[id])
-            makeQuery(id, [](const Component& c) {
-                if constexpr (std::is_base_of_v<T, Component>)
-                    return true;
-                else
-                    return dynamic_cast<const T*>(&c) != nullptr;
-            });
-        TypeQuery& q = *queries_[id];
-        if (!q.unknown.empty()) settle(q);
-        return q;
+        return queryById(detail::typeQueryId<T>(), &detail::componentIsA<T>);
     }
+    const TypeQuery& queryById(size_t id, bool (*isA)(const Component&)) const;
     void makeQuery(size_t id, bool (*isA)(const Component&)) const;
     void settle(TypeQuery& q) const;
+    // Whether c's exact type is one the query covers (SceneObject's getComponent).
+    bool covers(const TypeQuery& q, const Component& c) const;
 
     World(std::unique_ptr<Context> own, Context* borrowed, WorldOptions options);
     void addSystem(std::unique_ptr<System> s, std::type_index type);

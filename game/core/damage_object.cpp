@@ -6,7 +6,7 @@ namespace Fistline {
 
 void DamageObject::reflect(eng::Reflect<DamageObject>& r) {
     r.field("animTrigger", &DamageObject::animTrigger)
-        .field("damage", &DamageObject::damage)
+        .field("damage", &DamageObject::damage, eng::atLeast(0))
         .field("duration", &DamageObject::duration)
         .field("comboResetTime", &DamageObject::comboResetTime)
         .field("hitSFX", &DamageObject::hitSFX)

@@ -8,11 +8,11 @@
 namespace Fistline {
 
 void GameSettings::reflect(eng::Reflect<GameSettings>& r) {
-    r.field("timeScale", &GameSettings::timeScale)
-        .field("framerate", &GameSettings::framerate)
+    r.field("timeScale", &GameSettings::timeScale, eng::above(0, 100))
+        .field("framerate", &GameSettings::framerate, eng::atLeast(1, 1000))
         .field("showFPSCounter", &GameSettings::showFPSCounter)
-        .field("MusicVolume", &GameSettings::MusicVolume)
-        .field("SFXVolume", &GameSettings::SFXVolume);
+        .field("MusicVolume", &GameSettings::MusicVolume, eng::atLeast(0, 1))
+        .field("SFXVolume", &GameSettings::SFXVolume, eng::atLeast(0, 1));
 }
 
 std::shared_ptr<GameSettings> GameSettings::load(const eng::World& world) {

@@ -200,7 +200,7 @@ eng::Routine EnemyWaveSystem::LevelComplete() {
 }
 
 void EnemyWaveSystem::reflect(eng::Reflect<EnemyWaveSystem>& r) {
-    r.field("MaxAttackers", &EnemyWaveSystem::MaxAttackers)
+    r.field("MaxAttackers", &EnemyWaveSystem::MaxAttackers, eng::atLeast(0, 1000))
         .field("EnemyWaves", &EnemyWaveSystem::EnemyWaves)
         .field("currentWave", &EnemyWaveSystem::currentWave)
         .field("activateSlowMotionOnLastHit", &EnemyWaveSystem::activateSlowMotionOnLastHit)

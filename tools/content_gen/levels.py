@@ -510,13 +510,58 @@ def sky_texture(colors):
             "filter": "linear"}
 
 
+# The walking area's depth in every collision set the environments are used with: what stands up
+# from the street (below a unit's head) stays behind its back edge or in front of its front edge.
+WALK_BACK, WALK_FRONT = -3.65, 2.4
+
+
+def _extent(o, at=(0.0, 0.0, 0.0)):
+    """The (low, high) corners of an object and its children, from their meshes (rotation aside)."""
+    p = [a + b for a, b in zip(at, o.get("position", (0, 0, 0)))]
+    lo, hi = [1e9] * 3, [-1e9] * 3
+    for c in o.get("components", []):
+        mesh = c.get("mesh") if c.get("type") == "MeshRenderer" else None
+        if not isinstance(mesh, dict):
+            continue
+        if "size" in mesh:
+            half = [v / 2 for v in mesh["size"]]
+        else:
+            r = mesh.get("radius", 0.5)
+            half = [r, mesh.get("height", 2 * r) / 2, r]
+        lo = [min(a, b - h) for a, b, h in zip(lo, p, half)]
+        hi = [max(a, b + h) for a, b, h in zip(hi, p, half)]
+    for child in o.get("children", []):
+        clo, chi = _extent(child, p)
+        lo, hi = [min(a, b) for a, b in zip(lo, clo)], [max(a, b) for a, b in zip(hi, chi)]
+    return lo, hi
+
+
+def out_of_the_way(kids):
+    """Moves props that reach into the walking area back (or forward) out of it: units would walk
+    through them."""
+    for o in kids:
+        lo, hi = _extent(o)
+        if hi[1] < 0.15 or lo[1] > 1.8 or lo[0] > hi[0]:
+            continue
+        centre = (lo[2] + hi[2]) / 2
+        shift = 0.0
+        if centre < 0 and hi[2] > WALK_BACK:
+            shift = WALK_BACK - hi[2]
+        elif centre > 0 and lo[2] < WALK_FRONT:
+            shift = WALK_FRONT - lo[2]
+        if shift:
+            x, y, z = o["position"]
+            o["position"] = r3((x, y, z + shift))
+    return kids
+
+
 def generate(out):
     for name, colors in SKIES.items():
         out.put(name, sky(name, colors))
         out.put("Textures/Sky_" + name, sky_texture(colors))
     for n, (theme, build) in ENVIRONMENTS.items():
         out.put("Envrionments/Environment%d" % n,
-                {"kind": "template", "name": "Environment%d" % n, "children": build()})
+                {"kind": "template", "name": "Environment%d" % n, "children": out_of_the_way(build())})
     out.put("Items/Debris/Crate", debris("CrateDebris", "#a0703c"))
     out.put("Items/Debris/Barrel", debris("BarrelDebris", "#8a3020"))
     # Level 3's waves are content of their own; its boss fight closes their last stretch.

@@ -1,10 +1,9 @@
 // Shipped levels played from start to end with recorded touches: the autoplay bot's sessions,
-// played again without it. When a change to the fight makes one fall short, record it again:
-//   build/release/fistline --headless --level 1 --autoplay --seed 1 --seconds 60 --record Level1Autoplay.txt
-//   build/release/fistline --headless --level 3 --autoplay --seed 73 --seconds 150 --record
-//   Level3Autoplay.txt
-// (another seed if that one no longer wins; a fresh --data-dir, so no saved progress goes with it),
-// in tests/fixtures/Replays.
+// played again without it. When a change to the fight makes one fall short, record it again, in
+// tests/fixtures/Replays, each with a fresh --data-dir (no saved progress goes with it) and another
+// seed if that one no longer wins:
+//   fistline --headless --level 1 --autoplay --seed 5 --seconds 60 --record Level1Autoplay.txt
+//   fistline --headless --level 3 --autoplay --seed 169 --seconds 150 --record Level3Autoplay.txt
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 

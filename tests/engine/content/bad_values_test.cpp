@@ -76,7 +76,24 @@ INSTANTIATE_TEST_SUITE_P(
         ImpossibleValue{"Resources/Values/CanvasScale.json", "/components/0/scale", "scale must be above 0"},
         ImpossibleValue{"Resources/Values/JoystickRadius.json", "/components/0/radius",
                         "joystick radius must be above 0"},
-        ImpossibleValue{"Resources/Settings/Layers.json", "/layers/9", "\"Player\" is used twice"}));
+        ImpossibleValue{"Resources/Settings/Layers.json", "/layers/9", "\"Player\" is used twice"},
+        // Ranges declared with the fields' reflection.
+        ImpossibleValue{"Resources/Values/TimeScale.json", "/timeScale",
+                        "must be above 0 and at most 100 (it is 0)"},
+        ImpossibleValue{"Resources/Values/FrameRate.json", "/framerate",
+                        "must be at least 1 and at most 1000"},
+        ImpossibleValue{"Resources/Values/Volume.json", "/MusicVolume",
+                        "must be at least 0 and at most 1 (it is 2)"},
+        ImpossibleValue{"Resources/Values/NearPlane.json", "/components/0/nearClipPlane", "must be above 0"},
+        ImpossibleValue{"Resources/Values/LightIntensity.json", "/components/0/intensity",
+                        "must be at least 0 (it is -1)"},
+        ImpossibleValue{"Resources/Values/Friction.json", "/components/0/friction", "must be at least 0"},
+        // The reader: the second "components" would silently drop the first (and its collider).
+        ImpossibleValue{"Resources/Values/DuplicateKey.json", "/components",
+                        "the key \"components\" appears twice"},
+        ImpossibleValue{"Resources/Values/ArrayNumber.json", "/position/1",
+                        "the number 1e400 is out of range"},
+        ImpossibleValue{"Resources/Values/NulByte.json", "", "a NUL byte at offset 20"}));
 
 // A scene nested far deeper than the limit fails to load instead of overflowing the stack.
 TEST_F(ImpossibleContent, DeepSceneFailsToLoad) {

@@ -80,6 +80,32 @@ TEST_F(WorldIndex, ATypeWhoseComponentsAreAllGoneIsRecognisedWhenOneComesBack) {
     EXPECT_EQ(found(), (Found{back}));
 }
 
+TEST_F(WorldIndex, AnObjectFindsItsComponentsByClassInsideAWorldAndOut) {
+    // The first Left the index met goes, and the other is disabled: none the index can test.
+    Base* first = make<Left>("first");
+    auto* o = w().createObject("o");
+    o->addComponent<Other>();
+    Left* left = o->addComponent<Left>();
+    left->setEnabled(false);
+    Right* right = o->addComponent<Right>();
+    w().destroyImmediate(&first->object());
+    EXPECT_EQ(o->getComponent<Base>(), left) << "disabled, of a type the index could not test before";
+    EXPECT_EQ(o->getComponents<Base>(), (Found{left, right}));
+    EXPECT_EQ(o->getComponent<Right>(), right);
+    EXPECT_EQ(o->getComponents<eng::Component>().size(), 3u);
+    w().destroyImmediate(left);
+    EXPECT_EQ(o->getComponent<Base>(), right);
+    EXPECT_EQ(o->getComponent<Left>(), nullptr);
+
+    // Outside a world (a tree being built) the same answers.
+    eng::SceneObject loose("loose");
+    loose.addComponent<Other>();
+    Right* r = loose.addComponent<Right>();
+    EXPECT_EQ(loose.getComponent<Base>(), r);
+    EXPECT_EQ(loose.getComponents<Base>(), (Found{r}));
+    EXPECT_EQ(loose.getComponent<Left>(), nullptr);
+}
+
 TEST_F(WorldIndex, ManyComponentsLeavingAndComingBackKeepTheirOrder) {
     std::vector<Base*> all;
     for (int i = 0; i < 64; ++i)

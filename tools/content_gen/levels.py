@@ -30,8 +30,8 @@ BOSS_OF_GROUP = ["BossDockKing", "BossRoofRunner", "BossNightBaron", "BossForgot
 # steadily down the table (scripts/levels prints them).
 LEVEL_STEPS = {4: 4, 5: 5, 6: 6, 7: 6, 8: 8, 9: 9, 10: 10, 11: 11, 12: 12, 13: 13, 14: 12, 15: 15, 16: 16,
                17: 17, 18: 17, 19: 19, 20: 20, 21: 18, 22: 19, 23: 21.5, 24: 19.5, 25: 22, 26: 22.5, 27: 24,
-               28: 19}
-STAGE_STEPS = {3: 6, 4: 11.2, 5: 14, 6: 15, 7: 18, 8: 20, 9: 14, 10: 5}
+               28: 17}
+STAGE_STEPS = {3: 6, 4: 11.2, 5: 14, 6: 15, 7: 18, 8: 20, 9: 14, 10: 3}
 
 
 def level_plan(n, tournament=False):
@@ -67,7 +67,7 @@ def level_plan(n, tournament=False):
     return plan, attackers
 
 
-def boss_fight_template(name, x_enter, x_end, minions, group):
+def boss_fight_template(name, x_enter, x_end, minions, group, health=True):
     """The last stretch as an arena: walls behind the fighter and at the far end, minions coming in
     at both ends. World positions (the wave driver copies the template where it stands)."""
     def wall(wname, x):
@@ -75,9 +75,11 @@ def boss_fight_template(name, x_enter, x_end, minions, group):
     points = [("SpawnNear", (x_enter - 2.5, 0, 1.2)), ("SpawnFar", (x_end + 2.0, 0, -1.6))]
     children = [{"name": n, "position": r3(p)} for n, p in points]
     children += [wall("WallBehind", x_enter + 1.0), wall("WallAhead", x_end + 0.6)]
-    # Health at either end: the boss is met with what the way there took.
-    children += [{"name": "HealthNear", "copyOf": "Pickups/Health", "position": r3((x_enter - 1.5, 0, 1.8))},
-                 {"name": "HealthFar", "copyOf": "Pickups/Health", "position": r3((x_end + 3.0, 0, -2.0))}]
+    # Health at either end: the boss is met with what the way there took (level 3's arena is
+    # hand-placed content with its own crates).
+    if health:
+        children += [{"name": "HealthNear", "copyOf": "Pickups/Health", "position": r3((x_enter - 1.5, 0, 1.8))},
+                     {"name": "HealthFar", "copyOf": "Pickups/Health", "position": r3((x_end + 3.0, 0, -2.0))}]
     return {"kind": "template", "name": name,
             "components": [{"type": "BossWaveSystem", "EnemyGroupCount": group,
                             "spawnPoints": [{"ref": n} for n, _ in points],
@@ -565,7 +567,7 @@ def generate(out):
     out.put("Items/Debris/Crate", debris("CrateDebris", "#a0703c"))
     out.put("Items/Debris/Barrel", debris("BarrelDebris", "#8a3020"))
     # Level 3's waves are content of their own; its boss fight closes their last stretch.
-    out.put("Bosses/BossFight3", boss_fight_template("BossFight3", *LEVEL3_ARENA, LEVEL3_MINIONS, 1))
+    out.put("Bosses/BossFight3", boss_fight_template("BossFight3", *LEVEL3_ARENA, LEVEL3_MINIONS, 1, health=False))
     lengths = {}
     for n in range(4, 29):
         plan, attackers = level_plan(n)

@@ -13,6 +13,7 @@
 #include "game/ads/lumox_ads_manager.h"
 #include "game/core/global_game_data.h"
 #include "game/core/store_settings.h"
+#include "game/ui/menu_keys.h"
 
 #include <fmt/format.h>
 
@@ -92,6 +93,8 @@ std::string Session::open(const Options& o) {
 
     world_ = std::make_unique<eng::World>(context_, eng::WorldOptions{o.seed, o.fps});
     world_->system<eng::AdsPump>();
+    // Esc and Ctrl+Q in every scene, the practice stages (which have no screens) among them.
+    world_->system<Fistline::MenuKeys>();
     auto storeSettings = Fistline::StoreSettings::load(*world_);
     Fistline::GlobalGameData::gameLink = storeSettings ? storeSettings->gameLink : std::string();
     if (o.events) {

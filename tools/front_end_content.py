@@ -33,6 +33,8 @@ COIN = "#ffd23f"
 
 # The roster as the fighters' generator has it: display name, shirt, trousers, skin, hair.
 ROSTER = [(f[1], f[2], f[3], f[4], f[6]) for f in FIGHTERS]
+# Each fighter's build (width, height, limbs), hair style and headgear, for its figure on the card.
+FIGURES = [(f[7], f[8], f[9]) for f in FIGHTERS]
 PRICES = {n: 500 + 1000 * (n - 2) for n in range(2, 16)}
 
 FILES = {}  # path under the content folder -> its text (or bytes, for pictures)
@@ -203,14 +205,44 @@ def tournament_selection():
                                                 rect((0.5, 0), None, (0, 60), (900, 50)))], color=BACKDROP), buttons
 
 
-def portrait_art(shirt, trousers, skin, hair):
-    # The fighter as its model shows it: hair, head, body and legs in the model's colours.
-    return [
-        panel("Legs", rect((0.5, 0), None, (0, 40), (70, 60)), trousers),
-        panel("Body", rect((0.5, 0), None, (0, 98), (96, 70)), shirt),
-        panel("Head", rect((0.5, 0), None, (0, 160), (52, 56)), skin),
-        panel("Hair", rect((0.5, 0), None, (0, 184), (56, 16)), hair),
+def portrait_art(shirt, trousers, skin, hair, figure=((1.0, 1.0, 1.0), "crew", None)):
+    # The fighter as its model shows it: build, hair style and headgear, in the model's colours
+    # (in one shade for a locked fighter's silhouette).
+    (wide, tall, thick), style, gear = figure
+    legs_h, body_h = 60 * tall, 70 * tall
+    body_top = 40 + legs_h / 2 + body_h
+    head_y = body_top + 28
+    parts = [
+        panel("Legs", rect((0.5, 0), None, (0, 40 + legs_h / 2 - 30), (70 * thick, legs_h)), trousers),
+        # Broad fighters broader, slight ones slighter, all clear of the card's edge.
+        panel("Body", rect((0.5, 0), None, (0, body_top - body_h / 2), (90 + (wide - 1) * 50, body_h)), shirt),
+        panel("Head", rect((0.5, 0), None, (0, head_y), (52, 56)), skin),
     ]
+    top = head_y + 24
+    hair_parts = {
+        "bald": [],
+        "crew": [("Hair", (0, top), (56, 14))],
+        "short": [("Hair", (0, top - 2), (60, 20))],
+        "spiky": [("Hair", (0, top), (56, 14))] + [("Spike%d" % i, ((i - 1) * 18, top + 14), (10, 18)) for i in range(3)],
+        "mohawk": [("Hair", (0, top + 8), (12, 30))],
+        "ponytail": [("Hair", (0, top), (56, 14)), ("Tail", (34, top - 26), (12, 40))],
+        "long": [("Hair", (0, top), (60, 16)), ("Mane", (0, top - 40), (64, 44))],
+        "topknot": [("Hair", (0, top), (56, 14)), ("Knot", (0, top + 14), (18, 14))],
+    }[style]
+    gear_parts = {
+        None: [],
+        "beanie": [("Beanie", (0, top + 2), (58, 22))],
+        "headband": [("Headband", (0, top - 12), (56, 8))],
+        "cap": [("Cap", (0, top + 2), (58, 16)), ("Peak", (-30, top - 4), (26, 6))],
+        "hood": [("Hood", (0, top - 20), (68, 62))],
+        "helmet": [("Helmet", (0, top - 4), (62, 34))],
+    }[gear]
+    # A mane or a hood hangs behind the head; the rest sits on it.
+    behind = [p for p in hair_parts + gear_parts if p[0] in ("Mane", "Hood")]
+    on_top = [p for p in hair_parts + gear_parts if p[0] not in ("Mane", "Hood")]
+    colour = {"Beanie": shirt, "Cap": shirt, "Peak": shirt, "Hood": shirt, "Helmet": trousers, "Headband": trousers}
+    as_panels = lambda ps: [panel(n, rect((0.5, 0), None, at, size), colour.get(n, hair)) for n, at, size in ps]
+    return as_panels(behind) + parts + as_panels(on_top)
 
 
 def character_selection():
@@ -218,6 +250,7 @@ def character_selection():
     for idx, (fname, shirt, trousers, skin, hair) in enumerate(ROSTER):
         n = idx + 1
         page = idx // 5
+        figure = FIGURES[idx]
         # Five to a page, clear of the page arrows on the left and the fighter's stand on the right.
         x = -466 + (idx % 5) * 152
         key = "Fighter1" if n == 1 else f"Wolve{n}"
@@ -228,14 +261,17 @@ def character_selection():
                               "BorderColorDefault": PANEL_EDGE, "BorderColorOver": "#7f9cff", "BorderColorHighlight": ACCENT,
                               "HUDPortrait": {"asset": f"UI/Portraits/Fighter{n}"}, "fighterName": fname, "id": idx}],
                        [panel("Border", rect((0, 0), (1, 1), (0, 0), (12, 12)), PANEL_EDGE),
-                        panel("Card", stretch(), PANEL, portrait_art(shirt, trousers, skin, hair)),
+                        panel("Card", stretch(), PANEL, portrait_art(shirt, trousers, skin, hair, figure)),
                         label("Name", fname.upper(), 21, TEXT, "center", rect((0.5, 0), None, (0, 220), (150, 40)))],
                        active=(n == 1))
         pages[page].append(portrait)
         if n > 1:
             lock = button(f"ButtonWolve{n}", None, at, [call("CharacterSelection", "CharSelection", "onUnlockCharacter", f"Wolve{n}")],
                           "#2a2f40", children=[
-                              panel("Silhouette", stretch(), "#20253a", portrait_art("#3a4058", "#30354a", "#3a4058", "#30354a")),
+                              # The selection frame, as on a bought fighter's card, while its preview shows.
+                              panel("Border", rect((0, 0), (1, 1), (0, 0), (12, 12)), PANEL_EDGE),
+                              panel("Silhouette", stretch(), "#20253a",
+                                    portrait_art("#3a4058", "#3a4058", "#3a4058", "#3a4058", figure)),
                               label("Name", fname.upper(), 21, MUTED, "center", rect((0.5, 0), None, (0, 220), (150, 40))),
                               panel("Lock", rect((0.5, 0), None, (0, 40), (90, 40)), "#8890a8", [label("Icon", "LOCKED", 18, "#20253a")]),
                               panel("Price", rect((0.5, 0), None, (0, -30), (134, 44)), "#00000080",
@@ -494,7 +530,9 @@ def start_loading():
                     [obj("Fill", [rect((0, 0), (0, 1), (0, 0), (0, 0), (0, 0.5)), image(ACCENT)])]),
                 label("Text", "Loading  0%", 32, MUTED, "center", rect((0.5, 0.5), None, (0, -170), (600, 50))),
             ], active=False),
-        ], 0, [{"type": "Manager", "ContinueButtonSFXOnClick": "ButtonStart", "Music": "Music"}, loader]),
+        ], 0, [{"type": "Manager", "ContinueButtonSFXOnClick": "ButtonStart", "Music": "MenuMusic"}, loader]),
+        # Before the menu starts its music: the scene's audio player is there from the load.
+        {"name": "AudioPlayer", "copyOf": "AudioPlayer"},
     ]}
 
 
@@ -506,12 +544,14 @@ def character_selection_scene():
     return {"kind": "scene", "objects": [
         camera((0, 1.2, 7.5), (4, 180, 0)),
         {"name": "Sun", "rotation": [40, 150, 0], "components": [{"type": "Light", "color": "#fff4e0", "intensity": 1}]},
-        {"name": "Stand", "position": [-2.3, -0.05, 0], "components": [
-            {"type": "MeshRenderer", "mesh": {"shape": "box", "size": [3, 0.1, 3]}, "materials": [{"color": "#26304f"}]},
+        # The fighter's stand, clear of the cards' prices to its left.
+        {"name": "Stand", "position": [-2.6, -0.05, 0], "components": [
+            {"type": "MeshRenderer", "mesh": {"shape": "box", "size": [2.2, 0.1, 2.2]}, "materials": [{"color": "#26304f"}]},
             {"type": "AllCharacters", "characters": [{"ref": f"Stand/Model{i + 1}"} for i in range(len(ROSTER))]}],
          "children": stand},
         {"name": "LevelInit", "components": [{"type": "LevelInit", "createUI": True, "currentUI": "UIDead", "createInputManager": False,
-                                               "createAudioPlayer": False, "showMenuAtStart": "LevelSelection"}]},
+                                               "createAudioPlayer": True, "LevelMusic": "MenuMusic",
+                                               "showMenuAtStart": "LevelSelection"}]},
     ]}
 
 

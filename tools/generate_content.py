@@ -3,6 +3,7 @@
 
     tools/generate_content.py          write every generated file
     tools/generate_content.py --check  list the generated files that are missing or differ; exit 1 if any
+    tools/generate_content.py --help   this text
 """
 import sys
 
@@ -22,6 +23,13 @@ def build():
 
 
 def main(argv):
+    if "--help" in argv or "-h" in argv:
+        print(__doc__.strip())
+        return 0
+    unknown = [a for a in argv if a != "--check"]
+    if unknown:
+        print("generate_content.py: unknown argument %s (--help lists them)" % unknown[0], file=sys.stderr)
+        return 2
     out = build()
     if "--check" in argv:
         stale = out.stale()

@@ -75,6 +75,7 @@ private:
         LumoxAdsManager* manager = nullptr;
         bool isRewardedVideoAvailable() override { return manager->sdk().isRewardedVideoAvailable(); }
         bool isInterstitialReady() override { return manager->sdk().isInterstitialReady(); }
+        void showBannerAdLumox() override { manager->showBannerAdLumox(); }
         void showInterstitialAdLumox() override { manager->showInterstitialAdLumox(); }
     };
 

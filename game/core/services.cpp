@@ -12,6 +12,7 @@ public:
     bool ShowMenu(eng::World&, const std::string&) override { return false; }
     void ShowOnlyScreen(eng::World&, const std::string&) override {}
     bool FadeOutScreen(eng::World&, float) override { return false; }
+    void SetHandPointer(eng::World&, bool) override {}
 };
 
 class NoLaunchers final : public Launchers {

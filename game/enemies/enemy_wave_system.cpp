@@ -7,6 +7,7 @@
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
 #include "engine/store/kvstore.h"
+#include "game/core/ads_link.h"
 #include "game/core/fight_state.h"
 #include "game/core/game_events.h"
 #include "game/core/global_game_data.h"
@@ -59,6 +60,10 @@ void EnemyWaveSystem::start() {
     eng::Trace::log(
         eng::TraceLevel::Debug,
         fmt::format("newTorniUnlock: {}", Progress::store(*world()).getInt(Progress::kNewTorniUnlock, 1)));
+    if (AdsLink* ads = AdsLink::current(*world())) {
+        eng::Trace::log(eng::TraceLevel::Debug, "fight start: showing the banner");
+        ads->showBannerAdLumox();
+    }
 }
 
 void EnemyWaveSystem::DisableAllEnemies() {
@@ -83,9 +88,11 @@ void EnemyWaveSystem::UpdateAreaColliders() {
     eng::BoxCollider* area = current ? current->AreaCollider.get() : nullptr;
     if (area) area->object().setActive(true);
     LevelServices::get().SetCameraArea(w, area);
+    ScreenServices::get().SetHandPointer(w, true);
 }
 
 void EnemyWaveSystem::StartNewWave() {
+    ScreenServices::get().SetHandPointer(*world(), false);
     EnemyWave* current = wave(currentWave);
     if (!current) return;
     std::erase_if(current->EnemyList, [](const auto& e) { return !e; });
@@ -162,6 +169,8 @@ eng::Routine EnemyWaveSystem::LevelComplete() {
     EnemyManager::ChangeAllEnemyAIs(false);
     GameEvents::raise("levelcomplete",
                       {{"level", GlobalGameData::CurrentLevel}, {"tournament", GlobalGameData::Tournament}});
+    // The fanfare as the last enemy falls, heard before any advert covers the screen.
+    level.PlaySFX("LevelComplete");
     if (activateSlowMotionOnLastHit) {
         if (level.StartSlowMotion(w, effectDuration)) co_await eng::waitSeconds(effectDuration);
         eng::KeyValueStore& store = Progress::store(w);
@@ -188,6 +197,11 @@ eng::Routine EnemyWaveSystem::LevelComplete() {
     }
     for (eng::SceneObject* p : w.findAllWithTag("Player"))
         w.destroy(p);
+    AdsLink* ads = AdsLink::current(w);
+    if (ads && ads->isInterstitialReady()) {
+        ads->showInterstitialAdLumox();
+        eng::Trace::log(eng::TraceLevel::Debug, "level complete: showing an interstitial");
+    }
     if (!loadNewLevel) {
         if (screens) {
             eng::Trace::log(eng::TraceLevel::Debug, "level complete: showing LevelComplete");

@@ -16,8 +16,12 @@ eng::Ref<AudioPlayer> GlobalAudioPlayer::audioPlayer;
 static eng::SessionReset resetAudioPlayer([] { GlobalAudioPlayer::audioPlayer.reset(); });
 
 namespace {
-void missing(const std::string& name) {
-    eng::Trace::log(eng::TraceLevel::Debug, "no sfx found with name: " + name);
+// The event log hears of a sound the player plays: not of a name it lacks nor of a throttled play.
+void played(const std::string& name, bool found) {
+    if (found)
+        GameEvents::raise("sfx", {{"name", name}});
+    else
+        eng::Trace::log(eng::TraceLevel::Debug, "no sfx found with name: " + name);
 }
 } // namespace
 
@@ -43,6 +47,8 @@ const std::shared_ptr<eng::AudioClip>* AudioPlayer::pickClip(const AudioItem& it
         eng::traceWarning("sound \"{}\" of {} has no clips", item.name, name());
         return nullptr;
     }
+    // One clip needs no draw: a sound played or not must not move the fight's random numbers.
+    if (item.clip.size() == 1) return &item.clip.front();
     int i = world()->random().range(0, static_cast<int>(item.clip.size()));
     return &item.clip[static_cast<size_t>(i)];
 }
@@ -63,7 +69,7 @@ void AudioPlayer::playSFX(const std::string& sfxName) {
         s->volume = item.volume * sfxVolume_;
         s->loop = item.loop;
     }
-    if (!found) missing(sfxName);
+    played(sfxName, found);
 }
 
 void AudioPlayer::playSFXAtPosition(const std::string& sfxName, eng::Vec3 position,
@@ -91,7 +97,7 @@ void AudioPlayer::playSFXAtPosition(const std::string& sfxName, eng::Vec3 positi
         src->play();
         if (!item.loop && *clip) o->addComponent<TimeToLive>()->LifeTime = (*clip)->length();
     }
-    if (!found) missing(sfxName);
+    played(sfxName, found);
 }
 
 void AudioPlayer::playSFXAtPosition(const std::string& sfxName, eng::Vec3 position) {
@@ -159,9 +165,7 @@ static eng::Registration<AudioPlayer> reg("AudioPlayer");
 namespace {
 AudioPlayer* playerFor(const std::string& sfxName) {
     if (sfxName.empty()) return nullptr;
-    AudioPlayer* p = GlobalAudioPlayer::audioPlayer.get();
-    if (p) GameEvents::raise("sfx", {{"name", sfxName}});
-    return p;
+    return GlobalAudioPlayer::audioPlayer.get();
 }
 } // namespace
 

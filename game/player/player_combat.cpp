@@ -234,6 +234,7 @@ void PlayerCombat::reflect(eng::Reflect<PlayerCombat>& r) {
         .field("knockdownVoiceSFX", &PlayerCombat::knockdownVoiceSFX)
         .field("hitVoiceSFX", &PlayerCombat::hitVoiceSFX)
         .field("DeathVoiceSFX", &PlayerCombat::DeathVoiceSFX)
+        .field("attackVoiceSFX", &PlayerCombat::attackVoiceSFX)
         .field("defenceHitSFX", &PlayerCombat::defenceHitSFX)
         .field("currentDirection", &PlayerCombat::currentDirection)
         .field("weaponData", &PlayerCombat::weaponData)

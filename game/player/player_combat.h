@@ -65,6 +65,7 @@ public:
     std::string knockdownVoiceSFX;
     std::string hitVoiceSFX;
     std::string DeathVoiceSFX;
+    std::string attackVoiceSFX; // the fighter's shout as an attack starts (its sound throttles it)
     std::string defenceHitSFX;
     DIRECTION currentDirection = DIRECTION::Right;
     eng::Ref<eng::SceneObject> itemInRange;
@@ -116,6 +117,9 @@ public:
     bool continueDead() const override { return isDead; }
     // Restores the in-fight screens and the enemies after a continue.
     static void restartGameplay(eng::World& world);
+    // Where a continued fighter comes back: `at`, moved toward the middle of the main camera's
+    // view until the whole body is on screen.
+    static eng::Vec3 comeBackInView(eng::World& world, eng::Vec3 at);
 
     // ---- what game/core sees ----
     bool IsDefending() const override { return state() == UNITSTATE::DEFEND; }

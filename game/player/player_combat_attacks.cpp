@@ -69,6 +69,7 @@ void PlayerCombat::doAttack(DamageObject& d, UNITSTATE st, INPUTACTION inputActi
     TurnToDir(currentDirection);
     SetVelocity({0, 0, 0});
     if (st != UNITSTATE::JUMPKICK) invoke(&PlayerCombat::Ready, d.duration);
+    playAtFighter(attackVoiceSFX);
     GameEvents::raise("attack", {{"name", recordName(d)}, {"action", actionName(inputAction)}});
 }
 

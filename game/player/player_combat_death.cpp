@@ -1,11 +1,14 @@
 // The fighter's death, going back to the menus, and continuing.
 #include "game/player/player_combat.h"
 
+#include "engine/render/camera.h"
+
 #include "engine/anim/animator.h"
 #include "engine/content/layers.h"
 #include "engine/content/reflect.h"
 #include "engine/content/scene_manager.h"
 #include "engine/physics/physics.h"
+#include "engine/render/camera.h"
 #include "engine/scene/template.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
@@ -81,7 +84,7 @@ void PlayerCombat::ContinueForFree() {
     isDead = false;
     eng::World* w = world();
     if (!w) return;
-    eng::Vec3 at = transform().localPosition();
+    eng::Vec3 at = comeBackInView(*w, transform().localPosition());
     // Out of every search at once: enemies looking for the player now find the new one.
     object().setActive(false);
     w->destroy(&object());
@@ -92,6 +95,23 @@ void PlayerCombat::ContinueForFree() {
         eng::traceError("No fighter chosen to continue with");
     }
     restartGameplay(*w);
+}
+
+eng::Vec3 PlayerCombat::comeBackInView(eng::World& w, eng::Vec3 at) {
+    // Where it fell, unless that is at or past the view's edge (a knockdown carries the body
+    // there): then toward the middle of the view, at the same depth, until the whole fighter and a
+    // step either side are on screen.
+    eng::Camera* cam = eng::Camera::main(w);
+    if (!cam) return at;
+    constexpr float kMargin = 1.5f, kStep = 0.25f;
+    const float middle = cam->transform().position().x;
+    auto whole = [&](eng::Vec3 p) {
+        return cam->sees(eng::Bounds{p + eng::Vec3(kMargin, 0.9f, 0), eng::Vec3(0.05f, 0.9f, 0.05f)}) &&
+               cam->sees(eng::Bounds{p + eng::Vec3(-kMargin, 0.9f, 0), eng::Vec3(0.05f, 0.9f, 0.05f)});
+    };
+    for (int i = 0; i < 200 && !whole(at) && std::abs(at.x - middle) > kStep; ++i)
+        at.x += at.x > middle ? -kStep : kStep;
+    return at;
 }
 
 void PlayerCombat::restartGameplay(eng::World& world) {

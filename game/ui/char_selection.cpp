@@ -91,7 +91,23 @@ void CharSelection::CheckPlayers() {
 
 void CharSelection::SelectPlayer(const std::shared_ptr<eng::Template>& playerPrefab) {
     GlobalGameData::Player1Prefab = playerPrefab;
+    frameLock("");
     setContinueButtonVisible();
+}
+
+void CharSelection::frameLock(const std::string& key) {
+    for (int n = Progress::kFirstBuyableFighter; n <= Progress::kLastBuyableFighter; ++n) {
+        const std::string k = fighterKey(n);
+        eng::SceneObject* lock = childNamed(object(), "Button" + k);
+        eng::SceneObject* border = lock ? childNamed(*lock, "Border") : nullptr;
+        eng::Image* image = border ? border->getComponent<eng::Image>() : nullptr;
+        if (!image) continue;
+        // The lock's frame takes the colours of the fighter's own card.
+        eng::SceneObject* card = childNamed(object(), k);
+        auto* portrait = card ? card->getComponent<UICharSelectionPortrait>() : nullptr;
+        if (!portrait) continue;
+        image->color = k == key ? portrait->BorderColorHighlight : portrait->BorderColorDefault;
+    }
 }
 
 void CharSelection::setContinueButtonVisible() {
@@ -137,6 +153,9 @@ void CharSelection::onUnlockCharacter(const std::string& s) {
         if (auto* label = b->getComponentInChildren<eng::Text>(true))
             label->text = std::to_string(price->price);
     if (all) all->ShowHideCharacters(price->displayEntry);
+    // The frame follows the fighter on show.
+    if (!portraits.empty()) portraits.front()->ResetAllButtons();
+    frameLock(s);
 }
 
 void CharSelection::UnlockButton() {
@@ -162,6 +181,9 @@ void CharSelection::UnlockButton() {
     store.setInt(Progress::kTotalCoins, wallet - price->price);
     if (eng::SceneObject* b = BuyButton.get()) b->setActive(false);
     FrontEndEvents::purchase(selectedchar, price->price, true);
+    // Bought is chosen: its card takes the frame, the stand shows it and FIGHT! comes back.
+    if (eng::SceneObject* card = childNamed(object(), selectedchar))
+        if (auto* portrait = card->getComponent<UICharSelectionPortrait>()) portrait->OnClick();
 }
 
 void CharSelection::UnlockAllLevels() {

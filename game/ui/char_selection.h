@@ -62,6 +62,9 @@ public:
 private:
     void step(int by);
     void setChild(const std::string& name, bool on);
+    // The selection frame on the lock of `key` (a locked fighter being previewed), off every other
+    // lock; an empty key takes it off them all.
+    void frameLock(const std::string& key);
     void clearFightLoad();
 
     bool rightButtonDown = false;

@@ -3,6 +3,7 @@
 #include "engine/content/reflect.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
+#include "game/core/game_events.h"
 #include "game/level/audio_player.h"
 
 namespace Fistline {
@@ -33,9 +34,13 @@ void HandPointer::update() {
 void HandPointer::ActivateHandPointer() {
     HandActive = true;
     startTime = static_cast<float>(world()->time().time) + delayBeforeStart;
+    GameEvents::raise("handpointer", {{"active", true}, {"delay", delayBeforeStart}});
 }
 
-void HandPointer::DeActivateHandPointer() { HandActive = false; }
+void HandPointer::DeActivateHandPointer() {
+    HandActive = false;
+    GameEvents::raise("handpointer", {{"active", false}});
+}
 
 void HandPointer::reflect(eng::Reflect<HandPointer>& r) {
     r.field("sprite", &HandPointer::sprite)

@@ -26,7 +26,16 @@ void MenuKeys::input() {
     }
     if (auto* ui = w.findObjectOfType<UIManager>(); ui && ui->OnBackKey()) return;
     // The main menu quits on Escape.
-    if (auto* menu = w.findObjectOfType<Manager>()) menu->OnExitButton();
+    if (auto* menu = w.findObjectOfType<Manager>()) {
+        menu->OnExitButton();
+        return;
+    }
+    // A fight without screens (a practice stage): Esc pauses and resumes it all the same.
+    if (!w.findWithTag("Player")) return;
+    eng::Time& time = w.time();
+    const bool pausing = time.timeScale != 0;
+    time.timeScale = pausing ? 0.f : 1.f;
+    FrontEndEvents::pause(pausing);
 }
 
 } // namespace Fistline

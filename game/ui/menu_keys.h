@@ -1,7 +1,7 @@
 #pragma once
 // The keys a desktop player expects, once per frame: Esc (a phone's back key) closes an open
 // advert, else pauses the fight or leaves the screen shown the way its back button would, and
-// quits from the main menu; Ctrl+Q quits.
+// quits from the main menu; in a scene without screens it pauses and resumes; Ctrl+Q quits.
 #include "engine/scene/world.h"
 
 namespace Fistline {

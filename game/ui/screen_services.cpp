@@ -2,6 +2,7 @@
 #include "game/core/screen_services.h"
 
 #include "engine/scene/world.h"
+#include "game/ui/hand_pointer.h"
 #include "game/ui/ui_fader.h"
 #include "game/ui/ui_manager.h"
 
@@ -29,6 +30,14 @@ public:
         if (!ui) return false;
         if (UIFader* fader = ui->UI_fader.get()) fader->Fade(FADE::FadeOut, duration, 0);
         return true;
+    }
+    void SetHandPointer(eng::World& world, bool active) override {
+        HandPointer* hand = world.findObjectOfType<HandPointer>();
+        if (!hand) return;
+        if (active)
+            hand->ActivateHandPointer();
+        else
+            hand->DeActivateHandPointer();
     }
 };
 

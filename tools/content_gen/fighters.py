@@ -134,7 +134,7 @@ def _rig(base, f):
 def _combo(power, speed, reach, knock_every):
     def rec(trigger, dmg, dur, dist, height, knock=False, size=0.9):
         d = {"animTrigger": trigger, "damage": max(1, round(dmg * power)), "duration": round(dur / speed, 2),
-             "comboResetTime": 0.5, "hitSFX": "PunchHit", "CollSize": round(size * reach, 2),
+             "comboResetTime": 0.5, "hitSFX": "HeavyHit" if knock else "PunchHit", "CollSize": round(size * reach, 2),
              "collDistance": round(dist * reach, 2), "collHeight": height}
         if knock:
             d["knockDown"] = True
@@ -145,7 +145,8 @@ def _combo(power, speed, reach, knock_every):
     kicks = [rec("Kick1", 3, 0.55, 1.0, 0.9), rec("Kick2", 4, 0.6, 1.0, 1.3, knock=knock_every <= 2),
              rec("Kick3", 6, 0.8, 1.0, 1.2, knock=True, size=1.0)]
     for k in kicks:
-        k["hitSFX"] = "PunchHit"
+        if not k.get("knockDown"):
+            k["hitSFX"] = "KickHit"
     return punches, kicks, rec
 
 
@@ -160,10 +161,11 @@ def fighter_template(k, f):
               "PunchCombo": punches, "KickCombo": kicks,
               "JumpKickData": dict(rec("JumpKick", 4, 1, 0.8, 0.8, knock=True, size=1.0), duration=1),
               "GroundPunchData": dict(rec("GroundPunch", 3, 0.65, 0.9, 0.3, size=1.0), isGroundAttack=True),
-              "GroundKickData": dict(rec("GroundKick", 4, 0.65, 0.8, 0.25, size=1.0), isGroundAttack=True),
+              "GroundKickData": dict(rec("GroundKick", 4, 0.65, 0.8, 0.25, size=1.0), isGroundAttack=True, hitSFX="KickHit"),
               "weaponData": {"damage": max(3, round(5 * power)), "hitSFX": "PunchHit", "knockDown": True},
               "hitVoiceSFX": "Voice%sHit" % name, "knockdownVoiceSFX": "Voice%sKnockdown" % name,
-              "DeathVoiceSFX": "Voice%sDeath" % name, "defenceHitSFX": "DefendHit"}
+              "DeathVoiceSFX": "Voice%sDeath" % name, "attackVoiceSFX": "Voice%sAttack" % name,
+              "defenceHitSFX": "DefendHit"}
     for key in ("JumpKickData", "GroundPunchData", "GroundKickData"):
         combat[key].pop("comboResetTime", None)
     model_components = [
@@ -184,7 +186,8 @@ def fighter_template(k, f):
         {"type": "UnitState", "currentState": "IDLE"},
         {"type": "HealthSystem", "MaxHp": hp, "CurrentHp": hp},
         {"type": "PlayerMovement", "CollisionLayer": ["Environment"], "currentDirection": "Right", "walkSpeed": walk,
-         "ZSpeed": 1.5, "JumpForce": 8, "landRecoveryTime": 0.1},
+         "ZSpeed": 1.5, "JumpForce": 8, "landRecoveryTime": 0.1, "jumpUpVoice": "JumpVoice",
+         "jumpLandVoice": "LandVoice"},
         combat], "children": [model, shadow]}
 
 

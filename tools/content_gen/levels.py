@@ -313,7 +313,8 @@ def env_rooftops():
 
 
 def env_darkcity():
-    kids = [_ground("#202226")]
+    # Lit street: black-clad enemies stand out against it at night.
+    kids = [_ground("#4e5160")]
     kids += _buildings("Tower", ["#1c1e26", "#262833", "#181a20"], z=-7, hmin=8, hmax=16, width=5,
                        windows="#e8d060", flicker=True, seed=4)
     kids += _lamps("Lamp", glow="#a0f0ff", flicker_every=2)

@@ -30,6 +30,12 @@ EFFECTS = {
                     layer("sine", 0.1, 0.8, frequency=150, sweepTo=50, envelope=env(0.001, 0.03, 0.2, 0.05))], 0.55),
     "Laser": sfx([layer("square", 0.25, 0.4, frequency=1400, sweepTo=300, envelope=env(0.002, 0.05, 0.5, 0.1))],
                  0.4),
+    # The weapons' blows: a wooden knock and a ringing clang.
+    "BatHit": sfx([layer("noise", 0.12, 0.7, lowpass=2500, seed=23, envelope=env(0.001, 0.03, 0.2, 0.04)),
+                   layer("sine", 0.18, 0.9, frequency=420, sweepTo=180, envelope=env(0.001, 0.04, 0.3, 0.06))], 0.7),
+    "PipeHit": sfx([layer("noise", 0.1, 0.6, lowpass=6000, seed=29, envelope=env(0.0005, 0.02, 0.2, 0.03)),
+                    layer("sine", 0.45, 0.6, frequency=1250, envelope=env(0.001, 0.08, 0.4, 0.3)),
+                    layer("sine", 0.4, 0.4, frequency=1870, envelope=env(0.001, 0.06, 0.3, 0.25))], 0.6),
     "Throw": sfx([layer("noise", 0.2, 0.5, lowpass=1800, seed=17, envelope=env(0.05, 0.05, 0.4, 0.08))], 0.35),
     "Fire": sfx([layer("noise", 0.8, 0.6, lowpass=1500, seed=19, envelope=env(0.05, 0.2, 0.5, 0.4))], 0.45),
     "LevelComplete": sfx([layer("square", 0.15, 0.3, note="C5", envelope=env(0.002, 0.04, 0.6, 0.05)),
@@ -91,18 +97,20 @@ def track_song(tempo, transpose, lead, bass, boss=False):
          "envelope": env(0.001, 0.05, 0, 0.01), "notes": drums}]}
 
 
+# The mix: music items at half volume (and the settings' music volume at half) keep the fight's
+# themes some 7 dB under where they were, so that blows, at full volume, are heard over them.
 # The audio player's list as the fight scene's start-up ships it: "Music" holds the seven fight
 # themes (the random pick draws an index below 7) and the boss music sits at position 7, where
 # the boss hand-over looks for it. The generated sounds follow these.
 BASE_ITEMS = [
-    {"name": "Music", "volume": 0.8, "clip": [{"asset": "Music/Fight%d" % i} for i in range(1, 8)], "loop": True},
+    {"name": "Music", "volume": 0.5, "clip": [{"asset": "Music/Fight%d" % i} for i in range(1, 8)], "loop": True},
     {"name": "PunchHit", "volume": 1.0, "clip": [{"asset": "Sounds/PunchHit"}]},
     {"name": "KickHit", "volume": 1.0, "clip": [{"asset": "Sounds/KickHit"}]},
     {"name": "EnemyPunchHit", "volume": 1.0, "clip": [{"asset": "Sounds/EnemyPunchHit"}]},
     {"name": "DefendHit", "volume": 0.8, "clip": [{"asset": "Sounds/DefendHit"}]},
     {"name": "Drop", "volume": 0.9, "clip": [{"asset": "Sounds/Drop"}], "MinTimeBetweenCall": 0.1},
     {"name": "FootStep", "volume": 0.5, "clip": [{"asset": "Sounds/FootStep"}]},
-    {"name": "BossMusic", "volume": 0.8, "clip": [{"asset": "Music/Boss"}], "loop": True},
+    {"name": "BossMusic", "volume": 0.5, "clip": [{"asset": "Music/Boss"}], "loop": True},
     {"name": "EnemyDeath", "volume": 0.9, "clip": [{"asset": "Sounds/EnemyDeath"}]},
     {"name": "EnemyGroundPunchHit", "volume": 1.0, "clip": [{"asset": "Sounds/EnemyGroundPunchHit"}]},
     {"name": "JumpVoice", "volume": 0.7, "clip": [{"asset": "Sounds/JumpVoice"}], "MinTimeBetweenCall": 0.2},
@@ -119,6 +127,10 @@ BASE_ITEMS = [
 ]
 
 
+# How the effects above play: a molotov's fire crackles for as long as it burns.
+EFFECT_ITEMS = {"Fire": {"loop": True}}
+
+
 def generate(out, voices):
     for name, d in EFFECTS.items():
         out.put("Sounds/" + name, d)
@@ -128,10 +140,13 @@ def generate(out, voices):
         out.put("Sounds/Voices/" + name, voice(kind, pitch, seed))
     items = [dict(i) for i in BASE_ITEMS]
     assert items[7]["name"] == "BossMusic"
-    items.append({"name": "MenuMusic", "volume": 0.7, "loop": True, "clip": [{"asset": "Music/Menu"}] * 7})
+    items.append({"name": "MenuMusic", "volume": 0.5, "loop": True, "clip": [{"asset": "Music/Menu"}] * 7})
     for name in EFFECTS:
-        items.append({"name": name, "clip": [{"asset": "Sounds/" + name}]})
+        item = {"name": name, "clip": [{"asset": "Sounds/" + name}]}
+        item.update(EFFECT_ITEMS.get(name, {}))
+        items.append(item)
     for name in voices:
-        items.append({"name": name, "volume": 0.8, "MinTimeBetweenCall": 0.2,
+        # A shout at every blow of a combo would drown it: at most one a second.
+        items.append({"name": name, "volume": 0.8, "MinTimeBetweenCall": 1.0 if name.endswith("Attack") else 0.2,
                       "clip": [{"asset": "Sounds/Voices/" + name}]})
     return items

@@ -1,4 +1,5 @@
 // The fistline executable's command line, run as a player or a script would.
+#include "support/param_names.h"
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -8,14 +9,17 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +97,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{"--headless --seed=-1", "--seed: \"-1\" is not a whole number"},
         BadArgs{"--headless --seed 18446744073709551616", "--seed: 18446744073709551616 is too large"},
         BadArgs{"--headless --fps 0", "--fps: 0 is not from 1 to 1000"},
+        BadArgs{"--headless --fps 1001", "--fps: 1001 is too large (at most 1000)"},
+        BadArgs{"--headless --autoplay --autoplay-noise 1.5", "--autoplay-noise: 1.5 is not from 0 to 1"},
+        BadArgs{"--headless --autoplay --autoplay-noise -0.1", "--autoplay-noise"},
+        BadArgs{"--headless --autoplay-level 3", "--autoplay-level goes with --autoplay"},
+        BadArgs{"--headless --autoplay --autoplay-level 29",
+                "--autoplay-level: 29 is not a level from 1 to 28"},
+        BadArgs{"--headless --scene Demo --record /no/such/dir/r.txt",
+                "--record: cannot write \"/no/such/dir/r.txt\""},
+        BadArgs{"--headless --scene Demo --replay /no/such/file", "--replay: cannot read \"/no/such/file\""},
         BadArgs{"--headless --frames 5 --seconds 1", "excludes"},
         BadArgs{"--headless --scene ''", "--scene: the value is empty"},
         BadArgs{"--headless --replay ''", "--replay: the value is empty"},
@@ -120,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{"--headless --level 1 --fighter Wolve2", "--fighter: unknown fighter Wolve2"},
         BadArgs{"--headless --tournament", "--tournament goes with --level"},
         BadArgs{"--headless --fighter 2", "--fighter goes with --level"},
-        BadArgs{"--headless --level 1 --scene Demo", "--level starts the fight scene; drop --scene"}));
+        BadArgs{"--headless --level 1 --scene Demo", "--level starts the fight scene; drop --scene"}),
+    fltest::NameBy<&BadArgs::args>());
 
 TEST(Cli, NumbersAreDecimalAndVersionIsPrinted) {
     // A leading zero is not octal: 010 frames are ten.
@@ -157,6 +171,67 @@ TEST(Cli, WithNoDisplayItSaysSoOnStandardErrorOnceAndRunsHeadless) {
     EXPECT_NE(r.err.find("fistline: no display"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("headless instead"), std::string::npos) << r.err;
     std::filesystem::remove_all("/tmp/fistline-cli-nodisplay");
+}
+
+// The keys of the README's table: Esc (a phone's back key) pauses a fight and resumes it, in the
+// fight scene with its screens and in a practice stage without; Ctrl+Q quits.
+TEST(Cli, EscPausesAndResumesTheFightAndCtrlQQuits) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("fistline-cli-keys-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        std::ofstream r(dir / "keys.txt");
+        r << "0 screen 1280 720 160\n60 key down Escape\n61 key up Escape\n120 key down Escape\n"
+             "121 key up Escape\n180 key down LeftControl\n181 key down Q\n";
+    }
+    for (const char* where : {"--level 1", "--scene Sandbox", "--scene SandboxEnemies"}) {
+        SCOPED_TRACE(where);
+        RunResult r = runFistline(std::string("--headless ") + where + " --frames 400 --events --data-dir " +
+                                  (dir / "data").string() + " --replay " + (dir / "keys.txt").string());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("{\"frame\":60,\"time\":1.0167,\"event\":\"pause\",\"paused\":true}"),
+                  std::string::npos)
+            << r.out.substr(0, 2000);
+        EXPECT_NE(r.out.find("\"frame\":120,\"time\":1.0167,\"event\":\"pause\",\"paused\":false}"),
+                  std::string::npos)
+            << "game time stood still while paused";
+        EXPECT_NE(r.err.find("fistline: 182 frames"), std::string::npos) << "Ctrl+Q ends the run: " << r.err;
+    }
+    fs::remove_all(dir);
+}
+
+// The menus have an audio player: the main menu and the selection screens play their music, and
+// the buttons on the way to the fight click.
+TEST(Cli, TheMenusPlayTheirMusicAndTheirButtonsClick) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("fistline-cli-menus-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    RunResult r =
+        runFistline("--headless --scene Boot --autoplay --autoplay-level 1 --seconds 6 --events --data-dir " +
+                    dir.string());
+    fs::remove_all(dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string scene;
+    std::vector<std::string> heard;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) {
+        auto value = [&](const char* key) {
+            auto at = line.find(std::string("\"") + key + "\":\"");
+            if (at == std::string::npos) return std::string();
+            at += std::strlen(key) + 4;
+            return line.substr(at, line.find('"', at) - at);
+        };
+        if (line.find("\"event\":\"scene\"") != std::string::npos) scene = value("name");
+        if (line.find("\"event\":\"music\"") != std::string::npos)
+            heard.push_back(scene + " music " + value("name"));
+        if (line.find("\"event\":\"sfx\"") != std::string::npos && scene != "1")
+            heard.push_back(scene + " " + value("name"));
+    }
+    auto has = [&](const std::string& s) { return std::find(heard.begin(), heard.end(), s) != heard.end(); };
+    EXPECT_TRUE(has("StartLoading music MenuMusic"));
+    EXPECT_TRUE(has("CharacterSelection music MenuMusic"));
+    EXPECT_TRUE(has("CharacterSelection ButtonStart"));
 }
 
 TEST(Cli, SameSeedSameRun) {

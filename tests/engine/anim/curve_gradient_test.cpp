@@ -1,3 +1,4 @@
+#include "support/param_names.h"
 #include "support/world_fixture.h"
 
 #include "engine/anim/clip.h"
@@ -63,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
         CurvePoint{"[[0, 0], [1, 1], [2, 0]]", 1.5f, 0.625f},
         // Keys hit exactly, over a span other than 1.
         CurvePoint{"[[0.5, 3], [2.5, -1, 0, 0]]", 2.5f, -1},
-        CurvePoint{"[[0.5, 3], [2.5, -1, 0, 0]]", 0.5f, 3}));
+        CurvePoint{"[[0.5, 3], [2.5, -1, 0, 0]]", 0.5f, 3}),
+    [](const ::testing::TestParamInfo<CurvePoint>& i) {
+        return fltest::caseName(i.index, "at " + std::to_string(i.param.t));
+    });
 
 TEST(CurveKeys, EmptyIsZeroAndSetKeysRejectsDisorder) {
     Curve c;
@@ -149,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValue{"curve", R"("steep")", "/curve", "expected a curve"},
                       BadValue{"colors", R"([[1.5, "#ffffff"]])", "/colors/0/0", "outside 0..1"},
                       BadValue{"colors", R"([[0, "#fff"]])", "/colors/0/1", "bad colour"},
-                      BadValue{"colors", R"({"colours": []})", "/colors/colours", "unknown key"}));
+                      BadValue{"colors", R"({"colours": []})", "/colors/colours", "unknown key"}),
+    fltest::NameBy<&BadValue::pointer>());
 
 TEST(Keys, LinearAndSmoothSampling) {
     eng::Vec3Keys k;

@@ -1,5 +1,6 @@
 // Content the reader or a component cannot hold: each file is an error naming file, JSON pointer
 // and reason, and nothing is built. The same files make the validator fail (tests/CMakeLists.txt).
+#include "support/param_names.h"
 #include "support/world_fixture.h"
 
 #include "engine/content/load_context.h"
@@ -93,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "the key \"components\" appears twice"},
         ImpossibleValue{"Resources/Values/ArrayNumber.json", "/position/1",
                         "the number 1e400 is out of range"},
-        ImpossibleValue{"Resources/Values/NulByte.json", "", "a NUL byte at offset 20"}));
+        ImpossibleValue{"Resources/Values/NulByte.json", "", "a NUL byte at offset 20"}),
+    fltest::NameBy<&ImpossibleValue::pointer>());
 
 // A scene nested far deeper than the limit fails to load instead of overflowing the stack.
 TEST_F(ImpossibleContent, DeepSceneFailsToLoad) {

@@ -187,6 +187,34 @@ TEST_F(ContentRules, AReferenceNamingTheRightTypePicksThatComponent) {
     EXPECT_EQ(p->any.get(), handProbe); // not the first component of the object
 }
 
+// A path goes down one child per segment, taking the first child of that name; "." and empty
+// segments stay where they are.
+TEST_F(ContentRules, APathTakesTheFirstChildOfEachNameSegmentBySegment) {
+    struct Case {
+        const char* path;
+        const char* expected; // the tag of the object found
+    } cases[] = {{"Arm", "first arm"},
+                 {"Arm/Hand", "first hand"},
+                 {"Arm/./Hand", "first hand"},
+                 {"./Arm//Hand/", "first hand"},
+                 {"Arm/Hand/Finger", "finger"}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.path);
+        auto root =
+            build(fmt::format(R"({{"components": [{{"type": "RulesProbe", "target": {{"ref": "{}"}}}}],
+            "children": [
+              {{"name": "Arm", "tag": "first arm", "children": [
+                {{"name": "Hand", "tag": "first hand", "children": [{{"name": "Finger", "tag": "finger"}}]}},
+                {{"name": "Hand", "tag": "second hand"}}]}},
+              {{"name": "Arm", "tag": "second arm", "children": [{{"name": "Hand", "tag": "other hand"}}]}}]}})",
+                              c.path));
+        ASSERT_TRUE(ctx->ok()) << errors();
+        eng::SceneObject* found = root->getComponent<RulesProbe>()->target.get();
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->tag, c.expected);
+    }
+}
+
 // ---- values and the places errors name ----
 
 struct ValueCase {

@@ -1,3 +1,4 @@
+#include "support/param_names.h"
 #include "support/world_fixture.h"
 
 #include "engine/content/reflect.h"
@@ -130,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"Content/bad/BadEnum", "/components/0/mode", "unknown value \"Ludicrous\""},
         BadCase{"Content/bad/BadAsset", "/components/0/shared", "missing resource \"Content/Missing\""},
         BadCase{"Content/bad/SelfCopy", "/copyOf", "cannot load"},
-        BadCase{"Content/bad/BadRecordField", "/components/0/hits/1/dmg", "unknown field"}));
+        BadCase{"Content/bad/BadRecordField", "/components/0/hits/1/dmg", "unknown field"}),
+    fltest::NameBy<&BadCase::path>());
 
 TEST_F(Content, MissingFileAndWrongKindYieldNothing) {
     EXPECT_FALSE(resources().load<eng::Template>("Content/NotThere"));

@@ -1,6 +1,7 @@
 // Reports and rays at their edges: handlers that destroy the other side, near misses, rays that
 // start inside or have no length, and where a contact is said to be.
 #include "physics_support.h"
+#include "support/param_names.h"
 
 #include <cmath>
 #include <limits>
@@ -102,7 +103,10 @@ TEST_P(TriggerGap, ATriggerReportsOnlyARealOverlap) {
 
 INSTANTIATE_TEST_SUITE_P(Gaps, TriggerGap,
                          ::testing::Values(GapCase{0.03f, false}, GapCase{0.005f, false},
-                                           GapCase{-0.02f, true}, GapCase{-0.5f, true}));
+                                           GapCase{-0.02f, true}, GapCase{-0.5f, true}),
+                         [](const ::testing::TestParamInfo<GapCase>& i) {
+                             return fltest::caseName(i.index, std::to_string(i.param.gap));
+                         });
 
 TEST_F(PhysicsTest, RaysStartingInsideAColliderPassOutOfIt) {
     uint32_t E = LayerMask::of(env);
@@ -234,6 +238,6 @@ TEST_P(ContactOrder, ATiltedPlankTouchesDownAtItsDeepestCornerWhicheverWasMadeFi
     EXPECT_NEAR(floorRec->contacts[0].normal.y, -1.f, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(FloorFirst, ContactOrder, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(FloorFirst, ContactOrder, ::testing::Bool(), fltest::NameByValue());
 
 } // namespace

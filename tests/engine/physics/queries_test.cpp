@@ -229,6 +229,62 @@ TEST_F(QueryTable, ShapesReachWhereTheySay) {
              return p.raycastAny({0, 5, 0}, {0, 0, 0}, 10, E);
          },
          false},
+        // The touching boundary: exactly touching counts, a millimetre apart does not.
+        {"box touching a face",
+         [&] {
+             return p.checkBox({1.0f, 1, 0}, Vec3(0.5f), E);
+         },
+         true},
+        {"box a millimetre apart",
+         [&] {
+             return p.checkBox({1.001f, 1, 0}, Vec3(0.5f), E);
+         },
+         false},
+        {"box touching an edge",
+         [&] {
+             return p.checkBox({1, 2, 0}, Vec3(0.5f), E);
+         },
+         true},
+        {"sphere touching the top",
+         [&] {
+             return p.checkSphere({0, 2, 0}, 0.5f, E);
+         },
+         true},
+        {"sphere a millimetre above",
+         [&] {
+             return p.checkSphere({0, 2.001f, 0}, 0.5f, E);
+         },
+         false},
+        {"capsule lying on the top",
+         [&] {
+             return p.checkCapsule({-2, 2, 0}, {2, 2, 0}, 0.5f, E);
+         },
+         true},
+        {"capsule end touching",
+         [&] {
+             return p.checkCapsule({0, 3, 0}, {0, 2, 0}, 0.5f, E);
+         },
+         true},
+        {"overlap sphere touching",
+         [&] {
+             return !p.overlapSphere({0, 2, 0}, 0.5f, E).empty();
+         },
+         true},
+        {"overlap box a millimetre apart",
+         [&] {
+             return !p.overlapBox({0, 2.001f, 0}, Vec3(0.5f), E).empty();
+         },
+         false},
+        {"ray a millimetre past the face",
+         [&] {
+             return p.raycastAny({0, 5, 0}, {0, -1, 0}, 3.501f, E);
+         },
+         true},
+        {"ray a millimetre short",
+         [&] {
+             return p.raycastAny({0, 5, 0}, {0, -1, 0}, 3.499f, E);
+         },
+         false},
     };
     for (auto& c : cases)
         EXPECT_EQ(c.q(), c.expect) << c.what;

@@ -1,5 +1,6 @@
 // The frame loop's finer rules: when destruction lands, how time is clamped and scaled, the order
 // of delayed calls and their cancellation, late starters, inactive objects, systems and routines.
+#include "support/param_names.h"
 #include "support/world_fixture.h"
 
 #include "engine/content/reflect.h"
@@ -125,7 +126,7 @@ TEST_P(DestroyAtScale, DestroyAskedDuringUpdateLandsAtThatFramesEnd) {
     EXPECT_EQ(w().objectCount(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(TimeScales, DestroyAtScale, ::testing::Values(1.f, 0.f));
+INSTANTIATE_TEST_SUITE_P(TimeScales, DestroyAtScale, ::testing::Values(1.f, 0.f), fltest::NameByValue());
 
 TEST_F(FrameRules, DelayedDestroyWaitsForGameTimeAndNeverLandsWhileTimeStands) {
     Step* v = make("v");
@@ -175,7 +176,7 @@ TEST_P(RealWait, LastsItsRealLengthWhateverTheTimeScale) {
     EXPECT_TRUE(has(take(), "a.real"));
 }
 
-INSTANTIATE_TEST_SUITE_P(TimeScales, RealWait, ::testing::Values(1.f, 0.5f, 0.f, 2.f));
+INSTANTIATE_TEST_SUITE_P(TimeScales, RealWait, ::testing::Values(1.f, 0.5f, 0.f, 2.f), fltest::NameByValue());
 
 // ---- delayed calls ----
 
@@ -239,7 +240,8 @@ TEST_P(SameFrameCancel, ACallThatCancelsOrDestroysAnotherDueTheSameFrameStopsIt)
 
 INSTANTIATE_TEST_SUITE_P(Cases, SameFrameCancel,
                          ::testing::Values(SameFrameCase{"A", true}, SameFrameCase{"CancelOther", false},
-                                           SameFrameCase{"KillOther", false}));
+                                           SameFrameCase{"KillOther", false}),
+                         fltest::NameBy<&SameFrameCase::first>());
 
 // ---- order within a frame ----
 
@@ -436,6 +438,6 @@ TEST_P(SelfStop, ANestedRoutineThatStopsItselfEndsWithItsParent) {
     EXPECT_TRUE(has(take(), "s.again"));
 }
 
-INSTANTIATE_TEST_SUITE_P(WaitAfterStop, SelfStop, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(WaitAfterStop, SelfStop, ::testing::Bool(), fltest::NameByValue());
 
 } // namespace

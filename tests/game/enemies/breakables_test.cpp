@@ -1,5 +1,6 @@
 // Breakable scenery, drops on death and kill volumes.
 #include "enemy_fixture.h"
+#include "support/fake_services.h"
 
 #include "engine/content/scene_manager.h"
 #include "engine/scene/template.h"
@@ -8,6 +9,7 @@
 #include "game/enemies/kill_box.h"
 #include "game/enemies/spawn_item_on_destroy.h"
 #include "game/enemies/stage_bounds.h"
+#include "game/player/player_combat.h"
 #include "game/ui/ui_manager.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +55,24 @@ TEST_F(Scenery, BreakableDropsByChanceAtZeroAndHundredPercent) {
         }
         EXPECT_FALSE(b->object().destroyed()) << "without destroyOnHit it stays";
     }
+}
+
+// Each blow sounds where the breakable stands; one without a sound is silent.
+TEST_F(Scenery, ABlowSoundsAtTheBreakable) {
+    fltest::RecordingLevelServices level;
+    BreakableObject* b = crate({2, 0, 1});
+    b->hitSFX = "Crack";
+    step();
+    DamageObject d = blow(nullptr);
+    b->Hit(d);
+    b->Hit(d);
+    ASSERT_EQ(level.count("Crack"), 2);
+    EXPECT_TRUE(level.sounds[0].positional);
+    EXPECT_EQ(level.sounds[0].at, eng::Vec3(2, 0, 1));
+    level.clear();
+    b->hitSFX.clear();
+    b->Hit(d);
+    EXPECT_TRUE(level.sounds.empty());
 }
 
 TEST_F(Scenery, DebrisFacesTheBlowAndTheObjectGoesWhenAuthored) {
@@ -152,6 +172,31 @@ TEST_F(KillVolume, TheFighterFallingInRestartsTheLevelWhenAuthored) {
     EXPECT_EQ(eng::SceneManager::of(w()).activations(), before) << "no UI to fade: reloaded the next frame";
     step();
     EXPECT_EQ(eng::SceneManager::of(w()).activations(), before + 1);
+}
+
+// Without a restart the fighter that falls in dies there: the death runs on its body, set aside.
+TEST_F(KillVolume, TheFighterFallingInDies) {
+    Target t = player({0, 0, 0});
+    auto* rb = t.root->addComponent<eng::Rigidbody>();
+    rb->setFreezeRotation(true);
+    t.root->addComponent<HealthSystem>();
+    auto* fighter = t.root->addComponent<PlayerCombat>();
+    auto* model = w().createObject("Model", t.root);
+    std::vector<std::string> deaths;
+    auto sub = GameEvents::log().subscribe([&](const std::string& kind, const GameEvents::Fields& f) {
+        if (kind == "death") deaths.push_back(f["name"]);
+    });
+    eng::Ref<eng::SceneObject> alive = t.root;
+    uint64_t before = eng::SceneManager::of(w()).activations();
+    for (int i = 0; i < 60 && !fighter->dead(); ++i)
+        step();
+    ASSERT_TRUE(fighter->dead()) << "fell in and died";
+    EXPECT_EQ(deaths, std::vector<std::string>{t.root->name});
+    step(10);
+    EXPECT_TRUE(alive) << "the body stays for the death to run on";
+    EXPECT_TRUE(rb->isKinematic()) << "out of play";
+    EXPECT_FALSE(model->activeSelf());
+    EXPECT_EQ(eng::SceneManager::of(w()).activations(), before) << "no restart";
 }
 
 TEST_F(KillVolume, WithAScreenManagerTheLevelReloadsAfterTheFade) {

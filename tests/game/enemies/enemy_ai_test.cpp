@@ -1,5 +1,6 @@
 // The enemy's decisions: distance classes, the depth spread, the decision step and death.
 #include "enemy_fixture.h"
+#include "support/fake_services.h"
 
 #include "game/core/game_events.h"
 
@@ -15,10 +16,15 @@ TEST_F(AI, DistanceClassesAtTheirBoundaries) {
         const char* what;
         eng::Vec3 target;
         RANGE expected;
-        float close = 2, mid = 3;
+        float close = 2, mid = 3, zRange = 2;
     } cases[] = {
         {"1 ahead, 0.9 deep", {1, 0, 0.9f}, RANGE::ATTACKRANGE},
         {"1 ahead, 1.5 deep", {1, 0, 1.5f}, RANGE::CLOSERANGE},
+        {"1 ahead, exactly half the depth reach deep", {1, 0, 1}, RANGE::CLOSERANGE},
+        {"1 ahead, just inside half the depth reach", {1, 0, 0.99f}, RANGE::ATTACKRANGE},
+        {"behind, just inside half the depth reach", {-1, 0, -0.99f}, RANGE::ATTACKRANGE},
+        {"1.4 deep with a depth reach of 3", {1, 0, 1.4f}, RANGE::ATTACKRANGE, 2, 3, 3},
+        {"exactly 1.5 deep with a depth reach of 3", {1, 0, 1.5f}, RANGE::CLOSERANGE, 2, 3, 3},
         {"at the attack range", {1.4f, 0, 0}, RANGE::ATTACKRANGE},
         {"behind, at the attack range", {-1.4f, 0, 0}, RANGE::ATTACKRANGE},
         {"just past the attack range", {1.41f, 0, 0}, RANGE::CLOSERANGE},
@@ -37,6 +43,7 @@ TEST_F(AI, DistanceClassesAtTheirBoundaries) {
         auto* ai = self->addComponent<EnemyAI>();
         ai->closeRangeDistance = c.close;
         ai->midRangeDistance = c.mid;
+        ai->hitZRange = c.zRange;
         auto* t = w().createObject("Target");
         t->transform().setPosition(c.target);
         ai->target = t;
@@ -160,6 +167,42 @@ TEST_F(AI, EngagedInAttackRangeItAttacksOncePerInterval) {
     EXPECT_GT(idleFrames, 150);
 }
 
+// In attack range with a drop spotted ahead: no attack; one that keeps close backs off to its distance.
+TEST_F(AI, AtADropInAttackRangeItDoesNotAttack) {
+    struct Case {
+        const char* what;
+        ENEMYTACTIC tactic;
+        bool cliff;
+        UNITSTATE after;
+        float vx; // sign of the walk: +1 toward the player (at +x), -1 away, 0 standing
+    } cases[] = {
+        {"engaging, no drop", ENEMYTACTIC::ENGAGE, false, UNITSTATE::ATTACK, 0},
+        {"engaging, at a drop", ENEMYTACTIC::ENGAGE, true, UNITSTATE::IDLE, 0},
+        {"keeping close, at a drop", ENEMYTACTIC::KEEPCLOSEDISTANCE, true, UNITSTATE::WALK, -1},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        floor();
+        player({1, 0, 0});
+        Enemy e = enemy({0, 0, 0});
+        step(2);
+        e->enemyTactic = c.tactic;
+        e->enemyState = UNITSTATE::IDLE;
+        e->lastAttackTime = -10;
+        e->range = e->GetDistanceToTarget();
+        ASSERT_EQ(e->range, RANGE::ATTACKRANGE);
+        e->cliffSpotted = c.cliff;
+        e->ignoreCliffs = true; // the walk itself does not look again
+        e->AI();
+        EXPECT_EQ(e->enemyState, c.after);
+        if (c.vx != 0) {
+            step();
+            EXPECT_GT(e.rb->velocity().x * c.vx, 0.5f);
+        }
+    }
+}
+
 // Outside attack range: in it, any tactic attacks.
 TEST_F(AI, StandStillOnlyTurns) {
     floor();
@@ -209,6 +252,22 @@ protected:
         std::vector<std::string> events;
     };
 };
+
+TEST_F(Death, TheDeathCrySoundsWhereTheEnemyFellOnce) {
+    fltest::RecordingLevelServices level;
+    floor();
+    player({5, 0, 0});
+    Enemy e = enemy({1, 0, -0.5f});
+    step(2);
+    level.clear();
+    e.health->SubstractHealth(100);
+    e.health->SubstractHealth(5); // a further blow at zero
+    ASSERT_EQ(level.count("EnemyDeath"), 1);
+    auto cry = std::find_if(level.sounds.begin(), level.sounds.end(),
+                            [](auto& s) { return s.name == "EnemyDeath"; });
+    EXPECT_TRUE(cry->positional);
+    EXPECT_NEAR(glm::distance(cry->at, e.root->transform().position()), 0, 1e-4);
+}
 
 TEST_F(Death, OrderOfEffectsAndTheDestroyedEvent) {
     floor();

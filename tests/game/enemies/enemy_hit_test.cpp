@@ -1,8 +1,9 @@
 // The enemy's side of a blow: blocks, flinches, knockdowns with their whole arc, ground hits.
 #include "enemy_fixture.h"
 
+#include "support/fake_services.h"
+
 #include "game/core/game_events.h"
-#include "game/level/audio_player.h"
 
 #include <set>
 
@@ -17,14 +18,13 @@ protected:
             events.push_back(kind + " " + f.dump());
         });
     }
-    // An idle enemy at the origin, an attacker at +x, a sound player to hear the blows.
+    // An idle enemy at the origin, an attacker at +x; the level's services record sounds and shakes.
     struct Scene {
         Enemy e;
         Target attacker;
     };
     Scene ready(eng::Vec3 attackerPos = {1, 0, 0}) {
         floor();
-        w().createObject("Audio")->addComponent<AudioPlayer>();
         Scene s;
         s.attacker = player(attackerPos);
         s.e = enemy({0, 0, 0});
@@ -33,6 +33,7 @@ protected:
         s.e->standUpTime = 0.3f;
         step(2);
         events.clear();
+        level.clear();
         return s;
     }
     eng::SceneObject* hitEffect() { return w().findByName("HitEffect"); }
@@ -47,6 +48,7 @@ protected:
         return out;
     }
 
+    fltest::RecordingLevelServices level;
     eng::Subscription log;
     std::vector<std::string> events;
 };
@@ -97,12 +99,16 @@ TEST_F(Reactions, WhatABlowDoesInEachState) {
         std::set<std::string> t = triggersSet(s.e);
         if (c.after == UNITSTATE::DEFEND) {
             EXPECT_EQ(t, std::set<std::string>{"Defend"});
-            EXPECT_EQ(events, (std::vector<std::string>{"sfx {\"name\":\"DefendHit\"}",
-                                                        "block {\"target\":\"Enemy\"}"}));
+            EXPECT_EQ(level.names(), std::vector<std::string>{"DefendHit"});
+            EXPECT_FALSE(level.sounds.front().positional);
+            EXPECT_EQ(events, std::vector<std::string>{"block {\"target\":\"Enemy\"}"});
+            EXPECT_TRUE(level.shakes.empty()) << "a block shakes nothing";
         } else if (c.after == UNITSTATE::HIT) {
             EXPECT_EQ(t.size(), 1u);
             EXPECT_TRUE(t.count("Hit1") || t.count("Hit2"));
-            EXPECT_EQ(events.front(), "sfx {\"name\":\"Smack\"}");
+            EXPECT_EQ(level.names(), std::vector<std::string>{"Smack"});
+            EXPECT_EQ(level.shakes, std::vector<float>{0.1f}) << "the camera shakes with the blow";
+            EXPECT_TRUE(level.slowMotions.empty()) << "a plain blow does not slow the game";
             EXPECT_EQ(events.back(),
                       "hit {\"target\":\"Enemy\",\"attacker\":\"Fighter\",\"damage\":3,\"hp\":17}");
         } else if (c.after == UNITSTATE::GROUNDHIT && c.hp == 17) {
@@ -285,7 +291,53 @@ TEST_F(Knockdown, UpAwayDownSlideLieAndStandUp) {
             EXPECT_NEAR(f.vx, 0, 1e-3) << f.t;
         }
     EXPECT_NEAR(fs.back().y, 0, 0.05);
-    EXPECT_NE(std::find(events.begin(), events.end(), "sfx {\"name\":\"Drop\"}"), events.end());
+    EXPECT_EQ(level.count("Drop"), 1);
+    EXPECT_EQ(level.shakes, (std::vector<float>{0.1f, 0.3f})) << "the blow, then the landing";
+}
+
+TEST_F(Knockdown, FliesAwayFromTheAttackerAndTowardMinusXWithoutOne) {
+    struct Case {
+        const char* what;
+        float attackerX; // 0: no attacker (a grenade's blow)
+        float side;      // where the enemy lands
+    } cases[] = {{"attacker at +x", 1, -1}, {"attacker at -x", -1, 1}, {"no attacker", 0, -1}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        Scene s = ready({c.attackerX == 0 ? 3.f : c.attackerX, 0, 0});
+        DamageObject d = blow(c.attackerX == 0 ? nullptr : s.attacker.root);
+        d.knockDown = true;
+        s.e->Hit(d);
+        auto fs = run(s.e, 1.5);
+        double landed = firstTime(fs, UNITSTATE::KNOCKDOWNGROUNDED);
+        ASSERT_GT(landed, 0);
+        EXPECT_GT(s.e.root->transform().position().x * c.side, 0.8f);
+    }
+}
+
+TEST_F(Reactions, ABlowWithSlowMotionSlowsTheGame) {
+    struct Case {
+        const char* what;
+        bool slowMotion, blocked, cameraHasIt;
+        size_t slowed;
+    } cases[] = {{"plain blow", false, false, true, 0},
+                 {"slow-motion blow", true, false, true, 1},
+                 {"slow-motion blow, blocked", true, true, true, 0},
+                 {"no slow motion on the camera", true, false, false, 0}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        Scene s = ready();
+        level.cameraHasSlowMotion = c.cameraHasIt;
+        s.e->defendChance = c.blocked ? 100 : 0;
+        DamageObject d = blow(s.attacker.root);
+        d.slowMotionEffect = c.slowMotion;
+        s.e->Hit(d);
+        ASSERT_EQ(level.slowMotions.size(), c.slowed);
+        if (c.slowed) {
+            EXPECT_FLOAT_EQ(level.slowMotions[0], 0.2f);
+        }
+    }
 }
 
 TEST_F(Knockdown, AWallAtTheSideIsNotGroundToLaunchFrom) {
@@ -336,8 +388,7 @@ TEST_F(Knockdown, AGroundHitReplacesTheLyingAndIgnoresFurtherBlows) {
     double hitAt = w().time().time;
     EXPECT_EQ(s.e->enemyState, UNITSTATE::GROUNDHIT);
     EXPECT_EQ(s.e.health->CurrentHp, 15);
-    EXPECT_NE(std::find(events.begin(), events.end(), "sfx {\"name\":\"EnemyGroundPunchHit\"}"),
-              events.end());
+    EXPECT_EQ(level.count("EnemyGroundPunchHit"), 1);
     s.e->Hit(ground);
     EXPECT_EQ(s.e.health->CurrentHp, 15) << "nothing lands during a ground hit";
     auto fs = run(s.e, 2);

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "game/core/game_events.h"
 #include "game/level/audio_player.h"
 #include "game/level/timed_removal.h"
 
@@ -159,6 +160,33 @@ TEST_F(Audio, PositionalPlaysOfAnItemAreThrottled) {
     seconds(0.1);
     GlobalAudioPlayer::PlaySFX("Hit");
     EXPECT_EQ(p->AudioList[0].lastTimePlayed, last) << "effects ignore and keep the throttle";
+}
+
+// The event log tells what was heard: a name the list lacks and a throttled play are not.
+TEST_F(Audio, TheEventLogHearsOnlyOfSoundsPlayed) {
+    player({item("Hit", {sound("A")}, 1, 0.5f)});
+    std::vector<std::string> heard;
+    auto sub = Fistline::GameEvents::log().subscribe(
+        [&](const std::string& kind, const Fistline::GameEvents::Fields& f) {
+            if (kind == "sfx") heard.push_back(f["name"]);
+        });
+    seconds(1);
+    GlobalAudioPlayer::PlaySFXAtPosition("Hit", {0, 0, 0});
+    GlobalAudioPlayer::PlaySFXAtPosition("Hit", {0, 0, 0}); // throttled
+    GlobalAudioPlayer::PlaySFX("Missing");
+    GlobalAudioPlayer::PlaySFX("Hit");
+    EXPECT_EQ(heard, (std::vector<std::string>{"Hit", "Hit"}));
+    EXPECT_TRUE(traces.contains("no sfx found with name: Missing"));
+}
+
+// A sound played or not leaves the fight's random numbers as they were.
+TEST_F(Audio, AOneClipSoundDrawsNoRandomNumber) {
+    player({item("Hit", {sound("A")})});
+    eng::Random untouched = w().random();
+    GlobalAudioPlayer::PlaySFX("Hit");
+    GlobalAudioPlayer::PlaySFXAtPosition("Hit", {0, 0, 0});
+    EXPECT_EQ(named("Hit").size(), 1u);
+    EXPECT_EQ(w().random().next(), untouched.next());
 }
 
 TEST_F(Audio, ItemsWithoutClipsAreSkippedWithATrace) {

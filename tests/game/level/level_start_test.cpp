@@ -138,6 +138,20 @@ TEST_F(Start, TheFirstScreen) {
     }
 }
 
+// Called by content, it opens the screen by its name as it stands: no tournament substitution.
+TEST_F(Start, ShowMenuAtStartOpensTheScreenAsNamed) {
+    GlobalGameData::Tournament = true;
+    LevelInit* l = levelInit([&](LevelInit& l) {
+        l.createUI = true;
+        l.currentUI = "UIDead";
+    });
+    EXPECT_FALSE(shown("LevelSelection")) << "nothing to open at start";
+    l->showMenuAtStart = "LevelSelection";
+    l->ShowMenuAtStart();
+    EXPECT_TRUE(shown("LevelSelection"));
+    EXPECT_FALSE(shown("TournamentSelection"));
+}
+
 class StartWithoutSettings : public Start {
 protected:
     std::string contentRoot() const override { return fltest::fixturesDir(); }

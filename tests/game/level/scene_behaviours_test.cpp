@@ -217,6 +217,44 @@ TEST_F(Behaviours, WaterScrollsWithGameTime) {
     EXPECT_EQ(m->textureOffset("_MainTex").y, 0);
 }
 
+TEST_F(Behaviours, WaterDiffuseOnlyScrollsItsOneTexture) {
+    auto* water = w().createObject("Water");
+    auto* renderer = water->addComponent<eng::MeshRenderer>();
+    renderer->setSharedMaterials({std::make_shared<eng::Material>()});
+    auto* scroll = water->addComponent<WaterScrollDiffuseOnly>();
+    scroll->scrollSpeed1 = 0.25f;
+    seconds(2);
+    double t = w().time().time;
+    eng::Material* m = renderer->material(0);
+    EXPECT_NEAR(m->textureOffset("_MainTex").x, t * 0.25, 1e-5);
+    EXPECT_NEAR(scroll->offset1, t * 0.25, 1e-5);
+    EXPECT_EQ(m->textureOffset("_SpecTex").x, 0) << "the other texture stays";
+}
+
+// A boat sails along its own x axis until it reaches the boundary, where it turns and is held.
+TEST_F(Behaviours, ABoatSailsToItsBoundaryAndTurnsThere) {
+    auto* boat = w().createObject("Boat");
+    boat->transform().setPosition({-10, 0, 5});
+    auto* b = boat->addComponent<MoveBoat>();
+    b->leftBoundry = -8;
+    b->boatSpeed = 2;
+    seconds(0.5);
+    EXPECT_NEAR(boat->transform().position().x, -9, 0.05) << "2 units a second along +x";
+    EXPECT_NEAR(boat->transform().forward().z, 1, 1e-4) << "not turned on the way";
+    seconds(1.5);
+    EXPECT_LE(boat->transform().position().x, -8.f) << "held at the boundary";
+    EXPECT_GT(boat->transform().position().x, -8.4f);
+    EXPECT_LT(boat->transform().forward().z, 0.9999f) << "turning";
+}
+
+TEST_F(Behaviours, ATouchAreaTakesPointersOnceItStarts) {
+    auto* o = w().createObject("TouchArea");
+    auto* area = o->addComponent<enableRayCast>();
+    area->raycastTarget = false;
+    frames(1);
+    EXPECT_TRUE(area->raycastTarget);
+}
+
 TEST(Easing, BlendsAndLimits) {
     struct Case {
         float value, sinerp, coserp, cosinlerp;

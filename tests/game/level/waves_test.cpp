@@ -1,4 +1,5 @@
 #include "level_fixture.h"
+#include "support/fake_services.h"
 
 #include "engine/content/layers.h"
 #include "engine/physics/physics.h"
@@ -9,11 +10,13 @@
 #include "game/core/game_events.h"
 #include "game/core/global_game_data.h"
 #include "game/enemies/enemy_actions.h"
+#include "game/enemies/enemy_ai.h"
 #include "game/enemies/enemy_manager.h"
 #include "game/enemies/enemy_wave_system.h"
 #include "game/level/audio_player.h"
 #include "game/level/cam_slow_motion_delay.h"
 #include "game/level/camera_follow.h"
+#include "game/ui/hand_pointer.h"
 #include "game/ui/ui_manager.h"
 
 namespace leveltest {
@@ -129,6 +132,14 @@ TEST_F(Waves, EnemiesWaitSwitchedOffAndWaveZeroIsReleased) {
     EXPECT_EQ(count("wave {\"index\":0,\"enemies\":2}"), 1);
 }
 
+TEST_F(Waves, TheBonusFiguresStartAtZeroWithEachFight) {
+    GlobalGameData::enemiesKilledBonus = 7;
+    GlobalGameData::strikeBonus = 40;
+    level({1});
+    EXPECT_EQ(GlobalGameData::enemiesKilledBonus, 0);
+    EXPECT_EQ(GlobalGameData::strikeBonus, 0);
+}
+
 TEST_F(Waves, MissingEntriesAreDroppedAtCreation) {
     auto* root = w().createObject("Waves");
     root->setActive(false);
@@ -234,6 +245,42 @@ TEST_F(Waves, AnEmptyWaveIsTracedAndSkipped) {
     EXPECT_TRUE(enemies[1]->activeSelf()) << "the wave after it comes as usual";
 }
 
+TEST_F(Waves, TheBannerShowsAtTheFightsStartWhenThereIsAnAdsManager) {
+    for (bool manager : {false, true}) {
+        SCOPED_TRACE(manager ? "with an ads manager" : "without");
+        fresh();
+        fltest::FakeAds ads;
+        if (manager) ads.installIn(w());
+        level({1, 1});
+        EXPECT_EQ(ads.bannersShown, 0) << "not before the driver starts";
+        frames(1);
+        EXPECT_EQ(ads.bannersShown, manager ? 1 : 0);
+        frames(30);
+        EXPECT_EQ(ads.bannersShown, manager ? 1 : 0) << "once";
+    }
+}
+
+// The hint to walk on: on (after its start delay) when a wave is beaten, off when the next is released.
+TEST_F(Waves, TheHandPointerPointsOnBetweenWaves) {
+    auto* hudObject = w().createObject("Hand");
+    auto* hand = hudObject->addComponent<HandPointer>();
+    hand->delayBeforeStart = 0.5f;
+    EnemyWaveSystem* d = level({1, 1, 1});
+    frames(1);
+    EXPECT_FALSE(hand->HandActive) << "wave 0 is released at once";
+    killWave(d, 0);
+    EXPECT_TRUE(hand->HandActive) << "wave 0 beaten: walk on";
+    EXPECT_EQ(count("handpointer {\"active\":true,\"delay\":0.5}"), 2) << "at the start and now";
+    frames(25);
+    EXPECT_EQ(hand->remaining(), 0.f) << "waits its start delay";
+    frames(10);
+    EXPECT_GT(hand->remaining(), 0.f) << "then cycles";
+    d->StartNewWave();
+    EXPECT_FALSE(hand->HandActive);
+    killWave(d, 1);
+    EXPECT_TRUE(hand->HandActive);
+}
+
 class LevelDone : public Waves {
 protected:
     CamSlowMotionDelay* camera() {
@@ -274,6 +321,34 @@ TEST_F(LevelDone, RewardsAndTheScreenAfterTheRealTimeWait) {
     EXPECT_FALSE(screen("HUD")->activeSelf());
     EXPECT_TRUE(screen("LevelComplete")->activeSelf());
     (void)ui;
+}
+
+// A ready interstitial comes after the fighter is gone and before the level-complete screen.
+TEST_F(LevelDone, AReadyInterstitialShowsBeforeTheScreen) {
+    for (bool ready : {false, true}) {
+        SCOPED_TRACE(ready ? "ready" : "not ready");
+        fresh();
+        fltest::FakeAds ads;
+        ads.interstitial = ready;
+        ads.installIn(w());
+        screens();
+        EnemyWaveSystem* d = level({1});
+        bool screenUp = true, hudUp = false;
+        ads.onInterstitial = [&] {
+            screenUp = screen("LevelComplete")->activeSelf();
+            hudUp = screen("HUD")->activeSelf();
+        };
+        frames(1);
+        killWave(d, 0);
+        seconds(6.5);
+        EXPECT_EQ(ads.interstitialsShown, ready ? 1 : 0);
+        EXPECT_TRUE(screen("LevelComplete")->activeSelf());
+        if (ready) {
+            EXPECT_FALSE(screenUp) << "before the screen";
+            EXPECT_TRUE(hudUp) << "the fight's screens are still up";
+            EXPECT_TRUE(traces.contains("level complete: showing an interstitial"));
+        }
+    }
 }
 
 TEST_F(LevelDone, UnlocksStopAtTheLastLevelOrStage) {
@@ -317,6 +392,22 @@ TEST_F(LevelDone, OnceWonTheFightStaysWon) {
     EXPECT_TRUE(FightState::of(w()).levelComplete()) << "a late death of the player restarts nothing";
     kill(w().createObject("Straggler"));
     EXPECT_EQ(count("levelcomplete"), 1) << "deaths after the last wave are ignored";
+}
+
+// Enemies still about when the last wave falls (a boss fight's stragglers) stop fighting.
+TEST_F(LevelDone, EnemiesStopOnceTheLevelIsWon) {
+    auto* o = w().createObject("Straggler");
+    o->tag = "Enemy";
+    auto* straggler = o->addComponent<EnemyAI>();
+    EnemyManager::enemyList.emplace_back(o);
+    EnemyWaveSystem* d = level({1, 1});
+    frames(1);
+    straggler->enableAI = true;
+    killWave(d, 0);
+    EXPECT_TRUE(straggler->enableAI) << "a wave beaten is not the level won";
+    d->StartNewWave();
+    killWave(d, 1);
+    EXPECT_FALSE(straggler->enableAI);
 }
 
 TEST_F(LevelDone, LoadNewLevelLoadsTheSceneInstead) {

@@ -1,6 +1,7 @@
 // The fighter's attacks: which presses start what, the combo chains and their window, the hit
 // check, the jump kick and the attacks on enemies lying on the ground.
 #include "combat_fixture.h"
+#include "support/fake_services.h"
 
 #include "game/core/game_events.h"
 
@@ -56,6 +57,19 @@ TEST_F(Attacks, EachPressInEachStateStartsWhatItShould) {
     f->Death();
     press(INPUTACTION::PUNCH);
     EXPECT_EQ(f->lastAttackRecord(), nullptr);
+}
+
+// The fighter's shout goes with each attack that starts (its sound's interval keeps it from every blow).
+TEST_F(Attacks, EachAttackThatStartsShoutsAtTheFighter) {
+    fltest::RecordingLevelServices level;
+    Armed f = armed();
+    f->attackVoiceSFX = "Shout";
+    press(INPUTACTION::PUNCH);
+    ASSERT_EQ(level.count("Shout"), 1);
+    EXPECT_TRUE(level.sounds.back().positional);
+    EXPECT_NEAR(level.sounds.back().at.y, f.root->transform().position().y + 1, 1e-4) << "at the head";
+    press(INPUTACTION::KICK); // during the punch: nothing starts
+    EXPECT_EQ(level.count("Shout"), 1);
 }
 
 TEST_F(Attacks, AnEmptyTriggerOrChainStartsNothing) {

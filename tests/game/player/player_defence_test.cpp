@@ -1,6 +1,7 @@
 // The fighter's defensive side: blocking, blows taken, the series that knocks down, the knockdown
 // itself, death, the way back to the menus and the continue.
 #include "combat_fixture.h"
+#include "support/fake_services.h"
 
 #include "engine/scene/template.h"
 #include "engine/store/kvstore.h"
@@ -87,6 +88,51 @@ TEST_F(Defence, ABlockInFrontCostsNothingAndPushesAwayFromTheAttacker) {
             f->Hit(d);
             EXPECT_EQ(events.size(), 2u);
         }
+    }
+}
+
+// A plain blow pushes the fighter away from whoever struck it, in front or behind.
+TEST_F(Defence, APlainBlowPushesAwayFromTheAttacker) {
+    for (float side : {-1.f, 1.f}) {
+        for (DIRECTION facing : {DIRECTION::Right, DIRECTION::Left}) {
+            SCOPED_TRACE(testing::Message()
+                         << "attacker at " << side << ", facing " << static_cast<int>(facing));
+            fresh();
+            Armed f = ready();
+            f.move->SetDirection(facing);
+            f->currentDirection = facing;
+            step(); // the model's bridge takes the facing at the physics step
+            DamageObject d(2, attacker(side));
+            f->Hit(d);
+            ASSERT_EQ(f.state->currentState, UNITSTATE::HIT);
+            step(2);
+            EXPECT_GT(f.rb->velocity().x * -side, 1.f) << "away from the attacker";
+        }
+    }
+}
+
+// A blow with no one behind it (a grenade's) knocks the fighter toward -x; the landing shakes.
+TEST_F(Defence, AKnockdownWithNoAttackerFliesTowardMinusXAndTheLandingShakes) {
+    fltest::RecordingLevelServices level;
+    for (DIRECTION facing : {DIRECTION::Right, DIRECTION::Left}) {
+        SCOPED_TRACE(static_cast<int>(facing));
+        fresh();
+        level.clear();
+        Armed f = ready();
+        f.move->SetDirection(facing);
+        f->currentDirection = facing;
+        step();
+        DamageObject d(1, nullptr);
+        d.knockDown = true;
+        f->Hit(d);
+        EXPECT_EQ(level.shakes, std::vector<float>{0.1f}) << "the blow";
+        step(2);
+        EXPECT_LT(f.rb->velocity().x, -3.9f);
+        for (int i = 0; i < 150 && level.shakes.size() < 2; ++i)
+            step();
+        EXPECT_EQ(level.shakes, (std::vector<float>{0.1f, 0.3f})) << "then the landing";
+        EXPECT_EQ(level.count("Drop"), 1);
+        EXPECT_LT(f.root->transform().position().x, -0.5f);
     }
 }
 
@@ -278,16 +324,7 @@ TEST_F(Defence, DeathSwitchesTheEnemiesOff) {
     EXPECT_FALSE(e->enableAI);
 }
 
-// What the restart routine sees of the ads manager.
-class FakeAds : public AdsLink {
-public:
-    bool rewarded = false;
-    bool interstitial = false;
-    int interstitialsShown = 0;
-    bool isRewardedVideoAvailable() override { return rewarded; }
-    bool isInterstitialReady() override { return interstitial; }
-    void showInterstitialAdLumox() override { ++interstitialsShown; }
-};
+using fltest::FakeAds;
 
 class Restart : public Defence {
 protected:
@@ -477,6 +514,40 @@ TEST_F(Defence, DefendingFacesByTheRootsYawAndFollowsTheHeldState) {
     step();
     EXPECT_EQ(h.state->currentState, UNITSTATE::IDLE);
     EXPECT_FALSE(h.animator->getBool("Defend"));
+}
+
+} // namespace
+} // namespace playertest
+
+namespace playertest {
+namespace {
+
+TEST_F(Restart, AContinueAtTheViewsEdgeComesBackWholeOnScreen) {
+    struct Case {
+        const char* what;
+        eng::Vec3 fell;
+        bool moved;
+    } cases[] = {
+        {"well inside the view", {1, 0, 0}, false},
+        {"at the view's left edge", {8, 0, 0}, true},
+        {"past the view's right edge", {-12, 0, 1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        auto* o = w().createObject("Main Camera");
+        o->tag = eng::Camera::kMainTag;
+        o->transform().setPosition({0, 3, 9});
+        o->transform().setRotation(eng::fromEuler(12, 180, 0));
+        auto* cam = o->addComponent<eng::Camera>();
+        cam->fieldOfView = 45;
+        eng::Vec3 back = PlayerCombat::comeBackInView(w(), c.fell);
+        EXPECT_EQ(back.z, c.fell.z) << "at the same depth";
+        EXPECT_EQ(back.x != c.fell.x, c.moved);
+        for (float side : {-1.f, 1.f})
+            EXPECT_TRUE(cam->sees(eng::Bounds{back + eng::Vec3(side * 0.6f, 0.9f, 0), eng::Vec3(0.05f)}))
+                << "the whole fighter, and a little beside it";
+    }
 }
 
 } // namespace

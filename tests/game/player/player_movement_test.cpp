@@ -1,4 +1,5 @@
 #include "player_fixture.h"
+#include "support/fake_services.h"
 
 #include "engine/math/placement.h"
 #include "engine/scene/trace.h"
@@ -384,6 +385,31 @@ TEST_F(Jump, TakesOffStraightUpLandsThroughLandToIdle) {
     EXPECT_FALSE(f.animator->getBool("JumpInProgress"));
     EXPECT_FALSE(f.animator->getBool("JumpKickActive"));
     EXPECT_EQ(f.animator->getFloat("MovementSpeed") > 0, true) << "walking again after the landing";
+}
+
+// The take-off voice at the take-off, the footstep and the landing voice at the landing; no voices
+// when the fighter has none.
+TEST_F(Jump, VoicesAtTheTakeOffAndTheLanding) {
+    for (bool voiced : {true, false}) {
+        SCOPED_TRACE(voiced ? "voiced" : "no voices");
+        fresh();
+        fltest::RecordingLevelServices level;
+        Fighter f = grounded();
+        if (voiced) {
+            f.move->jumpUpVoice = "Hup";
+            f.move->jumpLandVoice = "Oof";
+        }
+        level.clear();
+        jump();
+        step();
+        EXPECT_EQ(level.names(), voiced ? std::vector<std::string>{"Hup"} : std::vector<std::string>{});
+        run(f, 150);
+        std::vector<std::string> expected{"FootStep"};
+        if (voiced) expected = {"Hup", "FootStep", "Oof"};
+        EXPECT_EQ(level.names(), expected) << "one of each, the footstep before the voice";
+        for (auto& s : level.sounds)
+            EXPECT_EQ(s.positional, s.name != "FootStep") << s.name;
+    }
 }
 
 TEST_F(Jump, RefusedWhileJumpingInTheAirOrOutsideMovementStates) {

@@ -1,39 +1,22 @@
 // Weapons and pickups: wear under both rules, the break and its remnant, swapping, the pickup's
 // announce rule and the delayed take, health pickups and the looks of the two special fighters.
 #include "combat_fixture.h"
+#include "support/fake_services.h"
 
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/template.h"
-#include "game/core/level_services.h"
+#include "game/core/game_events.h"
 #include "game/player/pickups.h"
 #include "game/player/weapon.h"
 
 namespace playertest {
 namespace {
 
-// Records the sounds units ask for.
-class SoundLog final : public SilentLevelServices {
-public:
-    std::vector<std::string> played;
-    void PlaySFX(const std::string& n) override { played.push_back(n); }
-    void PlaySFXAtPosition(const std::string& n, eng::Vec3) override { played.push_back(n); }
-    int count(const std::string& n) const {
-        return static_cast<int>(std::count(played.begin(), played.end(), n));
-    }
-};
-
 class Weapons : public CombatTest {
 protected:
-    void SetUp() override {
-        CombatTest::SetUp();
-        previous = &LevelServices::get();
-        LevelServices::install(sounds);
-    }
-    void TearDown() override {
-        LevelServices::install(*previous);
-        CombatTest::TearDown();
-    }
+    void SetUp() override { CombatTest::SetUp(); }
+    void TearDown() override { CombatTest::TearDown(); }
     // A fighter with a hand bone.
     Armed hero(eng::Vec3 pos = {0, 0, 0}) {
         Armed a = armed(pos);
@@ -77,8 +60,7 @@ protected:
         step(25);
     }
 
-    SoundLog sounds;
-    LevelServices* previous = nullptr;
+    fltest::RecordingLevelServices sounds;
     eng::SceneObject* bone = nullptr;
 };
 
@@ -104,7 +86,7 @@ TEST_F(Weapons, WearUnderBothRulesEndsInTheBreakAndTheRemnant) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fresh();
-        sounds.played.clear();
+        sounds.clear();
         Armed a = hero();
         BlowProbe* t = target();
         a->equipWeapon(std::make_shared<Weapon>(bat(c.type, c.uses)));
@@ -221,11 +203,21 @@ TEST_F(Weapons, ATakenPickupIsNoLongerTheItemInRangeAtOnce) {
     WeaponPickup* p = pickup(bat(DEGENERATETYPE::DEGENERATEONUSE, 3), {0, 0, 0.5f});
     step();
     ASSERT_EQ(a->itemInRange.get(), &p->object());
+    p->SFX = "Clink";
+    int pickups = 0;
+    auto sub = GameEvents::log().subscribe(
+        [&](const std::string& kind, const GameEvents::Fields&) { pickups += kind == "pickup"; });
     p->OnPickup(a.root);
     EXPECT_EQ(a->itemInRange.get(), nullptr);
-    EXPECT_EQ(a->GetCurrentWeapon()->weaponName, "Bat");
-    p->OnPickup(a.root);
-    EXPECT_EQ(a->GetCurrentWeapon()->timesToUse, 3);
+    auto taken = a->GetCurrentWeapon();
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->weaponName, "Bat");
+    taken->timesToUse = 2; // worn since
+    p->OnPickup(a.root);   // a second take in the same frame
+    EXPECT_EQ(a->GetCurrentWeapon(), taken) << "not a fresh bat";
+    EXPECT_EQ(a->GetCurrentWeapon()->timesToUse, 2);
+    EXPECT_EQ(pickups, 1);
+    EXPECT_EQ(sounds.count("Clink"), 1);
 }
 
 TEST_F(Weapons, AnItemGoneBeforeTheTakeGivesNothing) {
@@ -286,7 +278,7 @@ TEST_F(Weapons, AHealthPickupHealsStrictlyInsideItsRange) {
         EXPECT_EQ(a.health->CurrentHp, c.taken ? 15 : 10);
         EXPECT_EQ(static_cast<bool>(alive), !c.taken);
         EXPECT_EQ(sounds.count("Gulp"), c.taken ? 1 : 0);
-        sounds.played.clear();
+        sounds.clear();
     }
     // No health system: traced, and still used up.
     fresh();

@@ -10,6 +10,11 @@
 #include "game/ui/ui_manager.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -226,6 +231,100 @@ TEST_F(CharSelectionTest, NoLevelToLoadStaysAndSaysSo) {
     frames(1);
     EXPECT_TRUE(traces.contains("please define a level to load on character selection screen exit"));
     EXPECT_EQ(activeScene(), "");
+}
+
+} // namespace
+
+namespace {
+
+// A locked fighter's card as the screen builds it: its portrait (hidden until bought) with a frame,
+// and its lock button with a frame of its own.
+class ShopTest : public CharSelectionTest {
+protected:
+    UICharSelectionPortrait* card(int n) {
+        eng::SceneObject* o = screen->find("Wolve" + std::to_string(n));
+        auto* p = o->addComponent<UICharSelectionPortrait>();
+        p->PlayerPrefab = std::make_shared<eng::Template>();
+        p->id = n - 1;
+        p->fighterName = "Wolve" + std::to_string(n);
+        p->Border = w().createObject("Border", o)->addComponent<eng::Image>();
+        p->BorderColorDefault = eng::Color::rgba(0, 0, 0);
+        p->BorderColorHighlight = eng::Color::rgba(1, 1, 0);
+        w().createObject("Border", screen->find("ButtonWolve" + std::to_string(n)))
+            ->addComponent<eng::Image>();
+        return p;
+    }
+    eng::Color lockFrame(int n) {
+        return screen->find("ButtonWolve" + std::to_string(n))
+            ->find("Border")
+            ->getComponent<eng::Image>()
+            ->color;
+    }
+};
+
+TEST_F(ShopTest, TheFrameFollowsTheFighterOnShowAndABoughtOneIsChosen) {
+    UICharSelectionPortrait* three = card(3);
+    card(4);
+    open();
+    portraits[1]->OnClick();
+    store().setInt("totalCoins", 5000);
+
+    // Previewing a locked fighter moves the frame onto its lock, off every other card and lock.
+    cs->onUnlockCharacter("Wolve3");
+    EXPECT_EQ(lockFrame(3), three->BorderColorHighlight);
+    EXPECT_EQ(lockFrame(4), three->BorderColorDefault);
+    EXPECT_EQ(portraits[1]->Border->color, portraits[1]->BorderColorDefault);
+    EXPECT_FALSE(portraits[1]->Selected);
+    cs->onUnlockCharacter("Wolve4");
+    EXPECT_EQ(lockFrame(3), three->BorderColorDefault);
+    EXPECT_EQ(lockFrame(4), three->BorderColorHighlight);
+
+    // Bought: chosen at once, framed, on the stand, and FIGHT! is there without another tap.
+    cs->onUnlockCharacter("Wolve3");
+    cs->UnlockButton();
+    EXPECT_EQ(store().getString("Wolve3", "not"), "Wolve3");
+    EXPECT_TRUE(three->Selected);
+    EXPECT_EQ(three->Border->color, three->BorderColorHighlight);
+    EXPECT_EQ(lockFrame(3), three->BorderColorDefault);
+    EXPECT_EQ(GlobalGameData::Player1Prefab, three->PlayerPrefab);
+    EXPECT_EQ(modelShown(), 2);
+    EXPECT_TRUE(cs->ContinueButton->activeSelf());
+    EXPECT_FALSE(cs->BuyButton->activeSelf());
+
+    // Short of coins nothing is chosen: the offer stays.
+    store().setInt("totalCoins", 0);
+    cs->onUnlockCharacter("Wolve4");
+    cs->UnlockButton();
+    EXPECT_FALSE(three->Selected);
+    EXPECT_EQ(lockFrame(4), three->BorderColorHighlight);
+    EXPECT_TRUE(cs->BuyButton->activeSelf());
+    EXPECT_FALSE(cs->ContinueButton->activeSelf());
+}
+
+} // namespace
+
+namespace {
+
+// Each locked fighter's card shows a silhouette of its own build and hair, not one for all.
+TEST(ShopContent, EveryLockedFighterHasASilhouetteOfItsOwn) {
+    std::ifstream in(std::string(FISTLINE_CONTENT_DIR) + "/Resources/UIDead.json");
+    ASSERT_TRUE(in);
+    const nlohmann::json doc = nlohmann::json::parse(in);
+    std::map<std::string, std::string> shapes; // fighter key -> its silhouette's parts, as written
+    std::function<void(const nlohmann::json&)> visit = [&](const nlohmann::json& o) {
+        const std::string name = o.value("name", "");
+        if (name.rfind("ButtonWolve", 0) == 0)
+            for (const auto& c : o.value("children", nlohmann::json::array()))
+                if (c.value("name", "") == "Silhouette")
+                    shapes[name] = c.value("children", nlohmann::json()).dump();
+        for (const auto& c : o.value("children", nlohmann::json::array()))
+            visit(c);
+    };
+    visit(doc);
+    ASSERT_EQ(shapes.size(), 14u) << "the locks of fighters 2 to 15";
+    for (auto a = shapes.begin(); a != shapes.end(); ++a)
+        for (auto b = std::next(a); b != shapes.end(); ++b)
+            EXPECT_NE(a->second, b->second) << a->first << " and " << b->first << " show the same silhouette";
 }
 
 } // namespace

@@ -116,11 +116,13 @@ public:
     std::string fighter = "Hero";
     bool dead = true;
     int continued = 0;
+    eng::SceneObject* hides = nullptr; // a screen the continue's restart of play hides
     const std::string& continueName() const override { return fighter; }
     bool continueDead() const override { return dead; }
     void ContinueForFree() override {
         ++continued;
         dead = false;
+        if (hides) hides->setActive(false);
     }
 };
 
@@ -142,6 +144,30 @@ TEST_F(GameOverTest, TheCountdownWaitsWhileTheRewardedVideoPlaysThenTheFighterCo
     EXPECT_EQ(count->text, shownAtRequest);
     seconds(2.5);
     EXPECT_EQ(fighter->continued, 1) << "continued when the video closed";
+    EXPECT_EQ(activeScene(), "1");
+}
+
+// Asked for during the last second ("0" showing), the video still holds the way back to the menus.
+TEST_F(GameOverTest, TheWaitAfterZeroWaitsForAVideoThatPlays) {
+    withAds();
+    auto* player = w().createObject("Player");
+    player->tag = "Player";
+    auto* fighter = player->addComponent<Fighter>();
+    fighter->hides = screen;
+    eng::AdsSimulation sim = sdk->settings();
+    sim.rewarded.duration = 4;
+    sdk->configure(sim);
+    show();
+    seconds(5.5);
+    ASSERT_EQ(count->text, "0");
+    go->ContinueForFree();
+    ASSERT_TRUE(go->videoPending());
+    seconds(2);
+    EXPECT_EQ(activeScene(), "1") << "not while the video plays";
+    for (int i = 0; i < 4 * 60 && !fighter->continued; ++i)
+        frames(1);
+    ASSERT_EQ(fighter->continued, 1);
+    seconds(1);
     EXPECT_EQ(activeScene(), "1");
 }
 

@@ -7,6 +7,7 @@
 #include "engine/scene/template.h"
 #include "engine/ui/button.h"
 #include "engine/ui/tween.h"
+#include "game/core/game_events.h"
 #include "game/core/progress.h"
 #include "game/ui/ui_fader.h"
 #include "game/ui/ui_manager.h"
@@ -270,6 +271,28 @@ TEST_F(UIManagerTest, PauseStopsGameTimeWhileTheUIKeepsWorking) {
     ui->OnResume();
     EXPECT_EQ(w().time().timeScale, 1);
 }
+
+// Pausing is a break in play: an interstitial shows if one is ready, and nothing is asked otherwise.
+class PauseAds : public UIManagerTest {
+protected:
+    int interstitialsOnPause(double fill) {
+        eng::AdsSimulation sim = sdk->settings();
+        sim.interstitial.fill = fill;
+        sdk->configure(sim);
+        w().createObject("Ads")->addComponent<LumoxAdsManager>();
+        seconds(0.3); // the SDK answers its first requests
+        EXPECT_EQ(sdk->isInterstitialReady(), fill > 0);
+        int shown = 0;
+        auto sub = GameEvents::log().subscribe([&](const std::string& kind, const GameEvents::Fields& f) {
+            shown += kind == "ad" && f["what"] == "shown" && f["format"] == "interstitial";
+        });
+        ui->OnPause();
+        return shown;
+    }
+};
+
+TEST_F(PauseAds, PauseShowsAReadyInterstitial) { EXPECT_EQ(interstitialsOnPause(1), 1); }
+TEST_F(PauseAds, PauseWithoutAReadyInterstitialShowsNone) { EXPECT_EQ(interstitialsOnPause(0), 0); }
 
 TEST_F(UIManagerTest, BackToTheMenusFromPauseRunsAtNormalSpeed) {
     ui->OnPause();

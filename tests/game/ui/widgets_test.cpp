@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 using namespace Fistline;
@@ -246,6 +248,40 @@ TEST_F(WidgetsTest, BonusPayoutAddsToTheWalletEachTimeItShows) {
     c->setActive(false);
     c->setActive(true);
     EXPECT_EQ(store().getInt("totalCoins", 0), 246);
+}
+
+// Each showing of the level-complete screen draws its figures afresh, and its total follows them.
+TEST_F(WidgetsTest, BonusFiguresAreDrawnAgainEachTimeTheScreenShows) {
+    store().setInt("totalCoins", 0);
+    auto* c = canvas();
+    c->setActive(false);
+    auto* enemies = text(c, "Enemies")->object().addComponent<CoinsValue>();
+    enemies->rangStart = 4;
+    enemies->rangeEnd = 13;
+    enemies->dataShouldbeaffected = 0;
+    auto* strikes = text(c, "Strikes")->object().addComponent<CoinsValue>();
+    strikes->rangStart = 20;
+    strikes->rangeEnd = 81;
+    strikes->dataShouldbeaffected = 1;
+    auto* total = text(c, "Total");
+    total->object().addComponent<SimpleMultiply>();
+    int wallet = 0;
+    std::set<int> drawn;
+    for (int showing = 0; showing < 8; ++showing) {
+        GlobalGameData::enemiesKilledBonus = -100; // what a last fight left
+        GlobalGameData::strikeBonus = -100;
+        c->setActive(true);
+        EXPECT_EQ(GlobalGameData::enemiesKilledBonus, enemies->value());
+        EXPECT_EQ(GlobalGameData::strikeBonus, strikes->value());
+        EXPECT_GE(enemies->value(), 4);
+        EXPECT_GE(strikes->value(), 20);
+        wallet += strikes->value() + 10 * enemies->value();
+        EXPECT_EQ(total->text, std::to_string(strikes->value() + 10 * enemies->value()));
+        drawn.insert(strikes->value());
+        c->setActive(false);
+    }
+    EXPECT_EQ(store().getInt("totalCoins", 0), wallet);
+    EXPECT_GT(drawn.size(), 1u) << "drawn anew, not kept";
 }
 
 TEST_F(WidgetsTest, FrameRateCounterMeasuresEveryFrequencyEvenZero) {

@@ -23,16 +23,27 @@ KIND_ORDER = ["StreetThug", "Bruiser", "KnifeRunner", "StreetGunman", "Ninja", "
 BOSS_OF_GROUP = ["BossDockKing", "BossRoofRunner", "BossNightBaron", "BossForgotten"]
 
 
+# How hard each level (4-28) and stage (3-10) is: the step that sets its stretches, enemies a
+# stretch, kinds and attackers at once (level_plan). Levels climb a step a level and stages 2.8 (ten
+# climb as steeply as 28); a boss level stands lower, its boss being much of its fight. Tuned with
+# the autoplay bot (first fighter, no purchases) over seeds 11-16 and 21-26 so that its wins fall
+# steadily down the table (scripts/levels prints them).
+LEVEL_STEPS = {4: 4, 5: 5, 6: 6, 7: 6, 8: 8, 9: 9, 10: 10, 11: 11, 12: 12, 13: 13, 14: 12, 15: 15, 16: 16,
+               17: 17, 18: 17, 19: 19, 20: 20, 21: 18, 22: 19, 23: 21.5, 24: 19.5, 25: 22, 26: 22.5, 27: 24,
+               28: 17}
+STAGE_STEPS = {3: 6, 4: 11.2, 5: 14, 6: 15, 7: 18, 8: 20, 9: 14, 10: 3}
+
+
 def level_plan(n, tournament=False):
     """Waves (lists of roster names) and the most attackers at once, rising with n."""
-    step = n * 2.8 if tournament else n  # ten stages climb as steeply as 28 levels
+    step = (STAGE_STEPS if tournament else LEVEL_STEPS)[n]
     # At most four stretches: the shared sceneries and collision sets are built for that length.
     waves = min(2 + int(step // 10), MAX_WAVES)
-    # A fighter's hit points last about five enemies a stretch, three of them at once (a fourth gets
-    # round a blocking fighter).
-    per_wave = min(2 + int(step // 6), 5)
+    # A fighter's hit points last about four enemies a stretch (five in the last), three of them at
+    # once (a fourth gets round a blocking fighter).
+    per_wave = min(2 + int(step // 7), 4)
     kinds = KIND_ORDER[: min(len(KIND_ORDER), 2 + int(step // 2))]
-    attackers = min(2 + int(step // 12), 3)
+    attackers = 2  # a third at once gets round a blocking fighter
     boss = None
     if tournament and n == 10:
         boss = "BossChampion"
@@ -45,9 +56,9 @@ def level_plan(n, tournament=False):
         wave = []
         # The last stretch holds one more; a boss takes that place.
         for k in range(per_wave + (1 if w == waves - 1 and not boss else 0)):
-            # Later waves lean to the newest kinds; a fixed walk keeps the content stable.
+            # The last wave is led by the newest kind; a fixed walk keeps the content stable.
             idx = (n * 7 + w * 5 + k * 3) % len(kinds)
-            if w >= waves // 2 and k == 0:
+            if w == waves - 1 and k == 0:
                 idx = len(kinds) - 1
             wave.append(kinds[idx])
         plan.append(wave)
@@ -56,7 +67,7 @@ def level_plan(n, tournament=False):
     return plan, attackers
 
 
-def boss_fight_template(name, x_enter, x_end, minions, group):
+def boss_fight_template(name, x_enter, x_end, minions, group, health=True):
     """The last stretch as an arena: walls behind the fighter and at the far end, minions coming in
     at both ends. World positions (the wave driver copies the template where it stands)."""
     def wall(wname, x):
@@ -64,6 +75,11 @@ def boss_fight_template(name, x_enter, x_end, minions, group):
     points = [("SpawnNear", (x_enter - 2.5, 0, 1.2)), ("SpawnFar", (x_end + 2.0, 0, -1.6))]
     children = [{"name": n, "position": r3(p)} for n, p in points]
     children += [wall("WallBehind", x_enter + 1.0), wall("WallAhead", x_end + 0.6)]
+    # Health at either end: the boss is met with what the way there took (level 3's arena is
+    # hand-placed content with its own crates).
+    if health:
+        children += [{"name": "HealthNear", "copyOf": "Pickups/Health", "position": r3((x_enter - 1.5, 0, 1.8))},
+                     {"name": "HealthFar", "copyOf": "Pickups/Health", "position": r3((x_end + 3.0, 0, -2.0))}]
     return {"kind": "template", "name": name,
             "components": [{"type": "BossWaveSystem", "EnemyGroupCount": group,
                             "spawnPoints": [{"ref": n} for n, _ in points],
@@ -128,11 +144,16 @@ def colliders_template(name, length, floor_y=0.0):
     ]}
 
 
+# The weapons lying about, by turns from level to level.
+WEAPONS = ["Pickups/Bat", "Pickups/Pipe", "Pickups/Knives"]
+
+
 def items_template(name, n, length):
-    # Breakable crates and barrels along the way, each holding health (a fighter's hit points do not
-    # last a level of several waves without); more of them in longer levels.
+    # Breakable crates and barrels along the way, most holding health (a fighter's hit points do not
+    # last a level of several waves without), more of them in longer levels; the second holds a
+    # weapon. Another weapon lies in the first stretch.
     kids = []
-    count = 2 + int(length // 8)
+    count = 3 + int(length // 5)
     for i in range(count):
         x = -6.0 - i * (length - 8) / max(count - 1, 1)
         z = [-2.4, 1.8, -2.0, 2.0][(i + n) % 4]
@@ -148,8 +169,9 @@ def items_template(name, n, length):
                          col,
                          {"type": "BreakableObject", "hitSFX": "Break",
                           "destroyedGO": {"asset": "Items/Debris/Barrel" if barrel else "Items/Debris/Crate"},
-                          "spawnItem": {"asset": "Pickups/Health"}, "spawnChance": 100,
-                          "destroyOnHit": True}]})
+                          "spawnItem": {"asset": WEAPONS[(n + 1) % 3] if i == 1 else "Pickups/Health"},
+                          "spawnChance": 100, "destroyOnHit": True}]})
+    kids.append({"name": "Weapon", "copyOf": WEAPONS[n % 3], "position": r3((-7.5, 0, 0.6))})
     return {"kind": "template", "name": name, "children": kids}
 
 
@@ -571,21 +593,23 @@ def generate(out):
     out.put("Items/Debris/Crate", debris("CrateDebris", "#a0703c"))
     out.put("Items/Debris/Barrel", debris("BarrelDebris", "#8a3020"))
     # Level 3's waves are content of their own; its boss fight closes their last stretch.
-    out.put("Bosses/BossFight3", boss_fight_template("BossFight3", *LEVEL3_ARENA, LEVEL3_MINIONS, 1))
+    out.put("Bosses/BossFight3", boss_fight_template("BossFight3", *LEVEL3_ARENA, LEVEL3_MINIONS, 1, health=False))
     lengths = {}
     for n in range(4, 29):
         plan, attackers = level_plan(n)
         length = level_length(len(plan))
         lengths[n] = length
-        fight = boss_fight(out, "BossFight%d" % n, plan, n)
+        fight = boss_fight(out, "BossFight%d" % n, plan, LEVEL_STEPS[n])
         out.put("Waves/Wave%d" % n, waves_template("Wave%d" % n, plan, attackers, fight))
-        out.put("Items/Items%d" % n, items_template("Items%d" % n, n, length))
+        # Stages 3-10 use their level's items: long enough for either.
+        stage = level_length(len(level_plan(n, tournament=True)[0])) if n in STAGE_STEPS else 0
+        out.put("Items/Items%d" % n, items_template("Items%d" % n, n, max(length, stage)))
         # Tournament stages share these sets and may run longer than the level: the full length.
         out.put("Colliders/LevelColliders%d" % n,
                 colliders_template("LevelColliders%d" % n, level_length(MAX_WAVES)))
     for n in range(3, 11):
         plan, attackers = level_plan(n, tournament=True)
-        fight = boss_fight(out, "TourniBossFight%d" % n, plan, n * 2.8)
+        fight = boss_fight(out, "TourniBossFight%d" % n, plan, STAGE_STEPS[n])
         out.put("Tournament/Tourni%d" % n, waves_template("Tourni%d" % n, plan, attackers, fight))
     return lengths
 
@@ -600,6 +624,6 @@ def boss_fight(out, name, plan, step):
         return None
     i = len(plan) - 1
     path = "Bosses/" + name
-    group = 2 if step <= 14 else 3
+    group = min(1 + int(step // 10), 3)  # minions at once
     out.put(path, boss_fight_template(name, -WAVE_LENGTH * i, -WAVE_LENGTH * (i + 1), boss_minions(plan), group))
     return path

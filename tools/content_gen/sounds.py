@@ -121,6 +121,9 @@ BASE_ITEMS = [
     {"name": "Swing", "volume": 0.6, "clip": [{"asset": "Sounds/Swing"}]},
     {"name": "ButtonStart", "volume": 0.8, "clip": [{"asset": "Sounds/ButtonStart"}]},
     {"name": "Explosion", "volume": 1.0, "clip": [{"asset": "Sounds/Explosion"}], "MinTimeBetweenCall": 0.1},
+    # The weapons' blows (Pickups/Bat and Pipe name them): the heavier and the lighter hit.
+    {"name": "BatHit", "volume": 1.0, "clip": [{"asset": "Sounds/KickHit"}]},
+    {"name": "PipeHit", "volume": 1.0, "clip": [{"asset": "Sounds/PunchHit"}]},
 ]
 
 

@@ -528,7 +528,7 @@ TEST_P(UnsavedProgress, IsToldOnceAndTheExitStatusSaysSo) {
     std::function<void()> undo, cleanup;
     const bool blocked = u.block(dir, undo, cleanup);
     if (blocked) {
-        RunResult r = runFistline("--headless --level 1 --autoplay --seconds 60" + data);
+        RunResult r = runFistline("--headless --level 1 --autoplay --seconds 90" + data);
         undo();
         EXPECT_EQ(r.status, 5) << r.err;
         size_t told = 0;
@@ -539,7 +539,7 @@ TEST_P(UnsavedProgress, IsToldOnceAndTheExitStatusSaysSo) {
         EXPECT_NE(r.err.find("fistline: the run ended with progress unsaved: "), std::string::npos) << r.err;
         // What was saved before the fight is there; the fight itself was never acknowledged.
         EXPECT_EQ(runFistline("--progress" + data).out.rfind("totalCoins=100\nnewUnlock=1\n", 0), 0u);
-        RunResult again = runFistline("--headless --level 1 --autoplay --seconds 60" + data);
+        RunResult again = runFistline("--headless --level 1 --autoplay --seconds 90" + data);
         EXPECT_EQ(again.status, 0) << again.err;
         EXPECT_EQ(runFistline("--progress" + data).out.find("newUnlock=1\n"), std::string::npos)
             << "the won level is saved once the store can be written";

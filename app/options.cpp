@@ -76,7 +76,8 @@ std::string readNumbers(const NumberTexts& t, bool levelGiven, Options& o) {
         double s = 0;
         if (why = parseSeconds(*t.seconds, s); !why.empty()) return "--seconds: " + why;
         if (s > kMaxRunSeconds)
-            return fmt::format("--seconds: {} is more than a run may last ({} s, a day)", *t.seconds, kMaxRunSeconds);
+            return fmt::format("--seconds: {} is more than a run may last ({} s, a day)", *t.seconds,
+                               kMaxRunSeconds);
         o.seconds = s;
     }
     if (t.seed) {

@@ -250,7 +250,8 @@ struct WindowedRun {
         window->swap();
         // A landed blow holds the picture a moment. The world does not step meanwhile, and the
         // time held is not game time, so the fight plays the same frames it would without.
-        if (float hold = world.system<eng::RenderSystem>().effects().takeHold(); hold > 0 && !shot && !o.fixedStep) {
+        if (float hold = world.system<eng::RenderSystem>().effects().takeHold();
+            hold > 0 && !shot && !o.fixedStep) {
             eng::Window::pace(eng::Window::now(), static_cast<int>(1 / std::min(hold, 0.25f)));
             last = eng::Window::now();
         }

@@ -42,7 +42,8 @@ file(WRITE ${CMAKE_BINARY_DIR}/tiny_gltf_impl.cpp
 add_library(web_tinygltf STATIC ${CMAKE_BINARY_DIR}/tiny_gltf_impl.cpp)
 target_include_directories(web_tinygltf SYSTEM PUBLIC ${host})
 target_compile_options(web_tinygltf PRIVATE -fwasm-exceptions)
-web_lib(TinyGLTF::TinyGLTF INCLUDES ${host} LIBS web_tinygltf)
+web_lib(TinyGLTF::TinyGLTF INCLUDES ${host} LIBS web_tinygltf
+  DEFS TINYGLTF_NO_STB_IMAGE TINYGLTF_NO_STB_IMAGE_WRITE TINYGLTF_NO_EXTERNAL_IMAGE)
 # By path: -lSDL2_mixer would ask emscripten for its own port, which downloads.
 web_lib(PkgConfig::SDL2 INCLUDES ${W}/include/SDL2
   LIBS ${W}/lib/libSDL2_mixer.a ${W}/lib/libSDL2_ttf.a ${W}/lib/libfreetype.a ${W}/lib/libSDL2.a web_zlib)

@@ -142,7 +142,8 @@ bool decodeEmbeddedPicture(tinygltf::Image* image, const int, std::string* err, 
                            const unsigned char* bytes, int size, void*) {
     std::string why;
     if (!bytes || size <= 0 ||
-        !decodePngRgba(std::vector<uint8_t>(bytes, bytes + size), image->width, image->height, image->image, &why)) {
+        !decodePngRgba(std::vector<uint8_t>(bytes, bytes + size), image->width, image->height, image->image,
+                       &why)) {
         if (err) *err += "a picture in the model: " + (why.empty() ? std::string("empty") : why) + "\n";
         return false;
     }

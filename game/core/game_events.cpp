@@ -7,7 +7,7 @@ namespace Fistline {
 // A scene became active.
 GameEvents::GameEvents(eng::World& w)
     : eng::System(w), scenes_(eng::SceneManager::of(w).sceneActivated().subscribe(
-                          [this](eng::World& at, const std::string& name) {
+                          [](eng::World& at, const std::string& name) {
                               raise(&at, "scene", {{"name", name}});
                           })) {}
 

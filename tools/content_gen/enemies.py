@@ -67,14 +67,14 @@ BOSSES = [
     ("BossRoofRunner", "Roof Runner", "ShurikenNinja", 80,
      [punch("Punch1", 4, 0.4), punch("Punch1", 4, 0.4), punch("Punch2", 6, 0.6, knock=True)], 45, (1.05, 1.1, 1.05),
      ("#602080", "#201030", "#d8a880", "#e0e0e0")),
-    ("BossNightBaron", "Night Baron", "MachineGunner", 95,
+    ("BossNightBaron", "Night Baron", "MachineGunner", 85,
      [punch("Punch2", 7, 0.8, knock=True, reach=0.95, size=1.0)], 35, (1.45, 1.2, 1.45),
      ("#101010", "#300808", "#a07050", "#c02020")),
-    ("BossForgotten", "The Forgotten", "LaserGunner", 110,
+    ("BossForgotten", "The Forgotten", "LaserGunner", 95,
      [punch("Punch1", 5, 0.5), punch("Punch2", 7, 0.7, knock=True, reach=0.9)], 40, (1.3, 1.25, 1.3),
      ("#406050", "#203028", "#90a090", "#203020")),
-    ("BossChampion", "Champion", "Enemy1", 130,
-     [punch("Punch1", 5, 0.45), punch("Punch1", 5, 0.45), punch("Punch2", 7, 0.7, knock=True, reach=0.95)], 45,
+    ("BossChampion", "Champion", "Enemy1", 95,
+     [punch("Punch1", 5, 0.45), punch("Punch1", 5, 0.45), punch("Punch2", 6, 0.7, knock=True, reach=0.95)], 40,
      (1.3, 1.2, 1.3), ("#c0a030", "#802010", "#c89070", "#c0a030")),
 ]
 

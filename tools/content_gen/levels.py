@@ -29,8 +29,8 @@ BOSS_OF_GROUP = ["BossDockKing", "BossRoofRunner", "BossNightBaron", "BossForgot
 # the autoplay bot (first fighter, no purchases) over seeds 11-16 and 21-26 so that its wins fall
 # steadily down the table (scripts/levels prints them).
 LEVEL_STEPS = {4: 4, 5: 5, 6: 6, 7: 6, 8: 8, 9: 9, 10: 10, 11: 11, 12: 12, 13: 13, 14: 12, 15: 15, 16: 16,
-               17: 17, 18: 17, 19: 19, 20: 20, 21: 18, 22: 19, 23: 21.5, 24: 19.5, 25: 22, 26: 22.5, 27: 24,
-               28: 17}
+               17: 17, 18: 17, 19: 17, 20: 20, 21: 16, 22: 19, 23: 21.5, 24: 19.5, 25: 22, 26: 22.5, 27: 24,
+               28: 15}
 STAGE_STEPS = {3: 6, 4: 11.2, 5: 14, 6: 15, 7: 18, 8: 20, 9: 14, 10: 3}
 
 

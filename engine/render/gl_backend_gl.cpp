@@ -660,6 +660,9 @@ struct GlRenderBackend::Impl {
         const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         bool software = r && (std::strstr(r, "llvmpipe") || std::strstr(r, "softpipe"));
         msaa = software ? 0 : 4;
+#ifdef __EMSCRIPTEN__
+        msaa = 0; // WebGL blits from a multisampled buffer only into one of its very format
+#endif
         if (const char* e = std::getenv("FISTLINE_MSAA")) msaa = std::clamp(std::atoi(e), 0, 8);
         GLint most = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &most);

@@ -11,7 +11,7 @@ import json
 import os
 import sys
 
-from content_gen.common import dumps
+from content_gen.common import dumps, write_file
 from content_gen.fighters import FIGHTERS
 from content_gen import ui_art
 
@@ -593,12 +593,7 @@ def main():
     for path in stale:
         full = os.path.join(ROOT, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)
-        if isinstance(FILES[path], bytes):
-            with open(full, "wb") as f:
-                f.write(FILES[path])
-        else:
-            with open(full, "w", encoding="utf-8") as f:
-                f.write(FILES[path])
+        write_file(full, FILES[path])
     print("%d files written, %d unchanged" % (len(stale), len(FILES) - len(stale)))
     return 0
 

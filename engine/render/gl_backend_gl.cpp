@@ -932,17 +932,22 @@ struct GlRenderBackend::Impl {
     }
 
     // Hit flashes and sparks glow (added light); dust covers.
-    void drawEffects(const DrawList& list, const Mat4& viewProj) {
-        if (list.effects.empty()) return;
-        Vec3 right(frame.view[0][0], frame.view[1][0], frame.view[2][0]);
-        Vec3 up(frame.view[0][1], frame.view[1][1], frame.view[2][1]);
-        Vec3 toCam(frame.view[0][2], frame.view[1][2], frame.view[2][2]);
+    // Camera-facing sprites (particles, blow effects): tested against depth, not written to it, blended.
+    void beginCameraFacing(const Mat4& viewProj) {
         glUseProgram(particleProgram);
         glUniformMatrix4fv(glGetUniformLocation(particleProgram, "uViewProj"), 1, GL_FALSE,
                            glm::value_ptr(viewProj));
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
+    }
+
+    void drawEffects(const DrawList& list, const Mat4& viewProj) {
+        if (list.effects.empty()) return;
+        Vec3 right(frame.view[0][0], frame.view[1][0], frame.view[2][0]);
+        Vec3 up(frame.view[0][1], frame.view[1][1], frame.view[2][1]);
+        Vec3 toCam(frame.view[0][2], frame.view[1][2], frame.view[2][2]);
+        beginCameraFacing(viewProj);
         glBindVertexArray(particleVao);
         glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
         const Vec2 corners[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
@@ -994,12 +999,7 @@ struct GlRenderBackend::Impl {
                          {pos.x, pos.y, pos.z, c.x, c.y, p.color.r, p.color.g, p.color.b, p.color.a});
             }
         }
-        glUseProgram(particleProgram);
-        glUniformMatrix4fv(glGetUniformLocation(particleProgram, "uViewProj"), 1, GL_FALSE,
-                           glm::value_ptr(viewProj));
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glEnable(GL_BLEND);
+        beginCameraFacing(viewProj);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glBindVertexArray(particleVao);
         glBindBuffer(GL_ARRAY_BUFFER, particleVbo);

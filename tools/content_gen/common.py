@@ -11,6 +11,16 @@ def dumps(value):
     return json.dumps(value, indent=1, separators=(",", ": ")) + "\n"
 
 
+def write_file(path, body):
+    """Writes text (UTF-8) or bytes (pictures, models) to path."""
+    if isinstance(body, bytes):
+        with open(path, "wb") as f:
+            f.write(body)
+    else:
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(body)
+
+
 class Output:
     """Collects generated files; writes them or reports the ones that differ."""
 
@@ -39,12 +49,7 @@ class Output:
             if os.path.exists(path):
                 old = self._read(path, text)
             if old != text:
-                if isinstance(text, bytes):
-                    with open(path, "wb") as f:
-                        f.write(text)
-                else:
-                    with open(path, "w", encoding="utf-8") as f:
-                        f.write(text)
+                write_file(path, text)
 
     def stale(self):
         out = []

@@ -4,6 +4,8 @@ no longer writes, one it writes that is missing or differs, and one nobody decla
 all found."""
 import os
 
+from content_gen.common import write_file
+
 MANIFEST = os.path.join(os.path.dirname(__file__), "generated.txt")
 HEADER = """# The files the content generators write (by generator) and the files made by hand that share
 # their folders ("hand"). tools/generate_content.py writes the generators' lines; keep the hand
@@ -92,12 +94,7 @@ def apply(root, outputs, entries):
         if same(full, body):
             continue
         os.makedirs(os.path.dirname(full), exist_ok=True)
-        if isinstance(body, bytes):
-            with open(full, "wb") as f:
-                f.write(body)
-        else:
-            with open(full, "w", encoding="utf-8") as f:
-                f.write(body)
+        write_file(full, body)
         written += 1
     kept = {p: o for p, o in entries.items() if o == "hand"}
     kept.update(generated)

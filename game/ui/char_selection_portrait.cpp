@@ -59,6 +59,6 @@ void UICharSelectionPortrait::reflect(eng::Reflect<UICharSelectionPortrait>& r) 
         .method("ResetAllButtons", &UICharSelectionPortrait::ResetAllButtons);
 }
 
-static eng::Registration<UICharSelectionPortrait> reg("UICharSelectionPortrait");
+static eng::Registration<UICharSelectionPortrait> regUICharSelectionPortrait("UICharSelectionPortrait");
 
 } // namespace Fistline

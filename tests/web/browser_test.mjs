@@ -1,12 +1,13 @@
 // The browser build in headless Chromium, driven through its DevTools protocol (puppeteer-core):
-// the page reaches the main menu; real touch events tap through to a fight on level 1 and land a
-// punch; a screenshot of the fight is not blank and shows the on-screen controls; the back gesture
-// pauses it; the bot wins
-// level 1 and the unlocked level 2 is still there after a reload; the frame rate of five seconds of
-// a fight is printed. The game's event log (--events) and where its buttons are (--controls) reach
-// the test through the console.
+// the bot wins level 1 (on the simulated clock, faster than real time); the next page load reaches
+// the main menu and finds level 2 still open; real touch events tap through to a fight on level 1
+// and land a punch; a screenshot of the fight is not blank and shows the on-screen controls; the
+// frame rate of five seconds of the fight is printed; the back gesture pauses it; that session,
+// recorded in the browser's storage, replays to the same event log in a third page load. The
+// game's event log (--events) and where its buttons are (--controls) reach the test through the
+// console.
 //
-//   node tests/web/browser_test.mjs build/web/site [--only NAME]
+//   node tests/web/browser_test.mjs build/web/site [--only NAME]   (a later test needs the earlier ones)
 //
 // FISTLINE_CHROMIUM names the browser (default: chromium on PATH); FISTLINE_PUPPETEER the
 // puppeteer-core folder (default: ~/.cache/fistline-web/node/node_modules/puppeteer-core, which
@@ -162,22 +163,55 @@ async function test(name, body) {
 }
 
 const mainMenu = (b) => b.screen === 'MainMenu' && b.name === 'PlayLevels';
+const levelOpen = (n) => (b) => b.screen === 'LevelSelection' && b.labels.includes(String(n)) && !b.locked;
+const won = (g) => g.events.find((e) => e.event === 'screen' && e.name === 'LevelComplete' && e.what === 'shown');
+// Resolves once the run has ended and its last copy to IndexedDB is done.
+const runEnded = (g, seconds) => g.page.waitForFunction(() => Module.persisted > 0 && Module.persistIdle(),
+  { timeout: seconds * 1000, polling: 100 });
 
+// Three page loads share what they show: the bot's fight stores progress, the next load finds it
+// and plays by touch while recording, the last replays that recording.
+let botWon = false, recorded = null;
+
+await test('the bot wins level 1', async () => {
+  // On the simulated clock the bot's run repeats itself exactly, whatever the machine's speed;
+  // twenty frames stepped for each one drawn, on a small page, play it well faster than real time.
+  const g = await openGame(['--events', '--autoplay', '--autoplay-level=1', '--seed=1', '--steps-per-frame=20'],
+    { keepLog: true, viewport: { ...phone, width: 568, height: 262 } });
+  let w;
+  try {
+    w = await until(g, 'level 1 won', () => won(g), 900);
+  } finally {
+    fs.writeFileSync(path.join(outDir, 'bot-level1-events.jsonl'), g.log.filter((l) => l.startsWith('{"frame"')).join('\n') + '\n');
+  }
+  console.log(`       won: ${JSON.stringify(w)} after ${((Date.now() - g.started) / 1000).toFixed(1)} s`);
+  // The level opened is saved at once; stored in IndexedDB once the copy after that save is done.
+  await g.page.waitForFunction(() => Module.persisted > 0 && Module.persistIdle(), { timeout: 20000 });
+  await g.page.close();
+  botWon = true;
+});
+
+let g = null;
 await test('main menu', async () => {
-  const g = await openGame(['--events', '--controls']);
+  g = await openGame(['--events', '--controls', '--seed=1', 'record=touches']);
   await until(g, 'main menu', () => button(g, mainMenu), 30);
   console.log(`       page load to main menu: ${((Date.now() - g.started) / 1000).toFixed(2)} s`);
-  await g.page.close();
+});
+
+await test('level 2 is still open after a reload', async () => {
+  if (!botWon) throw new Error('needs "the bot wins level 1"');
+  if (!g) throw new Error('needs "main menu"');
+  await tapThrough(g, 'PLAY', mainMenu, () => button(g, (b) => b.screen === 'LevelSelection'));
+  await until(g, 'level 2 open', () => button(g, levelOpen(2)), 20);
 });
 
 await test('touches to a level-1 fight, a punch lands, screenshot, frame rate', async () => {
-  const g = await openGame(['--events', '--controls', '--seed=1']);
-  const level1 = (b) => b.screen === 'LevelSelection' && b.labels.includes('1') && !b.locked;
+  if (!g) throw new Error('needs "main menu"');
   const fighter1 = (b) => b.screen === 'CharacterSelection' && b.name === 'Fighter1';
   const fight = (b) => b.screen === 'CharacterSelection' && b.labels.includes('FIGHT!');
   const inFight = () => g.controls && g.controls.PUNCH && g.controls.stick && g.controls;
-  await tapThrough(g, 'PLAY', mainMenu, () => button(g, level1));
-  await tapThrough(g, 'level 1', level1, () => button(g, fighter1));
+  if (!button(g, levelOpen(1))) await tapThrough(g, 'PLAY', mainMenu, () => button(g, levelOpen(1)));
+  await tapThrough(g, 'level 1', levelOpen(1), () => button(g, fighter1));
   await tapThrough(g, 'the first fighter', fighter1, () => button(g, fight));
   await tapThrough(g, 'FIGHT!', fight, inFight);
   const c = await until(g, 'the fight\'s controls', inFight, 60);
@@ -186,7 +220,6 @@ await test('touches to a level-1 fight, a punch lands, screenshot, frame rate', 
   const stick = { x: c.stick[0], y: c.stick[1] }, punch = { x: c.PUNCH[0], y: c.PUNCH[1] };
   const landed = () => g.events.find((e) => e.event === 'hit' && e.attacker && /Fighter|Player/.test(e.attacker));
   if (process.env.FISTLINE_WEB_DEBUG) await g.page.screenshot({ path: path.join(outDir, 'fight-start.png') });
-  // One finger holds the stick toward the enemies while another taps PUNCH.
   const hold = await finger(g, stick);
   await hold.move(stick.x + 40, stick.y);
   for (let i = 0; i < 60 && !landed(); i++) {
@@ -222,29 +255,31 @@ await test('touches to a level-1 fight, a punch lands, screenshot, frame rate', 
   // The back gesture is Esc: it pauses the fight.
   await g.page.evaluate(() => history.back());
   await until(g, 'the fight paused by the back gesture', () => g.events.find((e) => e.event === 'pause' && e.paused === true), 10);
+  // The page's stop ends the session: the recording is complete, in the browser's storage.
+  await g.page.evaluate(() => document.getElementById('rec').click());
+  await g.page.waitForFunction(() => !document.getElementById('recorded').hidden, { timeout: 20000 });
+  const text = await g.page.evaluate(() => Module.fistlineRecording('touches'));
+  const end = /^(\d+) end$/m.exec(text || '');
+  if (!end) throw new Error(`the recording has no end: ${(text || '').slice(-200)}`);
+  const offered = await g.page.evaluate(() => document.getElementById('recdownload').download);
+  if (offered !== 'touches.replay') throw new Error(`the stopped recording is offered as "${offered}"`);
+  recorded = { frames: +end[1], events: g.events.map((e) => JSON.stringify(e)) };
+  console.log(`       recorded ${recorded.frames} frames, ${recorded.events.length} events, ${text.length} bytes`);
   await g.page.close();
 });
 
-await test('the bot wins level 1; level 2 is still open after a reload', async () => {
-  // On the simulated clock the bot's run repeats itself exactly, whatever the machine's speed; a
-  // small page draws quicker (the run is the same at any size).
-  const g = await openGame(['--events', '--autoplay', '--autoplay-level=1', '--seed=1', '--fixed-step'],
-    { keepLog: true, viewport: { ...phone, width: 568, height: 262 } });
-  let won;
-  try {
-    won = await until(g, 'level 1 won', () => g.events.find((e) => e.event === 'screen' && e.name === 'LevelComplete' && e.what === 'shown'), 900);
-  } finally {
-    fs.writeFileSync(path.join(outDir, 'bot-level1-events.jsonl'), g.log.filter((l) => l.startsWith('{"frame"')).join('\n') + '\n');
-  }
-  console.log(`       won: ${JSON.stringify(won)} after ${((Date.now() - g.started) / 1000).toFixed(0)} s`);
-  // Stored in IndexedDB once the copy after that save is done.
-  await sleep(1000);
-  await g.page.waitForFunction(() => Module.persisted > 0 && Module.persistIdle(), { timeout: 20000 });
-  await g.page.close();
-  const again = await openGame(['--controls']);
-  await tapThrough(again, 'PLAY', mainMenu, () => button(again, (b) => b.screen === 'LevelSelection'));
-  await until(again, 'level 2 open after the reload', () => button(again, (b) => b.screen === 'LevelSelection' && b.labels.includes('2') && !b.locked), 20);
-  await again.page.close();
+await test('the recording replays to the same event log in the next page load', async () => {
+  if (!recorded) throw new Error('needs the touches test\'s recording');
+  // Each frame keeps its recorded duration, so a replay may step faster than it was played.
+  const r = await openGame(['--events', 'replay=touches', '--steps-per-frame=10']);
+  await runEnded(r, 300);
+  const got = r.events.map((e) => JSON.stringify(e));
+  const first = recorded.events.findIndex((e, i) => e !== got[i]);
+  if (first >= 0 || got.length !== recorded.events.length)
+    throw new Error(`the replay parts from the recording at event ${first} of ${recorded.events.length} (${got.length} replayed):\n` +
+      `  recorded ${recorded.events[first]}\n  replayed ${got[first]}`);
+  console.log(`       ${got.length} events the same over ${recorded.frames} frames`);
+  await r.page.close();
 });
 
 await browser.close();

@@ -10,7 +10,7 @@ target_link_options(fistline PRIVATE
   -sINITIAL_MEMORY=134217728 -sFORCE_FILESYSTEM=1 -lidbfs.js
   # SDL's sound starts on the first touch or key through these (from a file: the names hold a $).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web_library_funcs.json
-  "SHELL:-sEXPORTED_FUNCTIONS=['_main','_fistline_back','_fistline_quit']"
+  "SHELL:-sEXPORTED_FUNCTIONS=['_main','_fistline_back']"
   "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS']"
   --pre-js ${CMAKE_SOURCE_DIR}/web/pre.js
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"

@@ -13,8 +13,7 @@
 // puppeteer-core folder (default: ~/.cache/fistline-web/node/node_modules/puppeteer-core, which
 // scripts/web-test-deps installs).
 import { createRequire } from 'node:module';
-import { execFileSync } from 'node:child_process';
-import http from 'node:http';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -29,23 +28,19 @@ const only = process.argv.indexOf('--only') > 0 ? process.argv[process.argv.inde
 const outDir = path.join(path.dirname(site), 'browser-test');
 fs.mkdirSync(outDir, { recursive: true });
 
-// ---- a static server on the loopback, as scripts/serve-web serves the folder ----
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
-const server = http.createServer((req, res) => {
-  let p = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-  if (p.endsWith('/')) p += 'index.html';
-  const file = path.join(site, path.normalize(p));
-  if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-  fs.createReadStream(file).pipe(res);
+// ---- the site as scripts/serve-web serves it (on the loopback, any free port) ----
+const here = path.dirname(new URL(import.meta.url).pathname);
+const server = spawn(path.join(here, '../../scripts/serve-web'), ['--port', '0', '--site', site], { stdio: ['ignore', 'pipe', 'inherit'] });
+const origin = await new Promise((resolve, reject) => {
+  let out = '';
+  server.stdout.on('data', (d) => {
+    out += d;
+    const m = /http:\/\/[\d.]+:\d+/.exec(out);
+    if (m) resolve(m[0]);
+  });
+  server.on('exit', (code) => reject(new Error(`scripts/serve-web ended (${code}): ${out}`)));
 });
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const origin = `http://127.0.0.1:${server.address().port}`;
+process.on('exit', () => server.kill());
 
 function findChromium() {
   if (process.env.FISTLINE_CHROMIUM) return process.env.FISTLINE_CHROMIUM;
@@ -185,6 +180,13 @@ await test('the bot wins level 1', async () => {
     fs.writeFileSync(path.join(outDir, 'bot-level1-events.jsonl'), g.log.filter((l) => l.startsWith('{"frame"')).join('\n') + '\n');
   }
   console.log(`       won: ${JSON.stringify(w)} after ${((Date.now() - g.started) / 1000).toFixed(1)} s`);
+  // The first load, before the offline cache stands between: what came over the wire.
+  const sizes = await g.page.evaluate(() => [performance.getEntriesByType('navigation')[0], ...performance.getEntriesByType('resource')]
+    .filter((e) => new URL(e.name).origin === location.origin).map((e) => [new URL(e.name).pathname, e.encodedBodySize, e.decodedBodySize]));
+  const sum = (i) => sizes.reduce((t, e) => t + e[i], 0);
+  const wasm = sizes.find((e) => e[0].endsWith('.wasm'));
+  if (!wasm || wasm[1] >= wasm[2]) throw new Error(`the .wasm came uncompressed: ${JSON.stringify(sizes)}`);
+  console.log(`       download: ${(sum(1) / 1e6).toFixed(2)} MB compressed, ${(sum(2) / 1e6).toFixed(2)} MB unpacked, ${sizes.length} files`);
   // The level opened is saved at once; stored in IndexedDB once the copy after that save is done.
   await g.page.waitForFunction(() => Module.persisted > 0 && Module.persistIdle(), { timeout: 20000 });
   await g.page.close();
@@ -283,7 +285,7 @@ await test('the recording replays to the same event log in the next page load', 
 });
 
 await browser.close();
-server.close();
+server.kill();
 const failed = results.filter((r) => !r[1]).length;
 console.log(`${results.length - failed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

@@ -180,6 +180,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o, CommandLi
                           "not drawn (faster than real time; implies --fixed-step)");
     cli.add_flag("--controls", o.controls,
                  "in a window: print where the buttons a finger can press are (see README)");
+    std::string windowSize;
+    auto* windowOpt = text("--window", windowSize, "in a window: its size in pixels, WxH (default 1280x720)");
     auto* levelOpt = text("--level", c.level, "play level N (1 to 28; stage 1 to 10 with --tournament)");
     auto* tournamentOpt =
         cli.add_flag("--tournament", o.tournament, "with --level or --autoplay-level: a tournament stage");
@@ -214,6 +216,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o, CommandLi
                         given(noiseOpt, noise),        given(autoplayLevelOpt, autoplayLevel),
                         given(stepsOpt, stepsPerFrame)};
     if (auto why = readNumbers(numbers, levelOpt->count() > 0, o); !why.empty()) return fail(why);
+    if (windowOpt->count() > 0)
+        if (auto why = readWindowSize(windowSize, o); !why.empty()) return fail("--window: " + why);
     if (c.progress)
         for (const char* play : {"--scene", "--level", "--replay", "--record", "--autoplay", "--headless"})
             if (cli.count(play) > 0)
@@ -227,6 +231,20 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o, CommandLi
     c.tournamentGiven = tournamentOpt->count() > 0;
     c.fighterGiven = fighterOpt->count() > 0;
     return std::nullopt;
+}
+
+std::string readWindowSize(std::string_view text, Options& o) {
+    constexpr unsigned long long kMost = 16384;
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos) return "\"" + std::string(text) + "\" is not WIDTHxHEIGHT";
+    unsigned long long w = 0, h = 0;
+    std::string why = parseWholeNumber(text.substr(0, x), kMost, w);
+    if (why.empty()) why = parseWholeNumber(text.substr(x + 1), kMost, h);
+    if (!why.empty()) return why;
+    if (w < 1 || h < 1) return "a window is at least 1x1";
+    o.windowWidth = static_cast<int>(w);
+    o.windowHeight = static_cast<int>(h);
+    return {};
 }
 
 std::string checkRun(Options& o, CommandLine& c) {

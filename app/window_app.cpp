@@ -309,6 +309,8 @@ int runWindowed(const Options& o) {
         run->lastShot = std::max(run->lastShot, s.first);
 
     eng::WindowOptions wo;
+    wo.width = o.windowWidth;
+    wo.height = o.windowHeight;
     // A screenshot is a check, not play: no sound, no waiting for the display, and a focus
     // change (a virtual display has no window manager) must not pause it.
     wo.vsync = !run->shot && !o.fixedStep;

@@ -171,8 +171,9 @@ let botWon = false, recorded = null;
 await test('the bot wins level 1', async () => {
   // On the simulated clock the bot's run repeats itself exactly, whatever the machine's speed;
   // twenty frames stepped for each one drawn, on a small page, play it well faster than real time.
-  const g = await openGame(['--events', '--autoplay', '--autoplay-level=1', '--seed=1', '--steps-per-frame=20'],
-    { keepLog: true, viewport: { ...phone, width: 568, height: 262 } });
+  // The page has the desktop's 16:9 (the camera, and so the fight, follows the screen's shape).
+  const bot = ['--events', '--autoplay', '--autoplay-level=1', '--seed=1'];
+  const g = await openGame([...bot, '--steps-per-frame=20'], { keepLog: true, viewport: { ...phone, width: 640, height: 360 } });
   let w;
   try {
     w = await until(g, 'level 1 won', () => won(g), 900);
@@ -187,6 +188,21 @@ await test('the bot wins level 1', async () => {
   const wasm = sizes.find((e) => e[0].endsWith('.wasm'));
   if (!wasm || wasm[1] >= wasm[2]) throw new Error(`the .wasm came uncompressed: ${JSON.stringify(sizes)}`);
   console.log(`       download: ${(sum(1) / 1e6).toFixed(2)} MB compressed, ${(sum(2) / 1e6).toFixed(2)} MB unpacked, ${sizes.length} files`);
+  // The same fight as the desktop's, event for event, where a desktop build is at hand.
+  const desktop = process.env.FISTLINE_DESKTOP || path.join(site, '../../release/fistline');
+  if (fs.existsSync(desktop)) {
+    const data = fs.mkdtempSync(path.join(os.tmpdir(), 'fistline-desktop-'));
+    const out = execFileSync(desktop, ['--headless', ...bot.map((a) => a.split('=')).flat(), '--frames', String(w.frame + 1), '--data-dir', data], { stdio: ['ignore', 'pipe', 'pipe'] }).toString();
+    fs.rmSync(data, { recursive: true });
+    const want = out.split('\n').filter((l) => l.startsWith('{"frame"'));
+    const got = g.log.filter((l) => l.startsWith('{"frame"') && JSON.parse(l).frame <= w.frame);
+    const at = want.findIndex((l, i) => l !== got[i]);
+    if (at >= 0 || want.length !== got.length)
+      throw new Error(`the browser's fight parts from the desktop's at event ${at} of ${want.length}:\n  desktop ${want[at]}\n  browser ${got[at]}`);
+    console.log(`       the desktop's fight, event for event (${want.length} events)`);
+  } else {
+    console.log(`       (no desktop build at ${desktop}: not compared)`);
+  }
   // The level opened is saved at once; stored in IndexedDB once the copy after that save is done.
   await g.page.waitForFunction(() => Module.persisted > 0 && Module.persistIdle(), { timeout: 20000 });
   await g.page.close();

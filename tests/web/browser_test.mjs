@@ -3,9 +3,11 @@
 // the main menu and finds level 2 still open; real touch events tap through to a fight on level 1
 // and land a punch; a screenshot of the fight is not blank and shows the on-screen controls; the
 // frame rate of five seconds of the fight is printed; the back gesture pauses it; that session,
-// recorded in the browser's storage, replays to the same event log in a third page load. The
-// game's event log (--events) and where its buttons are (--controls) reach the test through the
-// console.
+// recorded in the browser's storage, replays to the same event log in a third page load. Where a
+// desktop build is at hand (build/release/fistline, or FISTLINE_DESKTOP), its headless runs of the
+// bot's fight and of the browser's recording give the same events. The site is served by
+// scripts/serve-web, compressed. The game's event log (--events) and where its buttons are
+// (--controls) reach the test through the console.
 //
 //   node tests/web/browser_test.mjs build/web/site [--only NAME]   (a later test needs the earlier ones)
 //
@@ -164,6 +166,18 @@ const won = (g) => g.events.find((e) => e.event === 'screen' && e.name === 'Leve
 const runEnded = (g, seconds) => g.page.waitForFunction(() => Module.persisted > 0 && Module.persistIdle(),
   { timeout: seconds * 1000, polling: 100 });
 
+// The desktop build's headless run with these options: its event lines.
+const desktop = process.env.FISTLINE_DESKTOP || path.join(site, '../../release/fistline');
+function desktopEvents(options) {
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'fistline-desktop-'));
+  try {
+    const out = execFileSync(desktop, ['--headless', '--data-dir', data, ...options], { stdio: ['ignore', 'pipe', 'pipe'] });
+    return out.toString().split('\n').filter((l) => l.startsWith('{"frame"'));
+  } finally {
+    fs.rmSync(data, { recursive: true });
+  }
+}
+
 // Three page loads share what they show: the bot's fight stores progress, the next load finds it
 // and plays by touch while recording, the last replays that recording.
 let botWon = false, recorded = null;
@@ -189,12 +203,8 @@ await test('the bot wins level 1', async () => {
   if (!wasm || wasm[1] >= wasm[2]) throw new Error(`the .wasm came uncompressed: ${JSON.stringify(sizes)}`);
   console.log(`       download: ${(sum(1) / 1e6).toFixed(2)} MB compressed, ${(sum(2) / 1e6).toFixed(2)} MB unpacked, ${sizes.length} files`);
   // The same fight as the desktop's, event for event, where a desktop build is at hand.
-  const desktop = process.env.FISTLINE_DESKTOP || path.join(site, '../../release/fistline');
   if (fs.existsSync(desktop)) {
-    const data = fs.mkdtempSync(path.join(os.tmpdir(), 'fistline-desktop-'));
-    const out = execFileSync(desktop, ['--headless', ...bot.map((a) => a.split('=')).flat(), '--frames', String(w.frame + 1), '--data-dir', data], { stdio: ['ignore', 'pipe', 'pipe'] }).toString();
-    fs.rmSync(data, { recursive: true });
-    const want = out.split('\n').filter((l) => l.startsWith('{"frame"'));
+    const want = desktopEvents([...bot.map((a) => a.split('=')).flat(), '--frames', String(w.frame + 1)]);
     const got = g.log.filter((l) => l.startsWith('{"frame"') && JSON.parse(l).frame <= w.frame);
     const at = want.findIndex((l, i) => l !== got[i]);
     if (at >= 0 || want.length !== got.length)
@@ -281,6 +291,8 @@ await test('touches to a level-1 fight, a punch lands, screenshot, frame rate', 
   if (!end) throw new Error(`the recording has no end: ${(text || '').slice(-200)}`);
   const offered = await g.page.evaluate(() => document.getElementById('recdownload').download);
   if (offered !== 'touches.replay') throw new Error(`the stopped recording is offered as "${offered}"`);
+  fs.writeFileSync(path.join(outDir, 'touches.replay'), text);
+  fs.writeFileSync(path.join(outDir, 'touches-events.jsonl'), g.events.map((e) => JSON.stringify(e)).join('\n') + '\n');
   recorded = { frames: +end[1], events: g.events.map((e) => JSON.stringify(e)) };
   console.log(`       recorded ${recorded.frames} frames, ${recorded.events.length} events, ${text.length} bytes`);
   await g.page.close();
@@ -297,6 +309,14 @@ await test('the recording replays to the same event log in the next page load', 
     throw new Error(`the replay parts from the recording at event ${first} of ${recorded.events.length} (${got.length} replayed):\n` +
       `  recorded ${recorded.events[first]}\n  replayed ${got[first]}`);
   console.log(`       ${got.length} events the same over ${recorded.frames} frames`);
+  // And the desktop plays the browser's recording the same.
+  if (fs.existsSync(desktop)) {
+    const want = desktopEvents(['--events', '--replay', path.join(outDir, 'touches.replay')]).map((l) => JSON.stringify(JSON.parse(l)));
+    const at = want.findIndex((l, i) => l !== got[i]);
+    if (at >= 0 || want.length !== got.length)
+      throw new Error(`the desktop plays the recording otherwise from event ${at} of ${got.length}:\n  browser ${got[at]}\n  desktop ${want[at]}`);
+    console.log('       and the desktop plays it the same');
+  }
   await r.page.close();
 });
 

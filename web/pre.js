@@ -54,13 +54,15 @@
   Module.fistlineRecording = function (name) {
     try { return FS.readFile('/recordings/' + name + '.replay', { encoding: 'utf8' }); } catch (e) { return null; }
   };
-  // Ends the session as closing the window would; resolves once the recording is in storage.
+  // Ends the session as closing the window would; resolves once the recording is in storage (or
+  // after 10 s, with what there is, when the session had already ended).
   Module.fistlineStopRecording = function () {
-    var before = Module.persisted || 0;
+    var before = Module.persisted || 0, until = performance.now() + 10000;
     Module._fistline_quit();
     return new Promise(function (resolve) {
       (function wait() {
-        if ((Module.persisted || 0) > before && Module.persistIdle()) resolve(Module.fistlineRecording(Module.fistlineRecord));
+        if (((Module.persisted || 0) > before && Module.persistIdle()) || performance.now() > until)
+          resolve(Module.fistlineRecording(Module.fistlineRecord));
         else setTimeout(wait, 50);
       })();
     });

@@ -83,6 +83,11 @@ private:
     UNITSTATE state() const;
     // Whether the view check passes for a fighter facing dir.
     bool insideCamViewFacing(DIRECTION dir);
+    // The walking velocity v with what would carry more of the body past the view's sides than
+    // is past them now taken out: the whole axis, x or z, that does it.
+    eng::Vec3 keptInView(eng::Vec3 v) const;
+    // How far ahead, in seconds of walking, the body is kept whole on screen.
+    static constexpr float kViewLookAhead = 0.1f;
     // The wall probe toward a world direction in x and z (its length scales the look-ahead).
     bool wallAlong(eng::Vec2 worldXZ);
     // The layers of the bodies a landing may end on: the fighter's and the enemies'.

@@ -139,7 +139,8 @@ TEST_F(Framing, UnitsAtTheViewsSidesStandClearOfTheControls) {
 
         std::vector<std::pair<std::string, eng::Rect>> buttons;
         for (const auto& child : controls->children())
-            if (eng::SceneObject* o = child.get(); o->getComponent<Fistline::UIButton>() || o->getComponent<Fistline::UIJoystick>())
+            if (eng::SceneObject* o = child.get();
+                o->getComponent<Fistline::UIButton>() || o->getComponent<Fistline::UIJoystick>())
                 buttons.emplace_back(o->name, o->getComponent<eng::UIRect>()->screenRect());
         ASSERT_EQ(buttons.size(), 5u) << "the stick and four buttons";
 

@@ -21,14 +21,14 @@ set(FISTLINE_LEVELS_WON
   "L18 2 95"
   "L19 1 90"
   "L20 3 110"
-  "L21 2 105"
+  "L21 5 130"
   "L22 2 95"
   "L23 3 135"
   "L24 2 90"
   "L25 1 135"
   "L26 2 195"
   "L27 3 135"
-  "L28 2 115"
+  "L28 6 100"
   "T1 1 50"
   "T2 1 55"
   "T3 1 65"
@@ -38,7 +38,7 @@ set(FISTLINE_LEVELS_WON
   "T7 2 80"
   "T8 3 110"
   "T9 1 120"
-  "T10 1 70"
+  "T10 6 115"
 )
 # The few that sanitizer builds play: short wins, among them a boss fight and a stage.
 set(FISTLINE_LEVELS_WON_SANITIZED L4 L5 L7 L9 T1)

@@ -84,7 +84,8 @@ private:
     // Whether the view check passes for a fighter facing dir.
     bool insideCamViewFacing(DIRECTION dir);
     // The walking velocity v with what would carry more of the body past the view's sides than
-    // is past them now taken out: the whole axis, x or z, that does it.
+    // is past them now taken out: the axis, x or z, that does it; a step in depth along the edge
+    // gets a sideways step inward instead, enough to keep the body in.
     eng::Vec3 keptInView(eng::Vec3 v) const;
     // How far ahead, in seconds of walking, the body is kept whole on screen.
     static constexpr float kViewLookAhead = 0.1f;

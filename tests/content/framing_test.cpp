@@ -1,6 +1,7 @@
 // The fight's camera and on-screen controls leave the fighting band clear: a unit standing at
 // either side of the view, at any depth a level lets it walk, is drawn wholly outside the stick
-// and the buttons, on a wide screen and on a 4:3 one.
+// and the buttons, on a wide screen and on a 4:3 one; the camera's stop at a wave's area still
+// shows the whole street up to it; the HUD's pause button clears the health bars.
 #include "engine/content/layers.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
@@ -166,6 +167,25 @@ TEST_F(Framing, UnitsAtTheViewsSidesStandClearOfTheControls) {
                             << " spans y " << r.min.y << ".." << r.max().y << " px, meeting " << name
                             << " (y " << rect.min.y << ".." << rect.max().y << ")";
                 }
+    }
+}
+
+// The pause button sits between the two health bars, clear of both, on every screen shape.
+TEST_F(Framing, ThePauseButtonClearsTheHealthBars) {
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{1024, 768}, std::pair{844, 390}}) {
+        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        newSession();
+        w().system<eng::Screen>().setSize(width, height);
+        eng::SceneObject* ui = instantiate("UIDead");
+        ASSERT_TRUE(ui);
+        eng::SceneObject* pause = ui->find("HUD/PauseButton");
+        ASSERT_TRUE(pause);
+        const eng::Rect button = pause->getComponent<eng::UIRect>()->screenRect();
+        for (const char* bar : {"HUD/PlayerHealthBar", "HUD/EnemyHealthBar"}) {
+            eng::SceneObject* o = ui->find(bar);
+            ASSERT_TRUE(o) << bar;
+            EXPECT_FALSE(meets(button, o->getComponent<eng::UIRect>()->screenRect())) << bar;
+        }
     }
 }
 

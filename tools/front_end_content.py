@@ -399,6 +399,8 @@ def hud():
                 if comp["type"] == "UIRect":
                     comp["anchoredPosition"] = [130, -30]
         if c["name"] in ("PlayerHealthBar", "EnemyHealthBar"):
+            # Short enough to leave the pause button between them on a 4:3 screen.
+            next(comp for comp in c["components"] if comp["type"] == "UIRect")["sizeDelta"] = [300, 60]
             # The part just lost stays, pale, for a moment and then drains away.
             bar = c["name"]
             slider = next(k for k in c["children"] if k["name"] == "Slider")

@@ -1,6 +1,7 @@
 // The fight's camera and on-screen controls leave the fighting band clear: a unit standing at
 // either side of the view, at any depth a level lets it walk, is drawn wholly outside the stick
-// and the buttons, on a wide screen and on a 4:3 one.
+// and the buttons, on a wide screen and on a 4:3 one; the camera's stop at a wave's area still
+// shows the whole street up to it; the HUD's pause button clears the health bars.
 #include "engine/content/layers.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/ui_rect.h"
 #include "game/input/ui_button.h"
 #include "game/input/ui_joystick.h"
+#include "game/level/camera_follow.h"
 #include "game/level/level_content.h"
 #include "support/world_fixture.h"
 
@@ -67,6 +69,32 @@ protected:
             d.front += 0.05f;
         return {d.back - r, d.front + r};
     }
+
+    // The widest walking depth of any level or stage.
+    Depth widestStreet() {
+        std::set<std::string> sets;
+        for (auto [last, tournament] : {std::pair{28, false}, std::pair{10, true}})
+            for (int n = 1; n <= last; ++n)
+                sets.insert(LevelContent::forLevel(std::to_string(n), tournament).colliders);
+        Depth band{0, 0};
+        for (const std::string& s : sets) {
+            Depth d = walkingDepth(s);
+            band = {std::min(band.back, d.back), std::max(band.front, d.front)};
+        }
+        return band;
+    }
+
+    // The fight's camera on a screen of that size, following a fighter at x.
+    eng::Camera* fightCamera(int width, int height, float x) {
+        newSession();
+        eng::RenderSystem::of(w()).nullBackend()->size = {width, height};
+        w().system<eng::Screen>().setSize(width, height);
+        eng::SceneObject* player = w().createObject("Fighter");
+        player->tag = "Player";
+        player->transform().setPosition({x, 0, 0});
+        EXPECT_TRUE(instantiate("GameCamera"));
+        return eng::Camera::main(w());
+    }
 };
 
 // The box a body's corners make on screen, in pixels from the bottom left.
@@ -103,16 +131,7 @@ float atTheSide(const eng::Camera& cam, float z, const Body& b, float side, eng:
 }
 
 TEST_F(Framing, UnitsAtTheViewsSidesStandClearOfTheControls) {
-    // The widest walking depth of any level or stage.
-    std::set<std::string> sets;
-    for (auto [last, tournament] : {std::pair{28, false}, std::pair{10, true}})
-        for (int n = 1; n <= last; ++n)
-            sets.insert(LevelContent::forLevel(std::to_string(n), tournament).colliders);
-    Depth band{0, 0};
-    for (const std::string& s : sets) {
-        Depth d = walkingDepth(s);
-        band = {std::min(band.back, d.back), std::max(band.front, d.front)};
-    }
+    const Depth band = widestStreet();
     ASSERT_LT(band.back, -2) << "every street is a few metres deep";
     ASSERT_GT(band.front, 2);
 
@@ -122,20 +141,13 @@ TEST_F(Framing, UnitsAtTheViewsSidesStandClearOfTheControls) {
     } shapes[] = {{"16:9", 1280, 720}, {"4:3", 1024, 768}, {"phone page", 844, 390}};
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
-        newSession();
         const eng::Vec2 screen(static_cast<float>(shape.width), static_cast<float>(shape.height));
-        eng::RenderSystem::of(w()).nullBackend()->size = {shape.width, shape.height};
-        w().system<eng::Screen>().setSize(shape.width, shape.height);
-        eng::SceneObject* player = w().createObject("Fighter");
-        player->tag = "Player";
-        player->transform().setPosition({-10, 0, 0});
-        ASSERT_TRUE(instantiate("GameCamera"));
+        eng::Camera* cam = fightCamera(shape.width, shape.height, -10);
+        ASSERT_TRUE(cam);
         eng::SceneObject* controls = instantiate("UI/TouchScreenControls");
         ASSERT_TRUE(controls);
         for (int i = 0; i < 5; ++i)
             w().step();
-        eng::Camera* cam = eng::Camera::main(w());
-        ASSERT_TRUE(cam);
 
         std::vector<std::pair<std::string, eng::Rect>> buttons;
         for (const auto& child : controls->children())
@@ -155,6 +167,55 @@ TEST_F(Framing, UnitsAtTheViewsSidesStandClearOfTheControls) {
                             << " spans y " << r.min.y << ".." << r.max().y << " px, meeting " << name
                             << " (y " << rect.min.y << ".." << rect.max().y << ")";
                 }
+    }
+}
+
+// The pause button sits between the two health bars, clear of both, on every screen shape.
+TEST_F(Framing, ThePauseButtonClearsTheHealthBars) {
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{1024, 768}, std::pair{844, 390}}) {
+        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        newSession();
+        w().system<eng::Screen>().setSize(width, height);
+        eng::SceneObject* ui = instantiate("UIDead");
+        ASSERT_TRUE(ui);
+        eng::SceneObject* pause = ui->find("HUD/PauseButton");
+        ASSERT_TRUE(pause);
+        const eng::Rect button = pause->getComponent<eng::UIRect>()->screenRect();
+        for (const char* bar : {"HUD/PlayerHealthBar", "HUD/EnemyHealthBar"}) {
+            eng::SceneObject* o = ui->find(bar);
+            ASSERT_TRUE(o) << bar;
+            EXPECT_FALSE(meets(button, o->getComponent<eng::UIRect>()->screenRect())) << bar;
+        }
+    }
+}
+
+// While a wave is fought the camera stops short of its area; a unit standing at the area's edge is
+// still wholly in the picture at every depth of the street, the near side too, where the view is
+// narrowest: an enemy the fighter fights is never out of sight beyond the edge, and the fighter
+// going after it is not pinned there half off-screen.
+TEST_F(Framing, AtAWavesLimitTheWholeStreetIsInViewUpToItsArea) {
+    const Depth band = widestStreet();
+    constexpr float kArea = -30;
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        eng::Camera* cam = fightCamera(width, height, -60);
+        ASSERT_TRUE(cam);
+        eng::SceneObject* area = w().createObject("Area");
+        area->transform().setPosition({kArea, 2, 0});
+        auto* box = area->addComponent<eng::BoxCollider>();
+        box->setTrigger(true);
+        auto* follow = w().findObjectOfType<Fistline::CameraFollow>();
+        ASSERT_TRUE(follow);
+        follow->CurrentAreaCollider = box;
+        for (int i = 0; i < 600; ++i)
+            w().step();
+        ASSERT_GT(cam->transform().position().x, kArea) << "held back by the area";
+        const eng::Vec2 screen(static_cast<float>(width), static_cast<float>(height));
+        for (const Body& body : kBodies)
+            for (float z = band.back + body.radius; z <= band.front - body.radius + 1e-3f; z += 0.25f) {
+                eng::Rect r = screenBox(*cam, {kArea + body.radius, 0, z}, body, screen);
+                EXPECT_LE(r.max().x, screen.x) << body.name << " at the area's edge, z " << z;
+            }
     }
 }
 

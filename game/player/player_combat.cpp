@@ -209,6 +209,7 @@ void PlayerCombat::checkLoaded(eng::LoadContext& c) const {
     t.check("JumpKickData", JumpKickData);
     t.check("GroundPunchData", GroundPunchData);
     t.check("GroundKickData", GroundKickData);
+    t.check("weaponData", weaponData);
 }
 
 void PlayerCombat::reflect(eng::Reflect<PlayerCombat>& r) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sstream>
 #include <string>
 
 namespace {
@@ -47,8 +48,12 @@ TEST_P(ContentNamesBad, AreContentErrorsWithFilePointerAndReason) {
     bool built = true;
     const std::string errors = errorsOf(file, built);
     EXPECT_FALSE(built);
-    const std::string want = contentRoot() + "/" + file + " at " + b.pointer + ": " + b.reason;
-    EXPECT_NE(errors.find(want), std::string::npos) << "want: " << want << "\nhave:\n" << errors;
+    const std::string at = contentRoot() + "/" + file + " at " + b.pointer + ": ";
+    bool found = false;
+    std::istringstream lines(errors);
+    for (std::string one; std::getline(lines, one);)
+        found |= one.find(at) != std::string::npos && one.find(b.reason) != std::string::npos;
+    EXPECT_TRUE(found) << "want: " << at << "..." << b.reason << "\nhave:\n" << errors;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,6 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadName{"UnknownSound.json", "/components/0/sfx", "no sound is named \"Boom\""},
         BadName{"UnknownHitSound.json", "/components/0/AttackList/0/hitSFX", "no sound is named \"Crash\""},
         BadName{"SoundNameCase.json", "/components/0/jumpLandVoice", "no sound is named \"thud\""},
+        // A clip event that plays a sound through the unit's animation bridge.
+        BadName{"ClipEventSound.json", "/children/0/components/1",
+                "/events/0 (\"PlaySFX\" at 0.1 s): no sound is named \"Bang\""},
         // Triggers: a trigger parameter of the animator on the unit's model.
         BadName{"UnknownTrigger.json", "/components/0/AttackList/1/animTrigger",
                 "\"Uppercut\" is not a trigger of the unit's animator"},

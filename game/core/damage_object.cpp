@@ -19,9 +19,10 @@ void DamageObject::reflect(eng::Reflect<DamageObject>& r) {
         .field("slowMotionEffect", &DamageObject::slowMotionEffect)
         .field("DefenceOverride", &DamageObject::DefenceOverride)
         .field("isGroundAttack", &DamageObject::isGroundAttack)
-        .field("CollSize", &DamageObject::CollSize)
-        .field("collDistance", &DamageObject::collDistance)
-        .field("collHeight", &DamageObject::collHeight)
+        // The attack box: an overlap query far past any unit's reach only finds rounding errors.
+        .field("CollSize", &DamageObject::CollSize, eng::atLeast(0, 100))
+        .field("collDistance", &DamageObject::collDistance, eng::atLeast(-100, 100))
+        .field("collHeight", &DamageObject::collHeight, eng::atLeast(-100, 100))
         .field("inflictor", &DamageObject::inflictor);
 }
 

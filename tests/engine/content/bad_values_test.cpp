@@ -110,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         ImpossibleValue{"Resources/Values/NulByte.json", "", "a NUL byte at offset 20"},
         ImpossibleValue{"Resources/Values/MeshRadius.json", "/components/0/mesh/radius",
                         "must be above 0 and at most 1000000 (it is 0)"},
+        ImpossibleValue{"Resources/Values/MeshSize.json", "/components/0/mesh/size/1",
+                        "must be above 0 and at most 1000000 (it is -1)"},
         ImpossibleValue{"Resources/Values/MassZero.json", "/components/0/mass",
                         "a body that moves (not isKinematic) needs a mass above 0"},
         ImpossibleValue{"Resources/Values/ScaleZero.json", "/scale", "a scale must be above 0"},

@@ -1,5 +1,5 @@
 // Content that names what another file must provide (a sound of the audio player, a trigger of the
-// unit's animator, one of the waves) or a time an attack cannot take: each is a content error
+// unit's animator, one of the waves) or an attack's time or box it cannot have: each is a content error
 // naming file, JSON pointer and reason, in the game's loader as in the validator
 // (tests/CMakeLists.txt runs it on the same files).
 #include "support/param_names.h"
@@ -75,6 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadName{"ComboDurationZero.json", "/components/0/PunchCombo/0/duration", "must be above 0 (it is 0)"},
         BadName{"AttackDurationNegative.json", "/components/0/AttackList/0/duration",
                 "must be above 0 (it is -0.5)"},
+        // The attack box: within a unit's reach, never turned inside out.
+        BadName{"AttackBoxHuge.json", "/components/0/AttackList/0/CollSize",
+                "must be at least 0 and at most 100 (it is 1"},
+        BadName{"AttackBoxNegative.json", "/components/0/KickCombo/0/CollSize",
+                "must be at least 0 and at most 100 (it is -0.5)"},
         // The wave in progress is one of the waves.
         BadName{"WaveIndexPastLast.json", "/components/0/currentWave",
                 "the wave index must be 0 to 1 (it is 2)"},

@@ -144,8 +144,11 @@ void World::step(double realSeconds) {
 }
 
 void World::startPending() {
+    // Cleared first: one made live during the pass, behind it in the list, sets it again.
+    const bool walk = mayStart_;
+    mayStart_ = false;
     // Components made by a start join this pass, as they join the list's end.
-    for (size_t i = 0; i < unstarted_.size(); ++i) {
+    for (size_t i = 0; walk && i < unstarted_.size(); ++i) {
         Component* c = unstarted_[i];
         if (c && !c->started_ && c->live_ && !c->destroyed_) {
             c->started_ = true;
@@ -336,6 +339,7 @@ void World::activateTree(SceneObject& o) {
         }
         if (c->enabled_ && !c->live_ && !c->destroyed_ && o.activeInHierarchy_) {
             c->live_ = true;
+            if (!c->started_) mayStart_ = true;
             c->onEnable();
         }
     }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -286,6 +287,35 @@ struct Trigger : eng::Component {
         if (onUpdate) onUpdate();
     }
 };
+
+// What one component's update does to those after it in the same pass: a destroyed one and a
+// disabled one are not called, one switched back on (started before) is, a new one waits.
+TEST_F(Lifecycle, AnUpdatePassSeesChangesMadeDuringIt) {
+    auto* t = w().createObject("t")->addComponent<Trigger>();
+    auto* b = w().createObject("b");
+    addProbe(b, "b");
+    Probe* c = addProbe(w().createObject("c"), "c");
+    auto* d = w().createObject("d");
+    addProbe(d, "d");
+    w().step(0.004);
+    d->setActive(false);
+    addProbe(w().createObject("f"), "f"); // starts while d is off
+    w().step(0.004);
+    take();
+    bool done = false;
+    t->onUpdate = [&] {
+        if (std::exchange(done, true)) return;
+        w().destroyImmediate(b);
+        c->setEnabled(false);
+        d->setActive(true);
+        addProbe(w().createObject("e"), "e");
+    };
+    w().step(0.004); // no physics step
+    EXPECT_EQ(take(), (V{"b.disable", "b.destroy", "c.disable", "d.enable", "e.awake", "e.enable", "d.update",
+                         "f.update", "d.late", "f.late"}));
+    w().step(0.004);
+    EXPECT_EQ(take(), (V{"e.start", "d.update", "f.update", "e.update", "d.late", "f.late", "e.late"}));
+}
 
 // However a component first becomes live (between frames, from another's update, from a start
 // earlier in the frame), it starts once, before its first update.

@@ -201,7 +201,16 @@ void Codec<Color>::read(const json& j, Color& v, LoadContext& c) {
     }
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float comps[4] = {1, 1, 1, 1};
-        if (readFloats(j, comps, j.size(), c)) v = {comps[0], comps[1], comps[2], comps[3]};
+        if (!readFloats(j, comps, j.size(), c)) return;
+        // Every colour is 0 to 1 per channel, as the "#rrggbb" form is: the renderer blends and
+        // multiplies them as such, and a light's brightness is its intensity, not its colour.
+        for (size_t i = 0; i < j.size(); ++i)
+            if (comps[i] < 0 || comps[i] > 1) {
+                auto s = c.at(i);
+                c.error(fmt::format("a colour's channels are 0 to 1 (it is {})", comps[i]));
+                return;
+            }
+        v = {comps[0], comps[1], comps[2], comps[3]};
         return;
     }
     c.error(fmt::format("expected a colour, found {}", jsonTypeName(j)));

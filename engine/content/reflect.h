@@ -81,6 +81,19 @@ public:
         });
     }
 
+    // A field checked against the rest of the content (a name some other file defines):
+    // check(value, context) says why the value does not fit, "" when it does. That is a content
+    // error at the field's pointer.
+    template <class C, class F, class Check>
+    requires std::is_invocable_r_v<std::string, Check, const F&, LoadContext&> Reflect&
+    field(const char* name, F C::*member, Check check) {
+        field(name, member);
+        return afterRead([member, check](T& t, LoadContext& c) {
+            if (std::string why = check(static_cast<const F&>(t.*member), c); !why.empty())
+                c.error(std::move(why));
+        });
+    }
+
     // A number field with its range (see Range).
     template <class C, class F>
     requires std::is_arithmetic_v<F> Reflect& field(const char* name, F C::*member, Range range) {
@@ -88,6 +101,22 @@ public:
         return afterRead([member, range](T& t, LoadContext& c) {
             if (std::string why = range.outside(static_cast<double>(t.*member)); !why.empty())
                 c.error(std::move(why));
+        });
+    }
+
+    // A vector field whose every axis has the range, reported at the axis that is outside.
+    template <class C, class F>
+    requires std::is_floating_point_v<typename F::value_type> &&
+        (F::length() > 1) Reflect& field(const char* name, F C::*member, Range range) {
+        field(name, member);
+        return afterRead([member, range](T& t, LoadContext& c) {
+            const F& v = t.*member;
+            for (int i = 0; i < F::length(); ++i)
+                if (std::string why = range.outside(static_cast<double>(v[i])); !why.empty()) {
+                    auto s = c.at(static_cast<size_t>(i));
+                    c.error(std::move(why));
+                    return;
+                }
         });
     }
 

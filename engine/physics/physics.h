@@ -137,7 +137,6 @@ public:
     void setCenter(Vec3 center);
     Shape shape() const override;
     static void reflect(Reflect<BoxCollider>& r);
-    std::vector<ContentProblem> contentProblems() const override;
 
 private:
     Vec3 size_{1, 1, 1};
@@ -155,7 +154,6 @@ public:
     void setCenter(Vec3 center);
     Shape shape() const override;
     static void reflect(Reflect<CapsuleCollider>& r);
-    std::vector<ContentProblem> contentProblems() const override;
 
 private:
     float radius_ = 0.5f;
@@ -171,7 +169,6 @@ public:
     void setCenter(Vec3 center);
     Shape shape() const override;
     static void reflect(Reflect<SphereCollider>& r);
-    std::vector<ContentProblem> contentProblems() const override;
 
 private:
     float radius_ = 0.5f;

@@ -15,6 +15,11 @@ namespace {
 std::atomic<uint64_t> nextSerial{1};
 
 Vec3 scaled(Vec3 v, Vec3 s) { return v * s; }
+
+// Shapes Bullet keeps precise: a collider wider than 10 km, or set that far off its object, loses
+// its contacts to rounding long before float's limit.
+constexpr double kMaxColliderSize = 1e4;
+const Range kColliderCenter = atLeast(-1e4, 1e4);
 } // namespace
 
 // ---- Collider ----
@@ -104,13 +109,10 @@ Collider::Shape BoxCollider::shape() const {
     s.halfExtents = size_ * 0.5f;
     return s;
 }
-std::vector<Component::ContentProblem> BoxCollider::contentProblems() const {
-    if (size_.x > 0 && size_.y > 0 && size_.z > 0) return {};
-    return {{"size", "a box collider's size must be above 0 on every axis"}};
-}
-
 void BoxCollider::reflect(Reflect<BoxCollider>& r) {
-    r.base<Collider>().field("size", &BoxCollider::size_).field("center", &BoxCollider::center_);
+    r.base<Collider>()
+        .field("size", &BoxCollider::size_, above(0, kMaxColliderSize))
+        .field("center", &BoxCollider::center_, kColliderCenter);
 }
 
 void CapsuleCollider::setRadius(float radius) {
@@ -133,18 +135,11 @@ Collider::Shape CapsuleCollider::shape() const {
     s.height = height_;
     return s;
 }
-std::vector<Component::ContentProblem> CapsuleCollider::contentProblems() const {
-    std::vector<ContentProblem> out;
-    if (!(radius_ > 0)) out.push_back({"radius", "a capsule's radius must be above 0"});
-    if (!(height_ > 0)) out.push_back({"height", "a capsule's height must be above 0"});
-    return out;
-}
-
 void CapsuleCollider::reflect(Reflect<CapsuleCollider>& r) {
     r.base<Collider>()
-        .field("radius", &CapsuleCollider::radius_)
-        .field("height", &CapsuleCollider::height_)
-        .field("center", &CapsuleCollider::center_);
+        .field("radius", &CapsuleCollider::radius_, above(0, kMaxColliderSize))
+        .field("height", &CapsuleCollider::height_, above(0, kMaxColliderSize))
+        .field("center", &CapsuleCollider::center_, kColliderCenter);
 }
 
 void SphereCollider::setRadius(float radius) {
@@ -162,13 +157,10 @@ Collider::Shape SphereCollider::shape() const {
     s.radius = radius_;
     return s;
 }
-std::vector<Component::ContentProblem> SphereCollider::contentProblems() const {
-    if (radius_ > 0) return {};
-    return {{"radius", "a sphere's radius must be above 0"}};
-}
-
 void SphereCollider::reflect(Reflect<SphereCollider>& r) {
-    r.base<Collider>().field("radius", &SphereCollider::radius_).field("center", &SphereCollider::center_);
+    r.base<Collider>()
+        .field("radius", &SphereCollider::radius_, above(0, kMaxColliderSize))
+        .field("center", &SphereCollider::center_, kColliderCenter);
 }
 
 SceneObject* RaycastHit::object() const { return collider ? &collider->object() : nullptr; }

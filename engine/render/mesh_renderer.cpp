@@ -11,10 +11,10 @@ namespace eng {
 
 void PrimitiveMesh::reflect(Reflect<PrimitiveMesh>& r) {
     r.field("shape", &PrimitiveMesh::shape)
-        .field("size", &PrimitiveMesh::size)
+        .field("size", &PrimitiveMesh::size, above(0, 1e6))
         .field("radius", &PrimitiveMesh::radius, above(0, 1e6))
         .field("height", &PrimitiveMesh::height, above(0, 1e6))
-        .field("center", &PrimitiveMesh::center);
+        .field("center", &PrimitiveMesh::center, atLeast(-1e6, 1e6));
 }
 
 Bounds PrimitiveMesh::bounds() const { return {center, halfSize()}; }

@@ -9,6 +9,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+namespace eng {
+class AnimController;
+class LoadContext;
+} // namespace eng
 
 namespace Fistline {
 
@@ -53,5 +59,20 @@ struct AttackBox {
 
 // hitZRange is the attacker's depth reach.
 AttackBox attackBox(const DamageObject& d, eng::Vec3 attackerPosition, DIRECTION facing, float hitZRange);
+
+// A content check of a unit's attack records, run once the unit's tree is loaded: a trigger a
+// record names must be a trigger of the animator on the unit's model, or the attack never plays.
+// A unit without an animator or controller is not checked (nothing to check against).
+class AttackTriggers {
+public:
+    AttackTriggers(const eng::SceneObject& unitRoot, eng::LoadContext& c);
+    void check(const char* field, const DamageObject& d);
+    void check(const char* field, const std::vector<DamageObject>& list);
+
+private:
+    void checkAt(const DamageObject& d);
+    const eng::AnimController* controller_ = nullptr;
+    eng::LoadContext& c_;
+};
 
 } // namespace Fistline

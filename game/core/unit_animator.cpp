@@ -12,9 +12,11 @@
 #include "engine/scene/world.h"
 #include "game/core/combat_unit.h"
 #include "game/core/level_services.h"
+#include "game/core/sound_names.h"
 
 #include <cmath>
 #include <numbers>
+#include <set>
 
 namespace Fistline {
 
@@ -141,6 +143,23 @@ void UnitAnimator::ResetHitCount() {
         u->resetHitCount();
     else
         debugTrace("no player combat component found on unit root " + unitRoot().name);
+}
+
+void UnitAnimator::checkLoaded(eng::LoadContext& c) const {
+    const auto* anim = object().getComponent<eng::Animator>();
+    if (!anim || !anim->controller) return;
+    const eng::AnimController& ctl = *anim->controller;
+    std::set<const eng::AnimClip*> seen;
+    for (auto& st : ctl.states) {
+        const eng::AnimClip* clip = st.clip.get();
+        if (!clip || !seen.insert(clip).second) continue;
+        for (auto& e : clip->events)
+            if (e.method == "PlaySFX")
+                if (std::string why = unknownSound(e.arg.s, c); !why.empty())
+                    c.error(fmt::format("clip \"{}\" /events/{} (\"PlaySFX\" at {} s): {}",
+                                        clip->path.empty() ? ctl.path + " state " + st.name : clip->path,
+                                        e.index, e.time, why));
+    }
 }
 
 void UnitAnimator::PlaySFX(const std::string& sfxName) {

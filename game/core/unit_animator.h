@@ -33,6 +33,8 @@ public:
     bool isplayer = false;
 
     void awake() override;
+    // The sounds the animator's clips play through this bridge are sounds of the audio player.
+    void checkLoaded(eng::LoadContext& c) const override;
 
     void SetAnimatorTrigger(const std::string& triggerName);
     void SetAnimatorBool(const std::string& name, bool state);

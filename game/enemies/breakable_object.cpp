@@ -8,6 +8,7 @@
 #include "engine/scene/world.h"
 #include "game/core/game_events.h"
 #include "game/core/level_services.h"
+#include "game/core/sound_names.h"
 
 namespace Fistline {
 
@@ -43,7 +44,7 @@ void BreakableObject::Hit(DamageObject& DO) {
 }
 
 void BreakableObject::reflect(eng::Reflect<BreakableObject>& r) {
-    r.field("hitSFX", &BreakableObject::hitSFX)
+    r.field("hitSFX", &BreakableObject::hitSFX, unknownSound)
         .field("destroyedGO", &BreakableObject::destroyedGO)
         .field("orientToImpactDir", &BreakableObject::orientToImpactDir)
         .field("spawnItem", &BreakableObject::spawnItem)

@@ -363,6 +363,12 @@ void EnemyActions::DestroyUnit() {
     if (eng::World* w = world()) OnUnitDestroy(*w).raise(&object());
 }
 
+void EnemyActions::checkLoaded(eng::LoadContext& c) const {
+    AttackTriggers t(object(), c);
+    t.check("AttackList", AttackList);
+    t.check("rangeAttack", rangeAttack);
+}
+
 void EnemyActions::reflect(eng::Reflect<EnemyActions>& r) {
     r.field("target", &EnemyActions::target)
         .field("animator", &EnemyActions::animator)

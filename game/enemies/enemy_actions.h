@@ -193,6 +193,7 @@ public:
     static constexpr float kShotLane = 0.4f;
 
     static void reflect(eng::Reflect<EnemyActions>& r);
+    void checkLoaded(eng::LoadContext& c) const override;
 
 protected:
     UnitMotor motor;

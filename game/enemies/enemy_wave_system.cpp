@@ -202,6 +202,14 @@ eng::Routine EnemyWaveSystem::LevelComplete() {
     }
 }
 
+// currentWave names one of EnemyWaves (0 with none): any other index releases nothing.
+std::vector<eng::Component::ContentProblem> EnemyWaveSystem::contentProblems() const {
+    const int waves = static_cast<int>(EnemyWaves.size());
+    if (currentWave == 0 || (currentWave > 0 && currentWave < waves)) return {};
+    return {{"currentWave",
+             fmt::format("the wave index must be 0 to {} (it is {})", std::max(0, waves - 1), currentWave)}};
+}
+
 void EnemyWaveSystem::reflect(eng::Reflect<EnemyWaveSystem>& r) {
     r.field("MaxAttackers", &EnemyWaveSystem::MaxAttackers, eng::atLeast(0, 1000))
         .field("EnemyWaves", &EnemyWaveSystem::EnemyWaves)

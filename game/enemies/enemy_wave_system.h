@@ -58,6 +58,7 @@ public:
     eng::Routine AddDelay();
 
     static void reflect(eng::Reflect<EnemyWaveSystem>& r);
+    std::vector<ContentProblem> contentProblems() const override;
 
 private:
     EnemyWave* wave(int index);

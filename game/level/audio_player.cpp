@@ -7,6 +7,7 @@
 #include "engine/scene/world.h"
 #include "game/core/game_events.h"
 #include "game/core/game_settings.h"
+#include "game/core/sound_names.h"
 #include "game/level/timed_removal.h"
 
 namespace Fistline {
@@ -38,6 +39,12 @@ void AudioItem::reflect(eng::Reflect<AudioItem>& r) {
         .field("MinTimeBetweenCall", &AudioItem::MinTimeBetweenCall)
         .field("loop", &AudioItem::loop)
         .field("clip", &AudioItem::clip);
+}
+
+bool AudioPlayer::hasSound(std::string_view name) const {
+    for (auto& item : AudioList)
+        if (item.name == name) return true;
+    return false;
 }
 
 void AudioPlayer::awake() {
@@ -197,7 +204,9 @@ void PlaySFXOnStart::start() {
     GlobalAudioPlayer::PlaySFXAtPosition(*world(), sfx, transform().position(), &object());
 }
 
-void PlaySFXOnStart::reflect(eng::Reflect<PlaySFXOnStart>& r) { r.field("sfx", &PlaySFXOnStart::sfx); }
+void PlaySFXOnStart::reflect(eng::Reflect<PlaySFXOnStart>& r) {
+    r.field("sfx", &PlaySFXOnStart::sfx, unknownSound);
+}
 
 static eng::Registration<PlaySFXOnStart> regOnStart("PlaySFXOnStart");
 

@@ -7,6 +7,7 @@
 #include "engine/math/types.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
+#include "game/core/sound_names.h"
 
 #include <memory>
 #include <string>
@@ -26,13 +27,14 @@ public:
     static void reflect(eng::Reflect<AudioItem>& r);
 };
 
-class AudioPlayer : public eng::Component {
+class AudioPlayer : public eng::Component, public SoundList {
 public:
     std::vector<AudioItem> AudioList;
     int minRange = 0; // music clip index, inclusive
     int maxRange = 7; // music clip index, exclusive; also where the boss music sits in AudioList
 
     void awake() override;
+    bool hasSound(std::string_view name) const override;
 
     void playSFX(const std::string& name);
     void playSFXAtPosition(const std::string& name, eng::Vec3 position, eng::SceneObject* parent);

@@ -7,6 +7,7 @@
 #include "game/core/game_settings.h"
 #include "game/core/global_game_data.h"
 #include "game/core/screen_services.h"
+#include "game/core/sound_names.h"
 #include "game/input/input_manager.h"
 #include "game/level/audio_player.h"
 #include "game/level/camera_follow.h"
@@ -56,7 +57,7 @@ void LevelInit::openScreen(const std::string& screen) {
 }
 
 void LevelInit::reflect(eng::Reflect<LevelInit>& r) {
-    r.field("LevelMusic", &LevelInit::LevelMusic)
+    r.field("LevelMusic", &LevelInit::LevelMusic, unknownSound)
         .field("showMenuAtStart", &LevelInit::showMenuAtStart)
         .field("playMusic", &LevelInit::playMusic)
         .field("createUI", &LevelInit::createUI)

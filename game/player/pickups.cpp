@@ -7,6 +7,7 @@
 #include "game/core/game_events.h"
 #include "game/core/health_system.h"
 #include "game/core/level_services.h"
+#include "game/core/sound_names.h"
 #include "game/player/player_combat.h"
 
 namespace Fistline {
@@ -78,7 +79,7 @@ void WeaponPickup::GiveWeaponToPlayer(eng::SceneObject* player) {
 
 void WeaponPickup::reflect(eng::Reflect<WeaponPickup>& r) {
     r.field("weapon", &WeaponPickup::weapon)
-        .field("SFX", &WeaponPickup::SFX)
+        .field("SFX", &WeaponPickup::SFX, unknownSound)
         .field("pickupEffect", &WeaponPickup::pickupEffect)
         .field("pickUpRange", &WeaponPickup::pickUpRange)
         .method(OnPickupMessage, &WeaponPickup::OnPickup);
@@ -115,7 +116,7 @@ void HealthPickup::AddHealthToPlayer(eng::SceneObject* player) {
 
 void HealthPickup::reflect(eng::Reflect<HealthPickup>& r) {
     r.field("RestoreHP", &HealthPickup::RestoreHP)
-        .field("pickupSFX", &HealthPickup::pickupSFX)
+        .field("pickupSFX", &HealthPickup::pickupSFX, unknownSound)
         .field("pickupEffect", &HealthPickup::pickupEffect)
         .field("pickUpRange", &HealthPickup::pickUpRange);
 }

@@ -17,6 +17,7 @@
 #include "game/core/health_system.h"
 #include "game/core/level_services.h"
 #include "game/core/progress.h"
+#include "game/core/sound_names.h"
 #include "game/core/unit_animator.h"
 #include "game/core/unit_attack.h"
 #include "game/core/unit_state.h"
@@ -201,6 +202,16 @@ void PlayerCombat::CombatInputEvent(INPUTACTION action) {
     }
 }
 
+void PlayerCombat::checkLoaded(eng::LoadContext& c) const {
+    AttackTriggers t(object(), c);
+    t.check("PunchCombo", PunchCombo);
+    t.check("KickCombo", KickCombo);
+    t.check("JumpKickData", JumpKickData);
+    t.check("GroundPunchData", GroundPunchData);
+    t.check("GroundKickData", GroundKickData);
+    t.check("weaponData", weaponData);
+}
+
 void PlayerCombat::reflect(eng::Reflect<PlayerCombat>& r) {
     r.field("weaponBone", &PlayerCombat::weaponBone)
         .field("character", &PlayerCombat::character)
@@ -227,11 +238,11 @@ void PlayerCombat::reflect(eng::Reflect<PlayerCombat>& r) {
         .field("KnockdownUpForce", &PlayerCombat::KnockdownUpForce)
         .field("KnockbackForce", &PlayerCombat::KnockbackForce)
         .field("KnockdownStandUpTime", &PlayerCombat::KnockdownStandUpTime)
-        .field("knockdownVoiceSFX", &PlayerCombat::knockdownVoiceSFX)
-        .field("hitVoiceSFX", &PlayerCombat::hitVoiceSFX)
-        .field("DeathVoiceSFX", &PlayerCombat::DeathVoiceSFX)
-        .field("attackVoiceSFX", &PlayerCombat::attackVoiceSFX)
-        .field("defenceHitSFX", &PlayerCombat::defenceHitSFX)
+        .field("knockdownVoiceSFX", &PlayerCombat::knockdownVoiceSFX, unknownSound)
+        .field("hitVoiceSFX", &PlayerCombat::hitVoiceSFX, unknownSound)
+        .field("DeathVoiceSFX", &PlayerCombat::DeathVoiceSFX, unknownSound)
+        .field("attackVoiceSFX", &PlayerCombat::attackVoiceSFX, unknownSound)
+        .field("defenceHitSFX", &PlayerCombat::defenceHitSFX, unknownSound)
         .field("currentDirection", &PlayerCombat::currentDirection)
         .field("weaponData", &PlayerCombat::weaponData)
         .method(ReadyMessage, &PlayerCombat::Ready)

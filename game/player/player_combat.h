@@ -147,6 +147,7 @@ public:
     UNITSTATE state() const;
 
     static void reflect(eng::Reflect<PlayerCombat>& r);
+    void checkLoaded(eng::LoadContext& c) const override;
 
 protected:
     std::shared_ptr<Weapon> currentWeapon;

@@ -8,6 +8,7 @@
 #include "engine/scene/trace.h"
 #include "engine/scene/world.h"
 #include "game/core/level_services.h"
+#include "game/core/sound_names.h"
 #include "game/core/unit_animator.h"
 #include "game/core/unit_state.h"
 
@@ -295,8 +296,8 @@ void PlayerMovement::reflect(eng::Reflect<PlayerMovement>& r) {
         .field("lookAheadDistance", &PlayerMovement::lookAheadDistance)
         .field("landRecoveryTime", &PlayerMovement::landRecoveryTime)
         .field("CollisionLayer", &PlayerMovement::CollisionLayer)
-        .field("jumpUpVoice", &PlayerMovement::jumpUpVoice)
-        .field("jumpLandVoice", &PlayerMovement::jumpLandVoice)
+        .field("jumpUpVoice", &PlayerMovement::jumpUpVoice, unknownSound)
+        .field("jumpLandVoice", &PlayerMovement::jumpLandVoice, unknownSound)
         .field("currentDirection", &PlayerMovement::currentDirection)
         .field("inputDirection", &PlayerMovement::inputDirection)
         .method(DeathMessage, &PlayerMovement::Death)

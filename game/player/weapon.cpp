@@ -3,6 +3,7 @@
 #include "engine/content/reflect.h"
 #include "engine/scene/template.h"
 #include "engine/scene/world.h"
+#include "game/core/sound_names.h"
 
 #include <algorithm>
 
@@ -28,8 +29,8 @@ void Weapon::reflect(eng::Reflect<Weapon>& r) {
         .field("timesToUse", &Weapon::timesToUse)
         .field("degenerateType", &Weapon::degenerateType)
         .field("damageObject", &Weapon::damageObject)
-        .field("useSound", &Weapon::useSound)
-        .field("breakSound", &Weapon::breakSound);
+        .field("useSound", &Weapon::useSound, unknownSound)
+        .field("breakSound", &Weapon::breakSound, unknownSound);
 }
 
 } // namespace Fistline

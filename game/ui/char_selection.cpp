@@ -11,6 +11,7 @@
 #include "game/core/global_game_data.h"
 #include "game/core/level_services.h"
 #include "game/core/progress.h"
+#include "game/core/sound_names.h"
 #include "game/input/input_manager.h"
 #include "game/ui/all_characters.h"
 #include "game/ui/char_selection_portrait.h"
@@ -227,7 +228,7 @@ void CharSelection::CombatInputEvent(INPUTACTION) { OnContinueButtonClick(); }
 void CharSelection::reflect(eng::Reflect<CharSelection>& r) {
     r.field("ContinueButton", &CharSelection::ContinueButton)
         .field("BuyButton", &CharSelection::BuyButton)
-        .field("ContinueButtonSFXOnClick", &CharSelection::ContinueButtonSFXOnClick)
+        .field("ContinueButtonSFXOnClick", &CharSelection::ContinueButtonSFXOnClick, unknownSound)
         .field("CoinError", &CharSelection::CoinError)
         .method("CheckPlayers", &CharSelection::CheckPlayers)
         .method("setContinueButtonVisible", &CharSelection::setContinueButtonVisible)

@@ -6,6 +6,7 @@
 #include "engine/ui/graphic.h"
 #include "game/core/global_game_data.h"
 #include "game/core/level_services.h"
+#include "game/core/sound_names.h"
 #include "game/ui/all_characters.h"
 #include "game/ui/char_selection.h"
 
@@ -48,7 +49,7 @@ void UICharSelectionPortrait::reflect(eng::Reflect<UICharSelectionPortrait>& r) 
         .field("BorderColorDefault", &UICharSelectionPortrait::BorderColorDefault)
         .field("BorderColorOver", &UICharSelectionPortrait::BorderColorOver)
         .field("BorderColorHighlight", &UICharSelectionPortrait::BorderColorHighlight)
-        .field("PlaySFXOnClick", &UICharSelectionPortrait::PlaySFXOnClick)
+        .field("PlaySFXOnClick", &UICharSelectionPortrait::PlaySFXOnClick, unknownSound)
         .field("Selected", &UICharSelectionPortrait::Selected)
         .field("HUDPortrait", &UICharSelectionPortrait::HUDPortrait)
         .field("fighterName", &UICharSelectionPortrait::fighterName)

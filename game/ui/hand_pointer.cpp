@@ -5,6 +5,7 @@
 #include "engine/ui/graphic.h"
 #include "game/core/game_events.h"
 #include "game/core/level_services.h"
+#include "game/core/sound_names.h"
 
 namespace Fistline {
 
@@ -46,7 +47,7 @@ void HandPointer::reflect(eng::Reflect<HandPointer>& r) {
     r.field("sprite", &HandPointer::sprite)
         .field("speed", &HandPointer::speed)
         .field("delayBeforeStart", &HandPointer::delayBeforeStart)
-        .field("sfx", &HandPointer::sfx)
+        .field("sfx", &HandPointer::sfx, unknownSound)
         .field("alphaCurve", &HandPointer::alphaCurve)
         .field("HandActive", &HandPointer::HandActive)
         .method("ActivateHandPointer", &HandPointer::ActivateHandPointer)

@@ -9,6 +9,7 @@
 #include "game/ads/lumox_ads_manager.h"
 #include "game/core/global_game_data.h"
 #include "game/core/level_services.h"
+#include "game/core/sound_names.h"
 #include "game/ui/menu_keys.h"
 
 #include <fmt/format.h>
@@ -119,8 +120,8 @@ eng::Routine Manager::PlayWait() {
 void Manager::OnExitButton() { world()->system<eng::AppServices>().requestQuit(); }
 
 void Manager::reflect(eng::Reflect<Manager>& r) {
-    r.field("ContinueButtonSFXOnClick", &Manager::ContinueButtonSFXOnClick)
-        .field("Music", &Manager::Music)
+    r.field("ContinueButtonSFXOnClick", &Manager::ContinueButtonSFXOnClick, unknownSound)
+        .field("Music", &Manager::Music, unknownSound)
         .method("OnPlayButton", &Manager::OnPlayButton)
         .method("OnExitButton", &Manager::OnExitButton)
         .method("OnRateus", &Manager::OnRateus)

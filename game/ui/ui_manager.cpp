@@ -16,6 +16,7 @@
 #include "game/core/global_game_data.h"
 #include "game/core/level_services.h"
 #include "game/core/progress.h"
+#include "game/core/sound_names.h"
 #include "game/enemies/enemy_manager.h"
 #include "game/ui/char_selection.h"
 #include "game/ui/game_over_scrn.h"
@@ -354,8 +355,8 @@ void UIManager::reflect(eng::Reflect<UIManager>& r) {
     r.field("playerPrefab", &UIManager::playerPrefab)
         .field("UI_fader", &UIManager::UI_fader)
         .field("UIMenus", &UIManager::UIMenus)
-        .field("ContinueButtonSFXOnClick", &UIManager::ContinueButtonSFXOnClick)
-        .field("Music", &UIManager::Music)
+        .field("ContinueButtonSFXOnClick", &UIManager::ContinueButtonSFXOnClick, unknownSound)
+        .field("Music", &UIManager::Music, unknownSound)
         .field("panel", &UIManager::panel)
         .field("LvlButtons", &UIManager::LvlButtons)
         .field("TorniButtons", &UIManager::TorniButtons)

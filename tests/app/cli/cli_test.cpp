@@ -368,9 +368,8 @@ INSTANTIATE_TEST_SUITE_P(Cli, FailuresOnStandardError,
                                      "--headless --frames 1 --data-dir {dir}/data --content-dir "
                                      "{fixtures}/BrokenGame --scene ZeroBox",
                                      2,
-                                     "ZeroBox.json at /objects/0/components/0/size: a box collider's size "
-                                     "must be "
-                                     "above 0",
+                                     "ZeroBox.json at /objects/0/components/0/size/1: must be above 0 and "
+                                     "at most 10000 (it is 0)",
                                      3, nullptr},
                              Failure{"BrokenSettings",
                                      "--headless --frames 1 --data-dir {dir}/data --content-dir "
@@ -391,6 +390,40 @@ INSTANTIATE_TEST_SUITE_P(Cli, FailuresOnStandardError,
                 [](const std::filesystem::path& d) {
                     std::filesystem::create_directories(d / "ov" / "Resources" / "Waves");
                     writeFile(d / "ov" / "Resources" / "Waves" / "Wave1.json", "{\"kind\": \"template\", \"children\": [");
+                }},
+        // Broken settings are told once, however many parts of the game load them, and the game
+        // goes on with a new record's values.
+        Failure{"BrokenGameSettings", "--headless --level 1 --frames 5 --data-dir {dir}/data --extra-content {dir}/ov",
+                0, "fistline: warning: content error in {dir}/ov/Resources/GameSettings.json at /: malformed JSON", 1,
+                [](const std::filesystem::path& d) {
+                    std::filesystem::create_directories(d / "ov" / "Resources");
+                    writeFile(d / "ov" / "Resources" / "GameSettings.json", "{\"kind\": \"GameSettings\", \"timeScale\": ");
+                }},
+        Failure{"GameSettingsOutOfRange",
+                "--headless --level 1 --frames 5 --data-dir {dir}/data --extra-content {dir}/ov", 0,
+                "fistline: warning: content error in {dir}/ov/Resources/GameSettings.json at /SFXVolume: must be at "
+                "least 0 and at most 1 (it is 3)",
+                1,
+                [](const std::filesystem::path& d) {
+                    std::filesystem::create_directories(d / "ov" / "Resources");
+                    writeFile(d / "ov" / "Resources" / "GameSettings.json",
+                              "{\"kind\": \"GameSettings\", \"SFXVolume\": 3}");
+                }},
+        Failure{"BrokenStoreSettings", "--headless --level 1 --frames 5 --data-dir {dir}/data --extra-content {dir}/ov",
+                0,
+                "fistline: warning: content error in {dir}/ov/Resources/Settings/Store.json at /gameLink: expected a "
+                "string, found an integer",
+                1,
+                [](const std::filesystem::path& d) {
+                    std::filesystem::create_directories(d / "ov" / "Resources" / "Settings");
+                    writeFile(d / "ov" / "Resources" / "Settings" / "Store.json",
+                              "{\"kind\": \"StoreSettings\", \"gameLink\": 5}");
+                }},
+        Failure{"StoreSettingsNotJson", "--headless --scene StartLoading --frames 5 --data-dir {dir}/data --extra-content {dir}/ov",
+                0, "fistline: warning: content error in {dir}/ov/Resources/Settings/Store.json at /: malformed JSON", 1,
+                [](const std::filesystem::path& d) {
+                    std::filesystem::create_directories(d / "ov" / "Resources" / "Settings");
+                    writeFile(d / "ov" / "Resources" / "Settings" / "Store.json", "gameLink = nowhere");
                 }},
         Failure{"DataDirIsAFile",
                                      "--headless --scene Demo --frames 1 --data-dir {dir}/file", 2,

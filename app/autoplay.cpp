@@ -58,17 +58,17 @@ void Autoplay::release(eng::World& w, long frame, Button b) {
 }
 
 void Autoplay::randomInput(eng::World& w, long frame) {
-    switch (std::uniform_int_distribution<int>(0, 5)(rng_)) {
+    switch (rng_.range(0, 6)) {
     case 0:
         releaseStick(w, frame);
         break;
     case 1: {
-        std::uniform_real_distribution<float> d(-80, 80);
-        stick(w, frame, {d(rng_), d(rng_)});
+        const float x = rng_.range(-80.f, 80.f);
+        stick(w, frame, {x, rng_.range(-80.f, 80.f)});
         break;
     }
     default: {
-        auto b = static_cast<Button>(std::uniform_int_distribution<int>(0, bot::kButtons - 1)(rng_));
+        auto b = static_cast<Button>(rng_.range(0, bot::kButtons));
         if (controls_.holding(kButtonNames[b]))
             release(w, frame, b);
         else

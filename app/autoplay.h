@@ -14,11 +14,11 @@
 
 #include "engine/math/types.h"
 #include "engine/scene/handle.h"
+#include "engine/scene/random.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -38,7 +38,7 @@ public:
     // fighter; the fight it plays as ever.
     void playLevel(int level, bool tournament) {
         auto seeds = rng_; // a copy: the fight's own draws stay as they were
-        menus_ = std::make_unique<AutoplayMenus>(seeds(), level, tournament);
+        menus_ = std::make_unique<AutoplayMenus>(seeds.next(), level, tournament);
     }
     // Why it cannot go on, empty while it can.
     std::string error() const { return menus_ ? menus_->error() : std::string(); }
@@ -56,10 +56,10 @@ private:
     void press(eng::World& w, long frame, Button b);
     void release(eng::World& w, long frame, Button b);
     void randomInput(eng::World& w, long frame);
-    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
+    bool chance(double p) { return bot::Dice{rng_}.chance(p); }
 
     Replay controls_; // only its injection: the same touches a replay gives
-    std::mt19937_64 rng_;
+    eng::Random rng_; // the engine's: every target draws the same numbers for a seed
     double noise_ = 0;
     eng::Vec2 stickAt_{0, 0};
     std::array<long, bot::kButtons> releaseAt_{-1, -1, -1, -1};

@@ -131,8 +131,8 @@ void AutoplayMenus::touch(eng::World& w, long frame, eng::InputEvent::Type type)
 
 void AutoplayMenus::tap(eng::World& w, long frame, const Control& c) {
     // Somewhere on the button, as a finger lands: inside its middle half.
-    std::uniform_real_distribution<float> off(-0.25f, 0.25f);
-    downAt_ = c.rect.center() + eng::Vec2{off(rng_) * c.rect.size.x, off(rng_) * c.rect.size.y};
+    const float dx = rng_.range(-0.25f, 0.25f);
+    downAt_ = c.rect.center() + eng::Vec2{dx * c.rect.size.x, rng_.range(-0.25f, 0.25f) * c.rect.size.y};
     touch(w, frame, eng::InputEvent::Type::PointerDown);
     upAt_ = frame + jitter(2, 5);
 }

@@ -12,10 +12,10 @@
 // boot screen, loading, the fight) is not its business.
 #include "app/replay.h"
 
+#include "engine/scene/random.h"
 #include "engine/ui/ui_rect.h"
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -52,10 +52,10 @@ private:
     // The finger at downAt_, going down or up.
     void touch(eng::World& w, long frame, eng::InputEvent::Type type);
     void tap(eng::World& world, long frame, const Control& c);
-    long jitter(long lo, long hi) { return std::uniform_int_distribution<long>(lo, hi)(rng_); }
+    long jitter(int lo, int hi) { return rng_.range(lo, hi + 1); }
 
     Replay taps_; // only its injection: the input path a replay takes
-    std::mt19937_64 rng_;
+    eng::Random rng_;
     int level_;
     bool tournament_;
     std::string error_;

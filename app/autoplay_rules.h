@@ -7,9 +7,9 @@
 #include "app/autoplay_situation.h"
 
 #include "engine/scene/handle.h"
+#include "engine/scene/random.h"
 
 #include <optional>
-#include <random>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -71,11 +71,14 @@ struct Memory {
     bool pursue(Id o, long frame);
 };
 
-// The bot's dice: its own seeded generator, so a seed plays the same every time.
+// The bot's dice: its own seeded generator, so a seed plays the same every time, on every target
+// (the standard library's distributions map numbers differently from one library to the next).
 struct Dice {
-    std::mt19937_64& rng;
-    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; }
-    long between(long lo, long hi) { return std::uniform_int_distribution<long>(lo, hi)(rng); }
+    eng::Random& rng;
+    // value() reaches 1: p = 1 is then not quite certain, so 1 and above always pass.
+    bool chance(double p) { return p >= 1 || rng.value() < p; }
+    // [lo, hi], both ends reachable.
+    long between(long lo, long hi) { return rng.range(static_cast<int>(lo), static_cast<int>(hi) + 1); }
 };
 
 // A line a shot comes down (or will: a shooter winding up), in depth.

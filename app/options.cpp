@@ -61,7 +61,7 @@ namespace {
 
 // The numeric options as given (nothing for one not given), read strictly.
 struct NumberTexts {
-    std::optional<std::string> frames, seconds, seed, fps, noise, autoplayLevel;
+    std::optional<std::string> frames, seconds, seed, fps, noise, autoplayLevel, stepsPerFrame;
 };
 
 // Into o; the reason one is refused, empty when all are read.
@@ -89,6 +89,16 @@ std::string readNumbers(const NumberTexts& t, bool levelGiven, Options& o) {
         if (why = parseWholeNumber(*t.fps, 1000, n); !why.empty() || n < 1)
             return "--fps: " + (why.empty() ? *t.fps + " is not from 1 to 1000" : why);
         o.fps = static_cast<int>(n);
+    }
+    if (t.stepsPerFrame) {
+        if (why = parseWholeNumber(*t.stepsPerFrame, kMaxStepsPerFrame, n); !why.empty() || n < 1)
+            return fmt::format("--steps-per-frame: {}", why.empty()
+                                                            ? *t.stepsPerFrame + " is not from 1 to " +
+                                                                  std::to_string(kMaxStepsPerFrame)
+                                                            : why);
+        o.stepsPerFrame = static_cast<int>(n);
+        // Faster than real time is on the simulated clock.
+        if (n > 1) o.fixedStep = true;
     }
     if (t.noise) {
         if (!o.autoplay) return "--autoplay-noise goes with --autoplay";
@@ -128,7 +138,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o, CommandLi
     cli.set_version_flag("--version", std::string("fistline ") + FISTLINE_VERSION);
     cli.add_flag("--headless", o.headless, "run without a window, on the simulated clock");
     // Numbers are read as text and parsed strictly below.
-    std::string frames, seconds, seed, fps;
+    std::string frames, seconds, seed, fps, stepsPerFrame;
     std::vector<std::pair<CLI::Option*, std::string*>> texts;
     auto text = [&](const char* name, std::string& into, const char* help) {
         CLI::Option* opt = cli.add_option(name, into, help);
@@ -165,8 +175,13 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o, CommandLi
     cli.add_flag(
         "--fixed-step", o.fixedStep,
         "in a window: step the simulated clock (1/fps a frame) as a headless run does, not real time");
+    auto* stepsOpt = text("--steps-per-frame", stepsPerFrame,
+                          "in a window: N frames of the simulated clock for each frame shown, the others "
+                          "not drawn (faster than real time; implies --fixed-step)");
     cli.add_flag("--controls", o.controls,
                  "in a window: print where the buttons a finger can press are (see README)");
+    std::string windowSize;
+    auto* windowOpt = text("--window", windowSize, "in a window: its size in pixels, WxH (default 1280x720)");
     auto* levelOpt = text("--level", c.level, "play level N (1 to 28; stage 1 to 10 with --tournament)");
     auto* tournamentOpt =
         cli.add_flag("--tournament", o.tournament, "with --level or --autoplay-level: a tournament stage");
@@ -196,10 +211,13 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o, CommandLi
     auto given = [](CLI::Option* opt, const std::string& text) {
         return opt->count() > 0 ? std::optional<std::string>(text) : std::nullopt;
     };
-    NumberTexts numbers{given(framesOpt, frames), given(secondsOpt, seconds),
-                        given(seedOpt, seed),     given(fpsOpt, fps),
-                        given(noiseOpt, noise),   given(autoplayLevelOpt, autoplayLevel)};
+    NumberTexts numbers{given(framesOpt, frames),      given(secondsOpt, seconds),
+                        given(seedOpt, seed),          given(fpsOpt, fps),
+                        given(noiseOpt, noise),        given(autoplayLevelOpt, autoplayLevel),
+                        given(stepsOpt, stepsPerFrame)};
     if (auto why = readNumbers(numbers, levelOpt->count() > 0, o); !why.empty()) return fail(why);
+    if (windowOpt->count() > 0)
+        if (auto why = readWindowSize(windowSize, o); !why.empty()) return fail("--window: " + why);
     if (c.progress)
         for (const char* play : {"--scene", "--level", "--replay", "--record", "--autoplay", "--headless"})
             if (cli.count(play) > 0)
@@ -213,6 +231,20 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& o, CommandLi
     c.tournamentGiven = tournamentOpt->count() > 0;
     c.fighterGiven = fighterOpt->count() > 0;
     return std::nullopt;
+}
+
+std::string readWindowSize(std::string_view text, Options& o) {
+    constexpr unsigned long long kMost = 16384;
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos) return "\"" + std::string(text) + "\" is not WIDTHxHEIGHT";
+    unsigned long long w = 0, h = 0;
+    std::string why = parseWholeNumber(text.substr(0, x), kMost, w);
+    if (why.empty()) why = parseWholeNumber(text.substr(x + 1), kMost, h);
+    if (!why.empty()) return why;
+    if (w < 1 || h < 1) return "a window is at least 1x1";
+    o.windowWidth = static_cast<int>(w);
+    o.windowHeight = static_cast<int>(h);
+    return {};
 }
 
 std::string checkRun(Options& o, CommandLine& c) {

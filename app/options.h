@@ -32,7 +32,9 @@ struct Options {
     std::string watch;
     bool events = false;
     bool fixedStep = false; // --fixed-step: a window steps the simulated clock, as a headless run does
+    int stepsPerFrame = 1;  // --steps-per-frame: simulated frames a window steps for each one it shows
     bool controls = false;  // --controls: the buttons a finger can press, whenever they change
+    int windowWidth = 1280, windowHeight = 720; // --window WxH
     bool autoplay = false;
     double autoplayNoise = 0; // share of frames given random input instead of the bot's
     int autoplayLevel = 0;    // --autoplay-level: the level (stage) the bot taps through to; 0 none
@@ -51,11 +53,15 @@ struct Options {
 // The longest run: a day of game time, at the highest frame rate in frames.
 inline constexpr double kMaxRunSeconds = 86400;
 inline constexpr unsigned long long kMaxRunFrames = 86400ull * 1000;
+// --steps-per-frame: beyond this a shown frame would take seconds.
+inline constexpr unsigned long long kMaxStepsPerFrame = 100;
 
 // Command-line numbers are plain decimal: digits only for whole numbers (a leading zero is not
 // octal, "0x10" and "-1" are not numbers), finite for seconds, and never wrapped or capped into
 // range. Each returns the reason text is refused, empty when out holds the value.
 std::string parseWholeNumber(std::string_view text, unsigned long long max, unsigned long long& out);
+// --window's WIDTHxHEIGHT, each 1 to 16384.
+std::string readWindowSize(std::string_view text, Options& o);
 std::string parseSeconds(std::string_view text, double& out);
 
 // --level N [--tournament] [--fighter K]: the fight scene, level N and fighter K of the roster

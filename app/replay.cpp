@@ -689,6 +689,8 @@ void ReplayRecorder::frame(eng::World& world, long frame, double seconds) {
             break; // the game reads no device axis: the input manager switches the pads off
         }
     }
+    // Written out every frame: a browser tab closed mid-session keeps what was played.
+    if (std::fflush(out_) != 0) failed();
 }
 
 void ReplayRecorder::close() {

@@ -139,8 +139,12 @@ std::string Session::open(const Options& o) {
 
 void Session::frame(double realSeconds) {
     if (replay_) {
-        // A recorded frame keeps its recorded duration.
-        if (auto recorded = replay_->apply(*world_, frameIndex_)) realSeconds = *recorded;
+        // A recorded frame keeps its recorded duration; a recording's frame without one lasted
+        // one step, whatever the window's clock says now.
+        if (auto recorded = replay_->apply(*world_, frameIndex_))
+            realSeconds = *recorded;
+        else if (replay_->session().fps)
+            realSeconds = -1;
     }
     if (autoplay_) autoplay_->apply(*world_, frameIndex_);
     if (events_) events_->setFrame(frameIndex_);

@@ -218,21 +218,29 @@ struct WindowedRun {
             return true;
         }
         // The session feeds a replay and writes watch lines. A screenshot steps the simulated
-        // clock, so it shows what a headless run with the same input reaches.
-        if (shot || o.fixedStep)
-            session->frame();
-        else
-            session->frame(start - last);
-        last = start;
-        ++frame;
-        if (const auto commits = session->store().commits(); commits != savedCommits) {
-            savedCommits = commits;
-            eng::Window::persistFiles();
+        // clock, so it shows what a headless run with the same input reaches. Of several steps a
+        // frame, only the last is drawn.
+        const int steps = shot ? 1 : std::max(1, o.stepsPerFrame);
+        auto& render = world.system<eng::RenderSystem>();
+        for (int i = 0; i < steps; ++i) {
+            render.setDrawing(i + 1 == steps);
+            if (shot || o.fixedStep)
+                session->frame();
+            else
+                session->frame(start - last);
+            last = start;
+            ++frame;
+            if (const auto commits = session->store().commits(); commits != savedCommits) {
+                savedCommits = commits;
+                eng::Window::persistFiles();
+            }
+            if (!session->failure().empty()) {
+                status = fail(session->failure());
+                return false;
+            }
+            if (i + 1 < steps && over()) return false;
         }
-        if (!session->failure().empty()) {
-            status = fail(session->failure());
-            return false;
-        }
+        render.setDrawing(true);
         if (controls) controls->frame(world);
         window->drawOverlay();
         for (auto& [at, file] : shots) {
@@ -257,11 +265,16 @@ struct WindowedRun {
             eng::Window::pace(eng::Window::now(), static_cast<int>(1 / std::min(hold, 0.25f)));
             last = eng::Window::now();
         }
-        if (app->quitRequested()) return false;
-        if (!shot && o.frames && frame >= *o.frames) return false;
-        if (o.seconds && session->steppedSeconds() >= *o.seconds - 1e-9) return false;
+        if (over()) return false;
         if (!shot && !o.fixedStep) eng::Window::pace(start, app->targetFrameRate());
         return true;
+    }
+
+    // Whether the run ends after the frame just stepped.
+    bool over() const {
+        if (app->quitRequested()) return true;
+        if (!shot && o.frames && frame >= *o.frames) return true;
+        return o.seconds && session->steppedSeconds() >= *o.seconds - 1e-9;
     }
 
     void finish() {
@@ -298,6 +311,8 @@ int runWindowed(const Options& o) {
         run->lastShot = std::max(run->lastShot, s.first);
 
     eng::WindowOptions wo;
+    wo.width = o.windowWidth;
+    wo.height = o.windowHeight;
     // A screenshot is a check, not play: no sound, no waiting for the display, and a focus
     // change (a virtual display has no window manager) must not pause it.
     wo.vsync = !run->shot && !o.fixedStep;

@@ -326,9 +326,10 @@ def game_over():
                [call("GameOver", "GameOverScrn", "ContinueForFree")], GOOD,
                children=[heading("Caption", "CONTINUE", 46, TEXT, rect((0, 0.35), (1, 1), (0, 0), (0, 0))),
                          label("Video", "watch a video", 22, "#e8ffe8", "center", rect((0, 0), (1, 0.35), (0, 0), (0, 0)))]),
-        button("MenuButton", "MENU", rect((0, 0), None, (40, 40), (200, 80), (0, 0)),
+        # Clear of the fight's banner along the bottom (75 units of the 720).
+        button("MenuButton", "MENU", rect((0, 0), None, (40, 95), (200, 80), (0, 0)),
                [call("GameOver", "GameOverScrn", "BackToMenu")], SECOND, 32),
-        obj("RestartHint", [rect((0.5, 0), None, (0, 70), (800, 50)), text("PUNCH OR KICK TO RESTART", 30, ACCENT),
+        obj("RestartHint", [rect((0.5, 0), None, (0, 125), (800, 50)), text("PUNCH OR KICK TO RESTART", 30, ACCENT),
                             {"type": "ButtonFlicker", "buttonText": {"ref": "GameOver/RestartHint", "component": "Text"}}]),
     ], [{"type": "GameOverScrn", "isGameOver": True,
          "countDownText": {"ref": "GameOver/Count", "component": "Text"},
@@ -352,7 +353,8 @@ def level_complete():
         panel("Rule", rect((0.5, 0.5), None, (0, -25), (700, 3)), PANEL_EDGE),
         row("Total", -70, "BONUS COINS", [{"type": "SimpleMultiply"}]),
         coins_display("Wallet", (-40, -50)),
-        button("ContinueButton", "CONTINUE", rect((0.5, 0), None, (0, 80), (380, 100)),
+        # Clear of the fight's banner along the bottom.
+        button("ContinueButton", "CONTINUE", rect((0.5, 0), None, (0, 140), (380, 100)),
                [call("", "UIManager", "gotoMain")], GOOD, 44),
     ], color="#0e1326e0")
 
@@ -397,6 +399,8 @@ def hud():
                 if comp["type"] == "UIRect":
                     comp["anchoredPosition"] = [130, -30]
         if c["name"] in ("PlayerHealthBar", "EnemyHealthBar"):
+            # Short enough to leave the pause button between them on a 4:3 screen.
+            next(comp for comp in c["components"] if comp["type"] == "UIRect")["sizeDelta"] = [300, 60]
             # The part just lost stays, pale, for a moment and then drains away.
             bar = c["name"]
             slider = next(k for k in c["children"] if k["name"] == "Slider")

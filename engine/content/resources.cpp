@@ -56,11 +56,13 @@ Resources& Resources::of(const World& world) { return of(world.context()); }
 
 void Resources::setContentRoot(fs::path root) {
     root_ = std::move(root);
+    canonBases_.clear();
     clearCache();
 }
 
 void Resources::setOverlayRoot(fs::path overlay) {
     overlay_ = std::move(overlay);
+    canonBases_.clear();
     clearCache();
 }
 
@@ -84,8 +86,19 @@ std::optional<fs::path> Resources::resolveIn(const fs::path& root, std::string_v
     fs::path file = base / (std::string(path) + std::string(extension));
     // Symbolic links must not lead outside the content folder either.
     std::error_code ec;
-    fs::path canonBase = fs::weakly_canonical(base, ec);
-    fs::path canonFile = fs::weakly_canonical(file, ec);
+    // The folder's own resolved path is asked for at every load; it changes only with the root.
+    auto known = canonBases_.find(base.native());
+    fs::path canonBase;
+    if (known != canonBases_.end()) {
+        canonBase = known->second;
+    } else {
+        canonBase = fs::weakly_canonical(base, ec);
+        std::error_code dirEc;
+        if (!ec && fs::is_directory(canonBase, dirEc)) canonBases_.emplace(base.native(), canonBase);
+    }
+    std::error_code fileEc;
+    fs::path canonFile = fs::weakly_canonical(file, fileEc);
+    ec = fileEc;
     auto rel = canonFile.lexically_relative(canonBase);
     if (ec || rel.empty() || *rel.begin() == "..") {
         traceWarning("resource path rejected: \"{}\" leads outside the content folder", std::string(path));
@@ -237,9 +250,14 @@ std::shared_ptr<void> Resources::loadFileErased(std::string_view path, std::stri
         return nullptr;
     };
     if (!file) return missing("is not a path inside the content");
-    std::ifstream in(*file, std::ios::binary);
+    std::ifstream in(*file, std::ios::binary | std::ios::ate);
     if (!in) return missing("not found");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read of the whole file: models are a few hundred KB, too many to take a byte at a time.
+    const std::streamoff size = in.tellg();
+    if (size < 0) return missing("cannot be read");
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return missing("cannot be read");
     LoadContext c(file->string(), this);
     auto result = make(bytes, c);
     if (!c.ok() || !result) {

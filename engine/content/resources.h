@@ -100,6 +100,7 @@ private:
     // Loads that failed, so that one bad file reached by many paths is read and told once.
     std::set<std::pair<std::string, std::type_index>> failed_;
     std::set<std::string> loading_; // files being loaded, so a file that reaches itself is caught
+    mutable std::map<std::string, std::filesystem::path> canonBases_; // a folder: its resolved path
 };
 
 // Registers a kind of asset: the loader reads the whole document (its "kind" already checked).

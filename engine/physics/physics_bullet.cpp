@@ -11,7 +11,12 @@ namespace eng {
 namespace physics_detail {
 
 Impl::Impl(PhysicsWorld& p, World& w) : pw(p), world(w) {
-    config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools (4,096 contact manifolds and algorithms) are 4 MB written through at
+    // once; a level keeps a few dozen contacts. Past the pool Bullet allocates as it goes.
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    config = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();

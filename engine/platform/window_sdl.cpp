@@ -506,3 +506,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void fistline_back(int down) {
     SDL_PushEvent(&e);
 }
 #endif
+
+#ifdef __EMSCRIPTEN__
+// The page ends the session as closing the window would (web/index.html's stop of a recording):
+// the recording gets its end and the store and recording are copied to IndexedDB.
+extern "C" EMSCRIPTEN_KEEPALIVE void fistline_quit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+#endif

@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -22,6 +23,7 @@ std::vector<Component::ContentProblem> Camera::contentProblems() const {
 
 void Camera::reflect(Reflect<Camera>& r) {
     r.field("fieldOfView", &Camera::fieldOfView)
+        .field("fitAspect", &Camera::fitAspect, atLeast(0))
         .field("nearClipPlane", &Camera::nearClipPlane, above(0))
         .field("farClipPlane", &Camera::farClipPlane)
         .field("clear", &Camera::clear)
@@ -44,8 +46,15 @@ Mat4 Camera::viewMatrix() const {
     return glm::inverse(placement);
 }
 
-Mat4 Camera::projectionMatrix(float aspect) const {
+float Camera::verticalFieldOfView(float aspect) const {
     float fov = std::clamp(fieldOfView, 0.01f, 179.f);
+    if (!(fitAspect > 0) || !(aspect > 0) || aspect >= fitAspect) return fov;
+    float half = std::atan(std::tan(glm::radians(fov) / 2) * fitAspect / aspect);
+    return std::clamp(glm::degrees(2 * half), 0.01f, 179.f);
+}
+
+Mat4 Camera::projectionMatrix(float aspect) const {
+    float fov = verticalFieldOfView(aspect);
     float n = std::max(nearClipPlane, 1e-4f);
     float f = std::max(farClipPlane, n * 1.0001f);
     return glm::perspectiveLH_NO(glm::radians(fov), aspect > 0 ? aspect : 1.f, n, f);

@@ -24,6 +24,9 @@ public:
     static constexpr const char* kMainTag = "MainCamera";
 
     float fieldOfView = 60; // vertical, degrees
+    // On a screen narrower than this (width over height) the vertical angle widens so the width
+    // seen stays that of this shape: a tablet sees the same stretch of a stage as a phone. 0: off.
+    float fitAspect = 0;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     CameraClear clear = CameraClear::Sky;
@@ -38,6 +41,8 @@ public:
     Mat4 viewMatrix() const;
     Mat4 projectionMatrix(float aspect) const;
     Mat4 projectionMatrix() const { return projectionMatrix(aspect_); }
+    // The vertical angle, degrees, used on a screen of this shape.
+    float verticalFieldOfView(float aspect) const;
     ViewPlanes viewPlanes(float aspect) const;
     ViewPlanes viewPlanes() const { return viewPlanes(aspect_); }
     // Whether any part of a world-space box may be seen.

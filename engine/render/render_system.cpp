@@ -107,6 +107,13 @@ void RenderSystem::render() {
 
     hasCamera_ = cam != nullptr;
     renderedAt_ = w.time().frameCount;
+    if (!drawing_) {
+        if (looked_) {
+            buildList();
+            builtAt_ = renderedAt_;
+        }
+        return;
+    }
     backend_->beginFrame(f);
     if (backend_->wantsLists() || looked_) {
         buildList();

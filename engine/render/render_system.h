@@ -33,6 +33,8 @@ public:
     float aspect() const;
 
     void render() override;
+    // Off: frames step without reaching the backend (a window running faster than it shows).
+    void setDrawing(bool on) { drawing_ = on; }
     // The list of the last frame. Built only when the backend draws or someone looks: once asked
     // for, it is built every frame from then on; the first time, on the spot.
     const DrawList& lastDrawList();
@@ -60,6 +62,7 @@ private:
     bool hasCamera_ = false;
     DrawList list_;
     bool looked_ = false;
+    bool drawing_ = true;
     int64_t builtAt_ = -1;    // the frame the list shows
     int64_t renderedAt_ = -1; // the last drawing phase
     RenderEffects effects_;

@@ -20,6 +20,7 @@ void Component::setEnabled(bool enabled) {
     if (!object_ || !object_->world() || destroyed_ || !object_->activeInHierarchy()) return;
     if (enabled && !live_) {
         live_ = true;
+        if (!started_) object_->world()->mayStart_ = true;
         onEnable();
     } else if (!enabled && live_) {
         live_ = false;

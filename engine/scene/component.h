@@ -118,6 +118,7 @@ private:
     uint64_t seq_ = 0;                 // order of registration in the world
     TypeBucket* bucket_ = nullptr;     // the world's index entry for this exact type
     size_t unstartedIndex_ = SIZE_MAX; // place in the world's list of those yet to start
+    size_t runningIndex_ = SIZE_MAX;   // place in the world's list of started ones
     bool enabled_ = true;
     bool activeAndEnabled_ = false; // enabled, not destroyed, on an active object in a world
     bool awoken_ = false;

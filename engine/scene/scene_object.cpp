@@ -227,6 +227,7 @@ Component* SceneObject::addComponent(std::unique_ptr<Component> c) {
             raw->awake();
             if (raw->enabled_ && !raw->destroyed_ && activeInHierarchy_) {
                 raw->live_ = true;
+                world_->mayStart_ = true;
                 raw->onEnable();
             }
         }

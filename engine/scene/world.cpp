@@ -71,11 +71,23 @@ World::~World() {
 void World::step() { step(1.0 / std::max(1, options_.fps)); }
 
 template <class F> void World::eachLive(F&& f) {
-    // Components created during the pass have not started and are skipped.
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    // Only a start pass starts a component, so the started ones now are all this pass can reach;
+    // components created during it have not started and are skipped.
+    if (runningStale_) rebuildRunning();
+    for (size_t i = 0; i < running_.size(); ++i) {
+        Component* c = running_[i];
         if (c && c->started_ && c->live_ && !c->destroyed_) f(*c);
     }
+}
+
+void World::rebuildRunning() {
+    runningStale_ = false;
+    running_.clear();
+    for (Component* c : components_)
+        if (c && c->started_ && !c->destroyed_) {
+            c->runningIndex_ = running_.size();
+            running_.push_back(c);
+        }
 }
 
 void World::step(double realSeconds) {
@@ -144,12 +156,16 @@ void World::step(double realSeconds) {
 }
 
 void World::startPending() {
+    // Cleared first: one made live during the pass, behind it in the list, sets it again.
+    const bool walk = mayStart_;
+    mayStart_ = false;
     // Components made by a start join this pass, as they join the list's end.
-    for (size_t i = 0; i < unstarted_.size(); ++i) {
+    for (size_t i = 0; walk && i < unstarted_.size(); ++i) {
         Component* c = unstarted_[i];
         if (c && !c->started_ && c->live_ && !c->destroyed_) {
             c->started_ = true;
             unstartedChanged_ = true;
+            runningStale_ = true;
             c->start();
         }
     }
@@ -336,6 +352,7 @@ void World::activateTree(SceneObject& o) {
         }
         if (c->enabled_ && !c->live_ && !c->destroyed_ && o.activeInHierarchy_) {
             c->live_ = true;
+            if (!c->started_) mayStart_ = true;
             c->onEnable();
         }
     }
@@ -432,6 +449,9 @@ void World::releaseComponent(Component& c) {
     c.unstartedIndex_ = SIZE_MAX;
     if (c.worldIndex_ < components_.size() && components_[c.worldIndex_] == &c)
         components_[c.worldIndex_] = nullptr;
+    if (c.runningIndex_ < running_.size() && running_[c.runningIndex_] == &c)
+        running_[c.runningIndex_] = nullptr;
+    c.runningIndex_ = SIZE_MAX;
     compactNeeded_ = true;
 }
 
@@ -554,23 +574,23 @@ std::vector<SceneObject*> World::roots() const {
 
 size_t World::objectCount() const { return liveObjects_; }
 
+// Drops the nulls of a list whose entries know their place in it, keeping the order.
+template <class T> void World::dropGone(std::vector<T*>& list, size_t T::*place) {
+    size_t n = 0;
+    for (T* e : list)
+        if (e) {
+            e->*place = n;
+            list[n++] = e;
+        }
+    list.resize(n);
+}
+
 void World::compact() {
     if (!compactNeeded_) return;
     compactNeeded_ = false;
-    size_t n = 0;
-    for (Component* c : components_)
-        if (c) {
-            c->worldIndex_ = n;
-            components_[n++] = c;
-        }
-    components_.resize(n);
-    n = 0;
-    for (SceneObject* o : objects_)
-        if (o) {
-            o->worldIndex_ = n;
-            objects_[n++] = o;
-        }
-    objects_.resize(n);
+    dropGone(components_, &Component::worldIndex_);
+    dropGone(running_, &Component::runningIndex_);
+    dropGone(objects_, &SceneObject::worldIndex_);
     std::erase_if(routines_, [this](auto& r) {
         bool gone = r->dead && !r->running;
         if (gone) routineIndex_.erase(r->id);

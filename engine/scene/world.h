@@ -171,6 +171,7 @@ public:
 
 private:
     friend class SceneObject;
+    friend class Component;
     struct SystemEntry {
         std::unique_ptr<System> system;
         std::type_index type;
@@ -232,6 +233,16 @@ private:
     // walks only them.
     std::vector<Component*> unstarted_;
     bool unstartedChanged_ = false;
+    // Whether an unstarted component may have become live since the last start pass: most of the
+    // list is inactive screens, not worth walking twice a frame when nothing changed.
+    bool mayStart_ = false;
+    // Started components, in creation order (null once gone): the update passes walk these rather
+    // than every component, most of which belong to screens never shown. Rebuilt from components_
+    // when a component starts or the list is compacted, never during a pass.
+    std::vector<Component*> running_;
+    bool runningStale_ = false;
+    void rebuildRunning();
+    template <class T> static void dropGone(std::vector<T*>& list, size_t T::*place);
     uint64_t nextSeq_ = 1;
     std::unordered_map<std::type_index, std::unique_ptr<TypeBucket>> buckets_;
     std::vector<const TypeBucket*> bucketList_;

@@ -62,6 +62,25 @@ bool UnitMotor::insideCameraView(eng::Vec3 centre, float edge) const {
     return eng::testPlanesAabb(cam->viewPlanes(), eng::Bounds{centre, eng::Vec3(edge / 2)});
 }
 
+std::optional<float> UnitMotor::pastViewSides(eng::Vec3 offset) const {
+    eng::World* w = world();
+    eng::Camera* cam = w ? eng::Camera::main(*w) : nullptr;
+    eng::CapsuleCollider* c = capsule_.get();
+    if (!cam || !c) return std::nullopt;
+    eng::Bounds b = c->bounds();
+    b.center += offset;
+    const eng::ViewPlanes planes = cam->viewPlanes();
+    float past = -1e30f;
+    // The left and right planes only: a jump may take the head above the picture.
+    for (int i : {0, 1}) {
+        eng::Vec3 n(planes[i]);
+        // The corner furthest out, against the plane's inward normal.
+        float inner = glm::dot(n, b.center) + planes[i].w - glm::dot(glm::abs(n), b.extents);
+        past = std::max(past, -inner);
+    }
+    return past;
+}
+
 std::optional<eng::Vec3> UnitMotor::slideOffUnit(eng::LayerMask units) const {
     eng::World* w = world();
     eng::CapsuleCollider* own = capsule_.get();

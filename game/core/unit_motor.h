@@ -9,6 +9,7 @@
 //   motor.wallCheck(centre, CollisionLayer);            // sphere of the unit's radius
 //   motor.dropCheck(origin, 1, CollisionLayer);         // true when a ray down finds nothing
 //   motor.insideCameraView(centre, edge);               // true without a main camera
+//   motor.pastViewSides(offset);                        // how far the body sticks out sideways
 //   motor.SetVelocity(motor.walkVelocity(vx, vz));      // queued: walking keeps falling
 //   motor.applyPendingVelocity();                       // in fixedUpdate, when the rules allow
 //   motor.turnToward(forward, radiansPerSecond);        // one frame of turning
@@ -67,6 +68,10 @@ public:
     // Whether a box of the given edge length at centre is at least partly in the main camera's
     // view; true when there is no main camera.
     bool insideCameraView(eng::Vec3 centre, float edge) const;
+    // How far the capsule's box, moved by offset, reaches past the main camera's left or right
+    // edge (metres along the edge planes' normals): 0 or less when it is wholly between them.
+    // Nothing without a main camera or a capsule.
+    std::optional<float> pastViewSides(eng::Vec3 offset) const;
 
     // ---- standing on another unit ----
     // A unit that lands on another's head is held there by the capsules' round tops and by the

@@ -111,6 +111,28 @@ bool PlayerMovement::insideCamViewFacing(DIRECTION dir) {
     return motor.insideCameraView(centre, motor.radius());
 }
 
+eng::Vec3 PlayerMovement::keptInView(eng::Vec3 v) const {
+    // The check ahead of the facing says nothing of the body itself: walking in depth toward the
+    // camera narrows the view around it, and its head meets the edge before its feet do.
+    const std::optional<float> now = motor.pastViewSides(eng::Vec3(0));
+    eng::Camera* cam = now ? eng::Camera::main(*world()) : nullptr;
+    if (!cam) return v;
+    const float allowed = std::max(*now, 0.f) + 1e-4f;
+    auto fits = [&](float vx, float vz) {
+        return motor.pastViewSides(eng::Vec3(vx, 0, vz) * kViewLookAhead).value_or(0) <= allowed;
+    };
+    if (fits(v.x, v.z)) return v;
+    if (v.z != 0) {
+        if (fits(0, v.z)) return {0, v.y, v.z};
+        // Along the edge in depth: the edge pushes it inward as far as the body needs.
+        const float inward = cam->transform().position().x > transform().position().x ? 1.f : -1.f;
+        for (float k : {0.5f, 1.f, 1.5f})
+            if (fits(inward * std::abs(v.z) * k, v.z)) return {inward * std::abs(v.z) * k, v.y, v.z};
+    }
+    if (v.x != 0 && fits(v.x, 0)) return {v.x, v.y, 0};
+    return {0, v.y, 0};
+}
+
 eng::LayerMask PlayerMovement::unitLayers() {
     return eng::LayerMask::named(eng::Layers::of(*world()), {"Player", "Enemy"});
 }
@@ -132,8 +154,11 @@ void PlayerMovement::MoveGrounded() {
     if (inputDirection.x != 0)
         currentDirection = static_cast<DIRECTION>(directionSignFromInput(inputDirection.x));
     const bool inView = PlayerInsideCamViewArea();
-    if (rb && length(inputDirection) > 0 && !WallInFront() && inView) {
-        SetVelocity(motor.walkVelocity(-inputDirection.x * walkSpeed, -inputDirection.y * ZSpeed));
+    eng::Vec3 walk(0);
+    if (rb && length(inputDirection) > 0 && !WallInFront() && inView)
+        walk = keptInView(motor.walkVelocity(-inputDirection.x * walkSpeed, -inputDirection.y * ZSpeed));
+    if (walk.x != 0 || walk.z != 0) {
+        SetVelocity(walk);
         setPlayerState(UNITSTATE::WALK);
     } else {
         SetVelocity(motor.walkVelocity(0, 0));
@@ -168,7 +193,7 @@ void PlayerMovement::MoveAirborne() {
         float vx = std::clamp(vx0 + AirMaxSpeed * s * dt * AirAcceleration, -AirMaxSpeed, AirMaxSpeed);
         if (hasPendingVelocity()) return;
         float vz = AllowDepthJumping ? -inputDirection.y * ZSpeed : 0.f;
-        SetVelocity(motor.walkVelocity(vx, vz));
+        SetVelocity(keptInView(motor.walkVelocity(vx, vz)));
     } else {
         if (hasPendingVelocity()) return;
         SetVelocity(motor.walkVelocity(0, 0));

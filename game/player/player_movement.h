@@ -83,6 +83,12 @@ private:
     UNITSTATE state() const;
     // Whether the view check passes for a fighter facing dir.
     bool insideCamViewFacing(DIRECTION dir);
+    // The walking velocity v with what would carry more of the body past the view's sides than
+    // is past them now taken out: the axis, x or z, that does it; a step in depth along the edge
+    // gets a sideways step inward instead, enough to keep the body in.
+    eng::Vec3 keptInView(eng::Vec3 v) const;
+    // How far ahead, in seconds of walking, the body is kept whole on screen.
+    static constexpr float kViewLookAhead = 0.1f;
     // The wall probe toward a world direction in x and z (its length scales the look-ahead).
     bool wallAlong(eng::Vec2 worldXZ);
     // The layers of the bodies a landing may end on: the fighter's and the enemies'.

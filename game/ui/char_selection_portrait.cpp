@@ -27,7 +27,8 @@ void UICharSelectionPortrait::OnClick() {
     LevelServices::of(*world()).PlaySFX(*world(), PlaySFXOnClick);
     eng::World* w = world();
     if (!w) return;
-    if (auto* cs = w->findObjectOfType<CharSelection>()) cs->SelectPlayer(PlayerPrefab);
+    if (auto* cs = w->findObjectOfType<CharSelection>())
+        cs->SelectPlayer(PlayerPrefab.get(eng::Resources::of(*w)));
     GlobalGameData::of(*world()).PlayerHUDPortrait = HUDPortrait;
     GlobalGameData::of(*world()).playerName = fighterName;
     eng::trace("fighter selected: {}", fighterName);

@@ -1,5 +1,6 @@
 #pragma once
 // One fighter's portrait on the selection screen: a click selects that fighter.
+#include "engine/content/asset_ref.h"
 #include "engine/math/types.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
@@ -19,7 +20,8 @@ namespace Fistline {
 
 class UICharSelectionPortrait : public eng::Component, public eng::PointerHandler {
 public:
-    std::shared_ptr<eng::Template> PlayerPrefab;
+    // Loaded when the fighter is chosen: a scene carrying the screen need not read every fighter.
+    eng::AssetRef<eng::Template> PlayerPrefab;
     eng::Ref<eng::Image> Border;
     eng::Color BorderColorDefault;
     eng::Color BorderColorOver;

@@ -1,19 +1,21 @@
 // The browser build in headless Chromium, driven through its DevTools protocol (puppeteer-core):
-// the page reaches the main menu; real touch events tap through to a fight on level 1 and land a
-// punch; a screenshot of the fight is not blank and shows the on-screen controls; the back gesture
-// pauses it; the bot wins
-// level 1 and the unlocked level 2 is still there after a reload; the frame rate of five seconds of
-// a fight is printed. The game's event log (--events) and where its buttons are (--controls) reach
-// the test through the console.
+// the bot wins level 1 (on the simulated clock, faster than real time); the next page load reaches
+// the main menu and finds level 2 still open; real touch events tap through to a fight on level 1
+// and land a punch; a screenshot of the fight is not blank and shows the on-screen controls; the
+// frame rate of five seconds of the fight is printed; the back gesture pauses it; that session,
+// recorded in the browser's storage, replays to the same event log in a third page load. Where a
+// desktop build is at hand (build/release/fistline, or FISTLINE_DESKTOP), its headless runs of the
+// bot's fight and of the browser's recording give the same events. The site is served by
+// scripts/serve-web, compressed. The game's event log (--events) and where its buttons are
+// (--controls) reach the test through the console.
 //
-//   node tests/web/browser_test.mjs build/web/site [--only NAME]
+//   node tests/web/browser_test.mjs build/web/site [--only NAME]   (a later test needs the earlier ones)
 //
 // FISTLINE_CHROMIUM names the browser (default: chromium on PATH); FISTLINE_PUPPETEER the
 // puppeteer-core folder (default: ~/.cache/fistline-web/node/node_modules/puppeteer-core, which
 // scripts/web-test-deps installs).
 import { createRequire } from 'node:module';
-import { execFileSync } from 'node:child_process';
-import http from 'node:http';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -28,23 +30,19 @@ const only = process.argv.indexOf('--only') > 0 ? process.argv[process.argv.inde
 const outDir = path.join(path.dirname(site), 'browser-test');
 fs.mkdirSync(outDir, { recursive: true });
 
-// ---- a static server on the loopback, as scripts/serve-web serves the folder ----
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
-const server = http.createServer((req, res) => {
-  let p = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-  if (p.endsWith('/')) p += 'index.html';
-  const file = path.join(site, path.normalize(p));
-  if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-  fs.createReadStream(file).pipe(res);
+// ---- the site as scripts/serve-web serves it (on the loopback, any free port) ----
+const here = path.dirname(new URL(import.meta.url).pathname);
+const server = spawn(path.join(here, '../../scripts/serve-web'), ['--port', '0', '--site', site], { stdio: ['ignore', 'pipe', 'inherit'] });
+const origin = await new Promise((resolve, reject) => {
+  let out = '';
+  server.stdout.on('data', (d) => {
+    out += d;
+    const m = /http:\/\/[\d.]+:\d+/.exec(out);
+    if (m) resolve(m[0]);
+  });
+  server.on('exit', (code) => reject(new Error(`scripts/serve-web ended (${code}): ${out}`)));
 });
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const origin = `http://127.0.0.1:${server.address().port}`;
+process.on('exit', () => server.kill());
 
 function findChromium() {
   if (process.env.FISTLINE_CHROMIUM) return process.env.FISTLINE_CHROMIUM;
@@ -162,22 +160,86 @@ async function test(name, body) {
 }
 
 const mainMenu = (b) => b.screen === 'MainMenu' && b.name === 'PlayLevels';
+const levelOpen = (n) => (b) => b.screen === 'LevelSelection' && b.labels.includes(String(n)) && !b.locked;
+const won = (g) => g.events.find((e) => e.event === 'screen' && e.name === 'LevelComplete' && e.what === 'shown');
+// Resolves once the run has ended and its last copy to IndexedDB is done.
+const runEnded = (g, seconds) => g.page.waitForFunction(() => Module.persisted > 0 && Module.persistIdle(),
+  { timeout: seconds * 1000, polling: 100 });
 
+// The desktop build's headless run with these options: its event lines.
+const desktop = process.env.FISTLINE_DESKTOP || path.join(site, '../../release/fistline');
+function desktopEvents(options) {
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'fistline-desktop-'));
+  try {
+    const out = execFileSync(desktop, ['--headless', '--data-dir', data, ...options], { stdio: ['ignore', 'pipe', 'pipe'] });
+    return out.toString().split('\n').filter((l) => l.startsWith('{"frame"'));
+  } finally {
+    fs.rmSync(data, { recursive: true });
+  }
+}
+
+// Three page loads share what they show: the bot's fight stores progress, the next load finds it
+// and plays by touch while recording, the last replays that recording.
+let botWon = false, recorded = null;
+
+await test('the bot wins level 1', async () => {
+  // On the simulated clock the bot's run repeats itself exactly, whatever the machine's speed;
+  // twenty frames stepped for each one drawn, on a small page, play it well faster than real time.
+  // The page has the desktop's 16:9 (the camera, and so the fight, follows the screen's shape).
+  const bot = ['--events', '--autoplay', '--autoplay-level=1', '--seed=1'];
+  const g = await openGame([...bot, '--steps-per-frame=20'], { keepLog: true, viewport: { ...phone, width: 640, height: 360 } });
+  let w;
+  try {
+    w = await until(g, 'level 1 won', () => won(g), 900);
+  } finally {
+    fs.writeFileSync(path.join(outDir, 'bot-level1-events.jsonl'), g.log.filter((l) => l.startsWith('{"frame"')).join('\n') + '\n');
+  }
+  console.log(`       won: ${JSON.stringify(w)} after ${((Date.now() - g.started) / 1000).toFixed(1)} s`);
+  // The first load, before the offline cache stands between: what came over the wire.
+  const sizes = await g.page.evaluate(() => [performance.getEntriesByType('navigation')[0], ...performance.getEntriesByType('resource')]
+    .filter((e) => new URL(e.name).origin === location.origin).map((e) => [new URL(e.name).pathname, e.encodedBodySize, e.decodedBodySize]));
+  const sum = (i) => sizes.reduce((t, e) => t + e[i], 0);
+  const wasm = sizes.find((e) => e[0].endsWith('.wasm'));
+  if (!wasm || wasm[1] >= wasm[2]) throw new Error(`the .wasm came uncompressed: ${JSON.stringify(sizes)}`);
+  console.log(`       download: ${(sum(1) / 1e6).toFixed(2)} MB compressed, ${(sum(2) / 1e6).toFixed(2)} MB unpacked, ${sizes.length} files`);
+  // The same fight as the desktop's, event for event, where a desktop build is at hand.
+  if (fs.existsSync(desktop)) {
+    const want = desktopEvents([...bot.map((a) => a.split('=')).flat(), '--frames', String(w.frame + 1)]);
+    const got = g.log.filter((l) => l.startsWith('{"frame"') && JSON.parse(l).frame <= w.frame);
+    const at = want.findIndex((l, i) => l !== got[i]);
+    if (at >= 0 || want.length !== got.length)
+      throw new Error(`the browser's fight parts from the desktop's at event ${at} of ${want.length}:\n  desktop ${want[at]}\n  browser ${got[at]}`);
+    console.log(`       the desktop's fight, event for event (${want.length} events)`);
+  } else {
+    console.log(`       (no desktop build at ${desktop}: not compared)`);
+  }
+  // The level opened is saved at once; stored in IndexedDB once the copy after that save is done.
+  await g.page.waitForFunction(() => Module.persisted > 0 && Module.persistIdle(), { timeout: 20000 });
+  await g.page.close();
+  botWon = true;
+});
+
+let g = null;
 await test('main menu', async () => {
-  const g = await openGame(['--events', '--controls']);
+  g = await openGame(['--events', '--controls', '--seed=1', 'record=touches']);
   await until(g, 'main menu', () => button(g, mainMenu), 30);
   console.log(`       page load to main menu: ${((Date.now() - g.started) / 1000).toFixed(2)} s`);
-  await g.page.close();
+});
+
+await test('level 2 is still open after a reload', async () => {
+  if (!botWon) throw new Error('needs "the bot wins level 1"');
+  if (!g) throw new Error('needs "main menu"');
+  await tapThrough(g, 'PLAY', mainMenu, () => button(g, (b) => b.screen === 'LevelSelection'));
+  await until(g, 'level 2 open', () => button(g, levelOpen(2)), 20);
 });
 
 await test('touches to a level-1 fight, a punch lands, screenshot, frame rate', async () => {
-  const g = await openGame(['--events', '--controls', '--seed=1']);
-  const level1 = (b) => b.screen === 'LevelSelection' && b.labels.includes('1') && !b.locked;
+  if (!g) throw new Error('needs "main menu"');
   const fighter1 = (b) => b.screen === 'CharacterSelection' && b.name === 'Fighter1';
   const fight = (b) => b.screen === 'CharacterSelection' && b.labels.includes('FIGHT!');
   const inFight = () => g.controls && g.controls.PUNCH && g.controls.stick && g.controls;
-  await tapThrough(g, 'PLAY', mainMenu, () => button(g, level1));
-  await tapThrough(g, 'level 1', level1, () => button(g, fighter1));
+  if (!button(g, levelOpen(1))) await tapThrough(g, 'PLAY', mainMenu, () => button(g, levelOpen(1)));
+  await tapThrough(g, 'level 1', levelOpen(1), () => button(g, fighter1));
   await tapThrough(g, 'the first fighter', fighter1, () => button(g, fight));
   await tapThrough(g, 'FIGHT!', fight, inFight);
   const c = await until(g, 'the fight\'s controls', inFight, 60);
@@ -186,7 +248,6 @@ await test('touches to a level-1 fight, a punch lands, screenshot, frame rate', 
   const stick = { x: c.stick[0], y: c.stick[1] }, punch = { x: c.PUNCH[0], y: c.PUNCH[1] };
   const landed = () => g.events.find((e) => e.event === 'hit' && e.attacker && /Fighter|Player/.test(e.attacker));
   if (process.env.FISTLINE_WEB_DEBUG) await g.page.screenshot({ path: path.join(outDir, 'fight-start.png') });
-  // One finger holds the stick toward the enemies while another taps PUNCH.
   const hold = await finger(g, stick);
   await hold.move(stick.x + 40, stick.y);
   for (let i = 0; i < 60 && !landed(); i++) {
@@ -222,33 +283,45 @@ await test('touches to a level-1 fight, a punch lands, screenshot, frame rate', 
   // The back gesture is Esc: it pauses the fight.
   await g.page.evaluate(() => history.back());
   await until(g, 'the fight paused by the back gesture', () => g.events.find((e) => e.event === 'pause' && e.paused === true), 10);
+  // The page's stop ends the session: the recording is complete, in the browser's storage.
+  await g.page.evaluate(() => document.getElementById('rec').click());
+  await g.page.waitForFunction(() => !document.getElementById('recorded').hidden, { timeout: 20000 });
+  const text = await g.page.evaluate(() => Module.fistlineRecording('touches'));
+  const end = /^(\d+) end$/m.exec(text || '');
+  if (!end) throw new Error(`the recording has no end: ${(text || '').slice(-200)}`);
+  const offered = await g.page.evaluate(() => document.getElementById('recdownload').download);
+  if (offered !== 'touches.replay') throw new Error(`the stopped recording is offered as "${offered}"`);
+  fs.writeFileSync(path.join(outDir, 'touches.replay'), text);
+  fs.writeFileSync(path.join(outDir, 'touches-events.jsonl'), g.events.map((e) => JSON.stringify(e)).join('\n') + '\n');
+  recorded = { frames: +end[1], events: g.events.map((e) => JSON.stringify(e)) };
+  console.log(`       recorded ${recorded.frames} frames, ${recorded.events.length} events, ${text.length} bytes`);
   await g.page.close();
 });
 
-await test('the bot wins level 1; level 2 is still open after a reload', async () => {
-  // On the simulated clock the bot's run repeats itself exactly, whatever the machine's speed; a
-  // small page draws quicker (the run is the same at any size).
-  const g = await openGame(['--events', '--autoplay', '--autoplay-level=1', '--seed=1', '--fixed-step'],
-    { keepLog: true, viewport: { ...phone, width: 568, height: 262 } });
-  let won;
-  try {
-    won = await until(g, 'level 1 won', () => g.events.find((e) => e.event === 'screen' && e.name === 'LevelComplete' && e.what === 'shown'), 900);
-  } finally {
-    fs.writeFileSync(path.join(outDir, 'bot-level1-events.jsonl'), g.log.filter((l) => l.startsWith('{"frame"')).join('\n') + '\n');
+await test('the recording replays to the same event log in the next page load', async () => {
+  if (!recorded) throw new Error('needs the touches test\'s recording');
+  // Each frame keeps its recorded duration, so a replay may step faster than it was played.
+  const r = await openGame(['--events', 'replay=touches', '--steps-per-frame=10']);
+  await runEnded(r, 300);
+  const got = r.events.map((e) => JSON.stringify(e));
+  const first = recorded.events.findIndex((e, i) => e !== got[i]);
+  if (first >= 0 || got.length !== recorded.events.length)
+    throw new Error(`the replay parts from the recording at event ${first} of ${recorded.events.length} (${got.length} replayed):\n` +
+      `  recorded ${recorded.events[first]}\n  replayed ${got[first]}`);
+  console.log(`       ${got.length} events the same over ${recorded.frames} frames`);
+  // And the desktop plays the browser's recording the same.
+  if (fs.existsSync(desktop)) {
+    const want = desktopEvents(['--events', '--replay', path.join(outDir, 'touches.replay')]).map((l) => JSON.stringify(JSON.parse(l)));
+    const at = want.findIndex((l, i) => l !== got[i]);
+    if (at >= 0 || want.length !== got.length)
+      throw new Error(`the desktop plays the recording otherwise from event ${at} of ${got.length}:\n  browser ${got[at]}\n  desktop ${want[at]}`);
+    console.log('       and the desktop plays it the same');
   }
-  console.log(`       won: ${JSON.stringify(won)} after ${((Date.now() - g.started) / 1000).toFixed(0)} s`);
-  // Stored in IndexedDB once the copy after that save is done.
-  await sleep(1000);
-  await g.page.waitForFunction(() => Module.persisted > 0 && Module.persistIdle(), { timeout: 20000 });
-  await g.page.close();
-  const again = await openGame(['--controls']);
-  await tapThrough(again, 'PLAY', mainMenu, () => button(again, (b) => b.screen === 'LevelSelection'));
-  await until(again, 'level 2 open after the reload', () => button(again, (b) => b.screen === 'LevelSelection' && b.labels.includes('2') && !b.locked), 20);
-  await again.page.close();
+  await r.page.close();
 });
 
 await browser.close();
-server.close();
+server.kill();
 const failed = results.filter((r) => !r[1]).length;
 console.log(`${results.length - failed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

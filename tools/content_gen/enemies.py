@@ -61,7 +61,7 @@ ROSTER = [
 
 # Bosses: name shown on the health bar, base, hp, own blows, defend %, scale, colours.
 BOSSES = [
-    ("BossDockKing", "Dock King", "Enemy1", 70,
+    ("BossDockKing", "Dock King", "Enemy1", 52,
      [punch("Punch1", 4, 0.55), punch("Punch2", 6, 0.8, knock=True, reach=0.9, size=1.0)], 30, (1.4, 1.15, 1.4),
      ("#1c3c6c", "#1a1a1a", "#8d5a3b", "#d0b040")),
     ("BossRoofRunner", "Roof Runner", "ShurikenNinja", 80,

@@ -24,14 +24,16 @@ BOSS_OF_GROUP = ["BossDockKing", "BossRoofRunner", "BossNightBaron", "BossForgot
 
 
 # How hard each level (4-28) and stage (3-10) is: the step that sets its stretches, enemies a
-# stretch, kinds and attackers at once (level_plan). Levels climb a step a level and stages 2.8 (ten
-# climb as steeply as 28); a boss level stands lower, its boss being much of its fight. Tuned with
-# the autoplay bot (first fighter, no purchases) over seeds 11-16 and 21-26 so that its wins fall
+# stretch, kinds and attackers at once (level_plan). Steps climb about one a level and 2.8 a stage
+# (ten climb as steeply as 28), but a level's kinds and their mix count as much as its step, so some
+# stand lower than their place; a boss level stands lower still, its boss being much of its fight
+# (level 28's, with the shooters of its group, most of all). Tuned with the autoplay bot (first
+# fighter, no purchases) over seeds 11-16, 21-26, 31-36, 41-46 and 51-56 so that its wins fall
 # steadily down the table (scripts/levels prints them).
-LEVEL_STEPS = {4: 4, 5: 5, 6: 6, 7: 6, 8: 8, 9: 9, 10: 10, 11: 11, 12: 12, 13: 13, 14: 12, 15: 15, 16: 16,
-               17: 17, 18: 17, 19: 17, 20: 20, 21: 16, 22: 19, 23: 21.5, 24: 19.5, 25: 22, 26: 22.5, 27: 24,
-               28: 15}
-STAGE_STEPS = {3: 6, 4: 11.2, 5: 14, 6: 15, 7: 18, 8: 20, 9: 14, 10: 3}
+LEVEL_STEPS = {4: 4, 5: 5, 6: 6, 7: 5, 8: 8, 9: 9, 10: 10, 11: 12, 12: 14, 13: 13, 14: 12, 15: 15, 16: 13,
+               17: 13, 18: 13, 19: 15, 20: 20, 21: 15, 22: 19, 23: 17, 24: 20.5, 25: 21, 26: 21, 27: 23,
+               28: 7}
+STAGE_STEPS = {3: 6, 4: 11.2, 5: 14, 6: 15, 7: 15, 8: 20, 9: 14, 10: 3}
 
 
 def level_plan(n, tournament=False):

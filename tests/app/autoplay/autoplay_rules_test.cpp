@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,7 +25,7 @@ using Fistline::UNITSTATE;
 struct Bot {
     Situation s;
     Memory m;
-    std::mt19937_64 rng{7};
+    eng::Random rng{7};
     Dice dice{rng};
     std::optional<Frame> f;
     eng::Object ids[8]; // stand-ins for what the scene holds
@@ -498,6 +499,31 @@ TEST(BotRules, AJumpKickIsAnOccasionalChoice) {
     }
     EXPECT_GT(jumps, tries / 100);
     EXPECT_LT(jumps, tries / 15);
+}
+
+// The dice draw from the engine's generator alone, so the browser build's bot plays a seed as the
+// desktop's does: a seed's draws are pinned, and both ends of a range come up.
+TEST(BotRules, TheDiceAreTheSameOnEveryTarget) {
+    eng::Random rng{7};
+    Dice dice{rng};
+    std::vector<long> drawn;
+    for (int i = 0; i < 8; ++i)
+        drawn.push_back(dice.between(20, 40));
+    EXPECT_EQ(drawn, (std::vector<long>{38, 29, 37, 24, 35, 39, 29, 22}));
+
+    std::set<long> seen;
+    for (int i = 0; i < 400; ++i) {
+        long d = dice.between(-2, 2);
+        ASSERT_GE(d, -2);
+        ASSERT_LE(d, 2);
+        seen.insert(d);
+    }
+    EXPECT_EQ(seen.size(), 5u) << "both ends reachable";
+    EXPECT_EQ(dice.between(3, 3), 3);
+    for (int i = 0; i < 400; ++i) {
+        ASSERT_FALSE(dice.chance(0));
+        ASSERT_TRUE(dice.chance(1));
+    }
 }
 
 // The first rule that applies and wants something has the frame; one that declines passes it on.

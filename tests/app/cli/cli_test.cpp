@@ -119,6 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{"--headless --screenshot-at 5", "--screenshot-at: \"5\" is not FRAME:FILE"},
         BadArgs{"--headless --screenshot-at 0:a.png", "--screenshot-at: the frame must be 1 or more"},
         BadArgs{"--headless --screenshot-at 5:a.png", "--screenshot needs the window"},
+        BadArgs{"--headless --window 1024", "--window: \"1024\" is not WIDTHxHEIGHT"},
+        BadArgs{"--headless --window 1024x0", "--window: a window is at least 1x1"},
+        BadArgs{"--headless --window 0x10x768", "--window: \"10x768\" is not a whole number"},
+        BadArgs{"--headless --window 20000x768", "--window: 20000 is too large (at most 16384)"},
         // The game ships no test scene.
         BadArgs{"--headless --scene WindowCheck", "unknown scene \"WindowCheck\""},
         // A level, stage or fighter the game does not have.

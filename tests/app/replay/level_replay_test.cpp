@@ -3,7 +3,7 @@
 // tests/fixtures/Replays, each with a fresh --data-dir (no saved progress goes with it) and another
 // seed if that one no longer wins:
 //   fistline --headless --level 1 --autoplay --seed 1 --seconds 60 --record Level1Autoplay.txt
-//   fistline --headless --level 3 --autoplay --seed 201 --seconds 150 --record Level3Autoplay.txt
+//   fistline --headless --level 3 --autoplay --seed 199 --seconds 150 --record Level3Autoplay.txt
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 

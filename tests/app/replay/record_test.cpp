@@ -32,6 +32,15 @@ std::string readFile(const fs::path& p) {
     return s.str();
 }
 
+// The run's JSON lines are the recorded ones, every one.
+void expectSameLines(const std::string& wantOutput, const std::string& gotOutput, size_t atLeast) {
+    auto want = jsonLines(wantOutput), got = jsonLines(gotOutput);
+    ASSERT_GE(want.size(), atLeast);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i)
+        ASSERT_EQ(got[i], want[i]) << "line " << i;
+}
+
 class Record : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -98,6 +107,52 @@ TEST_F(Record, AWindowSessionPlaysAgainHeadlessFrameForFrame) {
     EXPECT_TRUE(events) << "and the enemies took up their tactics";
 }
 
+// A frame a recording gives no duration for lasted one step: played again in a window, it keeps
+// that step rather than the window's own clock (a browser replays its recordings that way).
+TEST_F(Record, ARecordingPlaysAgainInAWindowOnItsOwnFrameTimes) {
+    fltest::VirtualDisplay display;
+    if (!display.start(1280, 720)) GTEST_SKIP() << display.why();
+    fs::path input = dir / "input.replay", recording = dir / "session.replay";
+    std::ofstream(input) << "0 stick -60 10\n40 stick release\n50 press PUNCH\n52 release PUNCH\n"
+                            "60 press KICK\n62 release KICK\n";
+    const std::vector<std::pair<std::string, std::string>> env{{"DISPLAY", display.display()},
+                                                               {"SDL_AUDIODRIVER", "dummy"}};
+    auto first =
+        fltest::runProgram({binary(), "--scene", "SandboxEnemies", "--frames", "90", "--seed", "7",
+                            "--fixed-step", "--replay", input.string(), "--record", recording.string(),
+                            "--watch", "Player", "--events", "--data-dir", (dir / "a").string()},
+                           env, 240);
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_EQ(readFile(recording).find(" dt "), std::string::npos) << "every frame was one step";
+    auto again = fltest::runProgram({binary(), "--replay", recording.string(), "--watch", "Player",
+                                     "--events", "--data-dir", (dir / "b").string()},
+                                    env, 240);
+    ASSERT_EQ(again.status, 0) << again.output;
+    expectSameLines(first.output, again.output, 90);
+}
+
+// Several simulated frames for each frame shown (the browser's quick bot fights): the frames not
+// drawn play exactly as a headless run plays them, and the run still stops at its last frame.
+TEST_F(Record, AWindowSteppingSeveralFramesAFramePlaysAsHeadless) {
+    fltest::VirtualDisplay display;
+    if (!display.start(1280, 720)) GTEST_SKIP() << display.why();
+    fs::path input = dir / "input.replay";
+    std::ofstream(input) << "0 stick -60 10\n40 stick release\n50 press PUNCH\n52 release PUNCH\n"
+                            "60 press KICK\n62 release KICK\n";
+    const std::vector<std::string> run{"--scene",  "SandboxEnemies", "--frames", "93",     "--seed",  "7",
+                                       "--replay", input.string(),   "--watch",  "Player", "--events"};
+    std::vector<std::string> window{binary(), "--steps-per-frame", "4", "--data-dir", (dir / "a").string()};
+    std::vector<std::string> headless{binary(), "--headless", "--data-dir", (dir / "b").string()};
+    window.insert(window.end(), run.begin(), run.end());
+    headless.insert(headless.end(), run.begin(), run.end());
+    auto fast =
+        fltest::runProgram(window, {{"DISPLAY", display.display()}, {"SDL_AUDIODRIVER", "dummy"}}, 240);
+    ASSERT_EQ(fast.status, 0) << fast.output;
+    auto plain = fltest::runProgram(headless, {});
+    ASSERT_EQ(plain.status, 0) << plain.output;
+    expectSameLines(plain.output, fast.output, 93);
+}
+
 // A fight started by level, stage and fighter is played again from the recording alone: the
 // fight scene is the same for every level, so the level is what the recording must carry.
 TEST_F(Record, ALevelSessionPlaysAgainAsThatLevel) {
@@ -126,11 +181,7 @@ TEST_F(Record, ALevelSessionPlaysAgainAsThatLevel) {
                                          "Player", "--events", "--data-dir", (dir / "b").string()},
                                         {});
         ASSERT_EQ(again.status, 0) << again.output;
-        auto want = jsonLines(played.output), got = jsonLines(again.output);
-        ASSERT_GE(want.size(), 240u);
-        ASSERT_EQ(got.size(), want.size());
-        for (size_t i = 0; i < want.size(); ++i)
-            ASSERT_EQ(got[i], want[i]) << "line " << i;
+        expectSameLines(played.output, again.output, 240);
 
         // The command line's level wins over the recording's.
         auto other =

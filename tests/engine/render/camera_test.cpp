@@ -93,6 +93,30 @@ TEST_F(CameraTest, ProjectionMapsTheViewToClipSpace) {
     EXPECT_NEAR(ndc({2 * t, 0, 10}).x, 1, 1e-4);
 }
 
+TEST_F(CameraTest, FitAspectKeepsTheWidthSeenOnNarrowerScreens) {
+    Camera* cam = makeCamera({0, 0, 0});
+    cam->fitAspect = 16.f / 9.f;
+    // The right edge at 10 m: where it is at 16:9, whatever narrower shape the screen has.
+    auto rightEdge = [&](float aspect) {
+        Mat4 vp = cam->projectionMatrix(aspect) * cam->viewMatrix();
+        Vec4 c = vp * Vec4(1, 0, 10, 1);
+        return 1 / (c.x / c.w);
+    };
+    const float wide = rightEdge(16.f / 9.f);
+    EXPECT_NEAR(wide, std::tan(glm::radians(30.f)) * 10 * 16 / 9, 1e-3);
+    struct Case {
+        float aspect, fov;
+    } cases[] = {{16.f / 9.f, 60}, {2.16f, 60}, {4.f / 3.f, 75.18f}, {1.f, 91.49f}};
+    for (const auto& k : cases) {
+        EXPECT_NEAR(cam->verticalFieldOfView(k.aspect), k.fov, 0.1f) << "aspect " << k.aspect;
+        if (k.aspect < 16.f / 9.f) {
+            EXPECT_NEAR(rightEdge(k.aspect), wide, 1e-3) << "aspect " << k.aspect;
+        }
+    }
+    cam->fitAspect = 0;
+    EXPECT_FLOAT_EQ(cam->verticalFieldOfView(4.f / 3.f), 60) << "off: the vertical angle is kept";
+}
+
 TEST_F(CameraTest, MainCameraIsTheEnabledOneTaggedMainCamera) {
     EXPECT_EQ(Camera::main(w()), nullptr);
     Camera* other = makeCamera({0, 0, 0}, kIdentity, "Untagged");

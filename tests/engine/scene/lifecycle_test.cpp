@@ -1,3 +1,4 @@
+#include "support/param_names.h"
 #include "support/world_fixture.h"
 
 #include "engine/content/reflect.h"
@@ -5,8 +6,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -273,5 +276,105 @@ TEST_F(Lifecycle, AWorldPlacementReadOnceFollowsEveryLaterChangeAbove) {
     w().adopt(std::move(tree), holder);
     EXPECT_NEAR(glm::distance(at(), Vec3(1, 3, 2)), 0, 1e-4);
 }
+
+// Runs an action from its start or update, to make another component live mid-frame.
+struct Trigger : eng::Component {
+    std::function<void()> onStart, onUpdate;
+    void start() override {
+        if (onStart) onStart();
+    }
+    void update() override {
+        if (onUpdate) onUpdate();
+    }
+};
+
+// What one component's update does to those after it in the same pass: a destroyed one and a
+// disabled one are not called, one switched back on (started before) is, a new one waits.
+TEST_F(Lifecycle, AnUpdatePassSeesChangesMadeDuringIt) {
+    auto* t = w().createObject("t")->addComponent<Trigger>();
+    auto* b = w().createObject("b");
+    addProbe(b, "b");
+    Probe* c = addProbe(w().createObject("c"), "c");
+    auto* d = w().createObject("d");
+    addProbe(d, "d");
+    w().step(0.004);
+    d->setActive(false);
+    addProbe(w().createObject("f"), "f"); // starts while d is off
+    w().step(0.004);
+    take();
+    bool done = false;
+    t->onUpdate = [&] {
+        if (std::exchange(done, true)) return;
+        w().destroyImmediate(b);
+        c->setEnabled(false);
+        d->setActive(true);
+        addProbe(w().createObject("e"), "e");
+    };
+    w().step(0.004); // no physics step
+    EXPECT_EQ(take(), (V{"b.disable", "b.destroy", "c.disable", "d.enable", "e.awake", "e.enable", "d.update",
+                         "f.update", "d.late", "f.late"}));
+    w().step(0.004);
+    EXPECT_EQ(take(), (V{"e.start", "d.update", "f.update", "e.update", "d.late", "f.late", "e.late"}));
+}
+
+// However a component first becomes live (between frames, from another's update, from a start
+// earlier in the frame), it starts once, before its first update.
+struct BecomesLive {
+    const char* name;
+    // Makes "x" live, now or from the trigger; returns after setting it up.
+    std::function<void(eng::World&, eng::SceneObject* xObject, Probe* x, Trigger* trigger)> arrange;
+};
+
+class StartOnceLive : public Lifecycle, public ::testing::WithParamInterface<BecomesLive> {};
+
+TEST_P(StartOnceLive, StartsOnceBeforeItsFirstUpdate) {
+    auto* xo = w().createObject("x");
+    xo->setActive(false);
+    Probe* x = addProbe(xo, "x");
+    w().step(0.01);
+    auto* t = w().createObject("t")->addComponent<Trigger>();
+    w().step(0.01);
+    take();
+    GetParam().arrange(w(), xo, x, t);
+    for (int i = 0; i < 3; ++i)
+        w().step(0.01);
+    V seen;
+    for (auto& e : take())
+        if (e != "x.awake" && e != "x.enable") seen.push_back(e);
+    ASSERT_FALSE(seen.empty()) << "never ran";
+    EXPECT_EQ(seen.front(), "x.start");
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "x.start"), 1);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "x.update"), seen.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, StartOnceLive,
+    ::testing::Values(BecomesLive{"ActivatedBetweenFrames", [](eng::World&, eng::SceneObject* xo, Probe*,
+                                                               Trigger*) { xo->setActive(true); }},
+                      BecomesLive{"EnabledBetweenFrames",
+                                  [](eng::World&, eng::SceneObject* xo, Probe* x, Trigger*) {
+                                      x->setEnabled(false);
+                                      xo->setActive(true);
+                                      x->setEnabled(true);
+                                  }},
+                      BecomesLive{"ActivatedByAnUpdate",
+                                  [](eng::World&, eng::SceneObject* xo, Probe*, Trigger* t) {
+                                      t->onUpdate = [xo] { xo->setActive(true); };
+                                  }},
+                      BecomesLive{"ActivatedByALaterStart",
+                                  [](eng::World& w, eng::SceneObject* xo, Probe*, Trigger*) {
+                                      // A new trigger, behind x in the list of unstarted components.
+                                      w.createObject("late")->addComponent<Trigger>()->onStart = [xo] {
+                                          xo->setActive(true);
+                                      };
+                                  }},
+                      BecomesLive{"AddedToAnActiveObject",
+                                  [](eng::World& w, eng::SceneObject*, Probe*, Trigger* t) {
+                                      t->onUpdate = [&w, t] {
+                                          if (!t->object().find("y"))
+                                              addProbe(w.createObject("y", &t->object()), "x");
+                                      };
+                                  }}),
+    fltest::NameBy<&BecomesLive::name>());
 
 } // namespace

@@ -230,6 +230,77 @@ TEST_F(Movement, AtTheViewEdgeTheFacingTheInputGivesIsChecked) {
     }
 }
 
+// The fight's camera: above and in front of the street, tilted down toward it.
+eng::Camera* fightCamera(eng::World& w) {
+    auto* o = w.createObject("Main Camera");
+    o->tag = eng::Camera::kMainTag;
+    o->transform().setPosition({0, 3.4f, 11});
+    o->transform().setRotation(eng::quatFromComponents(0, 180, -31, 0));
+    auto* c = o->addComponent<eng::Camera>();
+    c->fieldOfView = 45;
+    return c;
+}
+
+// The viewport's x span (0 left .. 1 right) of the fighter's capsule box.
+std::pair<float, float> screenSpan(const eng::Camera& cam, const eng::CapsuleCollider& c) {
+    eng::Bounds b = c.bounds();
+    float lo = 1e9f, hi = -1e9f;
+    for (int i = 0; i < 8; ++i) {
+        eng::Vec3 e(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+        float x = cam.worldToViewportPoint(b.center + e * b.extents).x;
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+    return {lo, hi};
+}
+
+TEST_F(Movement, WalkingAgainstTheViewsEdgeKeepsTheWholeBodyOnScreen) {
+    struct Case {
+        const char* name;
+        eng::Vec3 from;
+        DIRECTION facing;
+        eng::Vec2 input;
+        float edge; // the viewport side walked toward: 0 left, 1 right
+    } cases[] = {
+        {"left, in the middle of the street", {4, 0, 0}, DIRECTION::Left, {-1, 0}, 0},
+        {"left, near the camera", {3, 0, 3}, DIRECTION::Left, {-1, 0}, 0},
+        {"right, at the back", {-4, 0, -3}, DIRECTION::Right, {1, 0}, 1},
+        // Facing into the view, the check ahead always passes; the view narrows toward the camera.
+        {"toward the camera at the left edge", {0, 0, -3}, DIRECTION::Right, {0, -1}, 0},
+        {"left and toward the camera", {3, 0, -3}, DIRECTION::Left, {-0.7f, -0.7f}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        newSession();
+        floor();
+        box("Front", {0, 1, 4.5f}, {60, 2, 1}, env);
+        eng::Camera* cam = fightCamera(w());
+        Fighter f = fighter(c.from);
+        step(2);
+        if (c.edge == 0 && c.input.x == 0) {
+            // Start at the left edge: as far left as the body fits.
+            for (float x = c.from.x;; x += 0.02f) {
+                f.root->transform().setPosition({x, 0, c.from.z});
+                if (screenSpan(*cam, *f.capsule).first < 0.005f) break;
+            }
+            step(2);
+        }
+        f.move->SetDirection(c.facing);
+        float nearest = 1, worstLo = 1, worstHi = 0;
+        for (int i = 0; i < 240; ++i) {
+            move(c.input);
+            step();
+            auto [lo, hi] = screenSpan(*cam, *f.capsule);
+            worstLo = std::min(worstLo, lo);
+            worstHi = std::max(worstHi, hi);
+            nearest = std::min(nearest, c.edge == 0 ? lo : 1 - hi);
+        }
+        EXPECT_GE(worstLo, 0) << "past the left edge";
+        EXPECT_LE(worstHi, 1) << "past the right edge";
+        EXPECT_LT(nearest, 0.04f) << "it still walks up to the edge";
+    }
+}
+
 TEST_F(Movement, LandIgnoresMovementInput) {
     Fighter f = grounded();
     f.move->currentDirection = DIRECTION::Left;

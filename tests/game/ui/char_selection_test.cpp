@@ -178,7 +178,7 @@ TEST_F(CharSelectionTest, PortraitClickSelectsTheFighter) {
     EXPECT_EQ(portraits[1]->Border->color, portraits[1]->BorderColorHighlight);
     portraits[1]->Deselect();
     EXPECT_EQ(portraits[1]->Border->color, portraits[1]->BorderColorHighlight) << "selected stays lit";
-    EXPECT_EQ(GlobalGameData::of(w()).Player1Prefab, portraits[1]->PlayerPrefab);
+    EXPECT_EQ(GlobalGameData::of(w()).Player1Prefab, portraits[1]->PlayerPrefab.loaded());
     EXPECT_EQ(GlobalGameData::of(w()).playerName, "Fighter1");
     EXPECT_EQ(modelShown(), 1);
     EXPECT_TRUE(cs->ContinueButton->activeSelf());
@@ -286,7 +286,7 @@ TEST_F(ShopTest, TheFrameFollowsTheFighterOnShowAndABoughtOneIsChosen) {
     EXPECT_TRUE(three->Selected);
     EXPECT_EQ(three->Border->color, three->BorderColorHighlight);
     EXPECT_EQ(lockFrame(3), three->BorderColorDefault);
-    EXPECT_EQ(GlobalGameData::of(w()).Player1Prefab, three->PlayerPrefab);
+    EXPECT_EQ(GlobalGameData::of(w()).Player1Prefab, three->PlayerPrefab.loaded());
     EXPECT_EQ(modelShown(), 2);
     EXPECT_TRUE(cs->ContinueButton->activeSelf());
     EXPECT_FALSE(cs->BuyButton->activeSelf());

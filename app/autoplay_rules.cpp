@@ -110,7 +110,9 @@ std::optional<Intent> heldUpWant(Frame& f) {
                           std::abs(under->at.x - at.x) + std::abs(under->at.z - at.z))
             under = &e;
     const float awayX = under && under->at.x > at.x ? -1.f : 1.f;
-    const float awayZ = under ? (under->at.z > at.z ? -1.f : 1.f) : (at.z > 0 ? -1.f : 1.f);
+    float awayZ = under ? (under->at.z > at.z ? -1.f : 1.f) : (at.z > 0 ? -1.f : 1.f);
+    // Held against the street's edge, a push that way would stop the whole push: off in width alone.
+    if (!f.inStreet(at.z + awayZ * kEdge)) awayZ = 0;
     return Intent::push({awayX, awayZ});
 }
 

@@ -256,6 +256,8 @@ struct WindowedRun {
         }
         if (shot && (frame >= lastShot || status != 0)) return false;
         window->swap();
+        // What start-up is measured to: the first picture the player sees.
+        if (frame == 1) eng::trace("first window frame drawn");
         // A landed blow holds the picture a moment. The world does not step meanwhile, and the
         // time held is not game time, so the fight plays the same frames it would without.
         if (float hold = world.system<eng::RenderSystem>().effects().takeHold();

@@ -606,6 +606,17 @@ struct GlRenderBackend::Impl {
         return &(models[&m] = g);
     }
 
+    // The smaller levels, each the average of 2x2 texels of the one above. Made here rather than
+    // with glGenerateMipmap, which a software driver compiles a shader for at start-up.
+    static void uploadMips(std::vector<uint8_t> level, int w, int h) {
+        for (GLint n = 1; w > 1 || h > 1; ++n) {
+            level = halfSizeTexels(level, w, h);
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        }
+    }
+
     GLuint texture(const std::shared_ptr<Texture>& t) {
         if (!t) return white;
         auto it = textures.find(t.get());
@@ -637,7 +648,7 @@ struct GlRenderBackend::Impl {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         } else {
-            glGenerateMipmap(GL_TEXTURE_2D);
+            uploadMips(std::move(flipped), w, h);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         }

@@ -9,6 +9,7 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -215,6 +216,7 @@ std::shared_ptr<Model> Model::fromGlb(const std::vector<uint8_t>& bytes, const s
         }
 
     Vec3 lo(1e30f), hi(-1e30f);
+    std::vector<std::pair<std::array<int, 6>, uint32_t>> read; // accessors already read, and where
     for (const auto& p : m.meshes[0].primitives) {
         if (p.mode != TINYGLTF_MODE_TRIANGLES && p.mode != -1) continue;
         auto pos = p.attributes.find("POSITION");
@@ -232,8 +234,19 @@ std::shared_ptr<Model> Model::fromGlb(const std::vector<uint8_t>& bytes, const s
         auto rn = reader("NORMAL", 3), ruv = reader("TEXCOORD_0", 2), rj = reader("JOINTS_0", 4),
              rw = reader("WEIGHTS_0", 4), ro = reader("_OUTLINE", 1);
         if (!error.empty()) return fail(error);
-        const auto base = static_cast<uint32_t>(model->vertices.size());
-        for (size_t k = 0; k < rp.count(); ++k) {
+        // Primitives of one mesh usually index the same vertex accessors: read those once, or
+        // every primitive carries (and uploads) a full copy of the mesh's vertices.
+        auto used = [&](const char* attr, const std::optional<AccessorReader>& r) {
+            return r ? p.attributes.at(attr) : -1;
+        };
+        const std::array<int, 6> key{pos->second,          used("NORMAL", rn),    used("TEXCOORD_0", ruv),
+                                     used("JOINTS_0", rj), used("WEIGHTS_0", rw), used("_OUTLINE", ro)};
+        const auto seen =
+            std::find_if(read.begin(), read.end(), [&](const auto& r) { return r.first == key; });
+        const bool fresh = seen == read.end();
+        const auto base = fresh ? static_cast<uint32_t>(model->vertices.size()) : seen->second;
+        if (fresh) read.emplace_back(key, base);
+        for (size_t k = 0; fresh && k < rp.count(); ++k) {
             ModelVertex v;
             v.position = {rp.get(k, 0), rp.get(k, 1), rp.get(k, 2)};
             if (rn) v.normal = {rn->get(k, 0), rn->get(k, 1), rn->get(k, 2)};

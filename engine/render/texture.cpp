@@ -218,4 +218,20 @@ AssetKind<Texture> textureKind("texture", [](const json& j, LoadContext& c) -> s
 });
 } // namespace
 
+std::vector<uint8_t> halfSizeTexels(const std::vector<uint8_t>& rgba, int w, int h) {
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    std::vector<uint8_t> out(static_cast<size_t>(nw) * nh * 4);
+    auto at = [&](int x, int y, int k) {
+        return rgba[(static_cast<size_t>(std::min(y, h - 1)) * w + std::min(x, w - 1)) * 4 + k];
+    };
+    for (int y = 0; y < nh; ++y)
+        for (int x = 0; x < nw; ++x)
+            for (int k = 0; k < 4; ++k) {
+                const int sum = at(2 * x, 2 * y, k) + at(2 * x + 1, 2 * y, k) + at(2 * x, 2 * y + 1, k) +
+                                at(2 * x + 1, 2 * y + 1, k);
+                out[(static_cast<size_t>(y) * nw + x) * 4 + k] = static_cast<uint8_t>((sum + 2) / 4);
+            }
+    return out;
+}
+
 } // namespace eng

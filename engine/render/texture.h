@@ -96,4 +96,8 @@ private:
     mutable std::vector<uint8_t> pixels_;
 };
 
+// The mip level below RGBA8 pixels of w x h: each texel the rounded average of 2x2 above it (an odd
+// last row or column repeats itself). The level is max(1, w / 2) x max(1, h / 2).
+std::vector<uint8_t> halfSizeTexels(const std::vector<uint8_t>& rgba, int w, int h);
+
 } // namespace eng

@@ -30,10 +30,10 @@ BOSS_OF_GROUP = ["BossDockKing", "BossRoofRunner", "BossNightBaron", "BossForgot
 # (level 28's, with the shooters of its group, most of all). Tuned with the autoplay bot (first
 # fighter, no purchases) over seeds 11-16, 21-26, 31-36, 41-46 and 51-56 so that its wins fall
 # steadily down the table (scripts/levels prints them).
-LEVEL_STEPS = {4: 4, 5: 5, 6: 6, 7: 5, 8: 8, 9: 9, 10: 10, 11: 12, 12: 14, 13: 13, 14: 12, 15: 15, 16: 13,
+LEVEL_STEPS = {4: 4, 5: 5, 6: 6, 7: 3, 8: 8, 9: 9, 10: 10, 11: 12, 12: 14, 13: 13, 14: 12, 15: 15, 16: 13,
                17: 13, 18: 13, 19: 15, 20: 20, 21: 15, 22: 19, 23: 17, 24: 20.5, 25: 21, 26: 21, 27: 23,
                28: 7}
-STAGE_STEPS = {3: 6, 4: 11.2, 5: 14, 6: 15, 7: 15, 8: 20, 9: 14, 10: 3}
+STAGE_STEPS = {3: 5, 4: 11.2, 5: 14, 6: 15, 7: 15, 8: 20, 9: 14, 10: 3}
 
 
 def level_plan(n, tournament=False):

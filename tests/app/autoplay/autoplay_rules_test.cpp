@@ -92,6 +92,14 @@ const Case kCases[] = {
          b.foe({0.3f, 0, 0.2f}, 1);
      },
      true, push(-1, -1)},
+    {"held up", "held up against the street's front edge: steers off in width alone",
+     [](Bot& b) {
+         b.s.me.state = UNITSTATE::JUMPING;
+         b.s.me.at = {0, 1.7f, 1.8f};
+         b.m.jumpStarted = kNow - 100;
+         b.foe({0.3f, 0, 1.7f}, 1);
+     },
+     true, push(-1, 0)},
     {"held up", "a jump of half a second is no hold-up",
      [](Bot& b) {
          b.s.me.state = UNITSTATE::JUMPING;

@@ -86,6 +86,26 @@ TEST(ModelFile, ATriangleWithItsMaterialIsRead) {
     EXPECT_NEAR(m->bounds.max().y, 1, 1e-5);
 }
 
+// Primitives that index the same vertex accessors share one copy of the vertices; one that reads
+// its own accessor (even over the same bytes) gets its own.
+TEST(ModelFile, PrimitivesSharingVerticesKeepOneCopy) {
+    auto doc = triangleDoc({{"byteLength", 44}});
+    doc["accessors"].push_back(doc["accessors"][0]); // accessor 2: the same positions again
+    nlohmann::json prim = doc["meshes"][0]["primitives"][0];
+    auto& prims = doc["meshes"][0]["primitives"];
+    prims.push_back(prim);
+    prim["attributes"]["POSITION"] = 2;
+    prims.push_back(prim);
+    LoadContext c("shared.glb");
+    auto m = Model::fromGlb(glb(doc, triangleBin()), "Shared", c);
+    ASSERT_TRUE(m) << (c.errors().empty() ? "" : c.errors()[0].reason);
+    EXPECT_EQ(m->vertices.size(), 6u);
+    EXPECT_EQ(m->indices, (std::vector<uint32_t>{0, 1, 2, 0, 1, 2, 3, 4, 5}));
+    ASSERT_EQ(m->primitives.size(), 3u);
+    EXPECT_EQ(m->primitives[1].firstIndex, 3u);
+    EXPECT_EQ(m->primitives[2].indexCount, 3u);
+}
+
 TEST(ModelFile, BrokenFilesAreErrorsWithTheirReason) {
     auto good = glb(triangleDoc({{"byteLength", 44}}), triangleBin());
     auto outOfRange = triangleDoc({{"byteLength", 44}});

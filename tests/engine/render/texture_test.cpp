@@ -142,3 +142,35 @@ TEST_F(TextureTest, AnImageThatCannotBeReadLoadsNothingAndSaysWhy) {
 }
 
 } // namespace
+
+namespace {
+
+// One channel per texel is enough to see the averaging; the others carry the same value.
+std::vector<uint8_t> grey(const std::vector<int>& v) {
+    std::vector<uint8_t> out;
+    for (int g : v)
+        out.insert(out.end(), 4, static_cast<uint8_t>(g));
+    return out;
+}
+
+TEST(MipLevels, EachTexelIsTheRoundedAverageOfTheFourAbove) {
+    struct Case {
+        const char* what;
+        int w, h;
+        std::vector<int> above, below;
+    };
+    const Case cases[] = {
+        {"2x2 to one", 2, 2, {0, 100, 200, 255}, {139}},
+        {"rounds to nearest", 2, 2, {0, 0, 0, 1}, {0}},
+        {"4x2 keeps columns apart", 4, 2, {10, 10, 200, 200, 10, 10, 200, 200}, {10, 200}},
+        {"a row halves its width only", 4, 1, {0, 40, 80, 120}, {20, 100}},
+        {"an odd width drops its last column", 3, 2, {0, 100, 250, 0, 100, 250}, {50}},
+        {"1x1 stays", 1, 1, {77}, {77}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(halfSizeTexels(grey(c.above), c.w, c.h), grey(c.below));
+    }
+}
+
+} // namespace

@@ -63,6 +63,7 @@ World::~World() {
     for (auto& r : routines_)
         if (r->handle) r->handle.destroy();
     routines_.clear();
+    systemById_.clear();
     systems_.clear();
 }
 
@@ -600,7 +601,9 @@ void World::compact() {
 
 // ---- systems ----
 
-void World::addSystem(std::unique_ptr<System> s, std::type_index type) {
+void World::addSystem(std::unique_ptr<System> s, std::type_index type, size_t id) {
+    if (id >= systemById_.size()) systemById_.resize(id + 1, nullptr);
+    systemById_[id] = s.get();
     int p = s->priority();
     auto it =
         std::find_if(systems_.begin(), systems_.end(), [&](auto& e) { return e.system->priority() > p; });

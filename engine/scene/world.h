@@ -135,13 +135,14 @@ public:
         if (auto* s = findSystem<T>()) return *s;
         auto owned = std::make_unique<T>(*this);
         T* raw = owned.get();
-        addSystem(std::move(owned), typeid(T));
+        addSystem(std::move(owned), typeid(T), detail::typeQueryId<T>());
         return *raw;
     }
+    // By the type's small id, not by comparing type names: game code asks for its systems
+    // hundreds of thousands of times a fight.
     template <class T> T* findSystem() const {
-        for (auto& e : systems_)
-            if (e.type == typeid(T)) return static_cast<T*>(e.system.get());
-        return nullptr;
+        size_t id = detail::typeQueryId<T>();
+        return id < systemById_.size() ? static_cast<T*>(systemById_[id]) : nullptr;
     }
 
     // Routines and delayed calls (reached through Component).
@@ -201,7 +202,7 @@ private:
     bool covers(const TypeQuery& q, const Component& c) const;
 
     World(std::unique_ptr<Context> own, Context* borrowed, WorldOptions options);
-    void addSystem(std::unique_ptr<System> s, std::type_index type);
+    void addSystem(std::unique_ptr<System> s, std::type_index type, size_t id);
     std::unique_ptr<SceneObject> copyOf(const Template& tmpl);
     void enterWorld(SceneObject& root);
     void lifeCycleOnAdopt(SceneObject& root);
@@ -249,6 +250,7 @@ private:
     mutable std::vector<std::unique_ptr<TypeQuery>> queries_; // by detail::typeQueryId
     std::unordered_map<std::string, LiveList<SceneObject>, StringHash, std::equal_to<>> tags_;
     std::vector<SystemEntry> systems_;
+    std::vector<System*> systemById_; // by detail::typeQueryId, null where none
     std::vector<System*> systemSnapshot_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::unordered_map<RoutineId, RoutineEntry*> routineIndex_;

@@ -395,6 +395,24 @@ TEST_F(FrameRules, SystemsRunByPriorityThenInCreationOrder) {
     EXPECT_EQ(take(), (V{"sys4", "sys1", "sys3", "sys5", "sys2"}));
 }
 
+TEST_F(FrameRules, EachWorldHasOneSystemOfATypeMadeOnFirstUse) {
+    using SysA = Sys<6, 0>;
+    using SysB = Sys<7, 0>;
+    EXPECT_EQ(w().findSystem<SysA>(), nullptr);
+    auto& first = w().system<SysA>();
+    EXPECT_EQ(&w().system<SysA>(), &first);
+    EXPECT_EQ(w().findSystem<SysA>(), &first);
+    // A type asked for after it is its own, not the one made before it.
+    auto& other = w().system<SysB>();
+    EXPECT_NE(static_cast<eng::System*>(&other), static_cast<eng::System*>(&first));
+    EXPECT_EQ(w().findSystem<SysA>(), &first);
+    // Another world has none until it asks.
+    eng::World second(eng::WorldOptions{1, 60});
+    EXPECT_EQ(second.findSystem<SysA>(), nullptr);
+    EXPECT_NE(&second.system<SysA>(), &first);
+    EXPECT_EQ(w().findSystem<SysA>(), &first);
+}
+
 TEST_F(FrameRules, ThePauseNoticeReachesOnlyLiveComponentsOncePerChange) {
     Step* live = make("live");
     Step* disabled = make("disabled");

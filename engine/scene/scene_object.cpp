@@ -237,6 +237,15 @@ Component* SceneObject::addComponent(std::unique_ptr<Component> c) {
 
 Component* SceneObject::firstOfType(size_t queryId, bool (*isA)(const Component&)) const {
     const auto& q = world_->queryById(queryId, isA);
+    // Settled to one exact type (or none), as most asks are: compare the type's bucket alone.
+    if (q.unknown.empty() && q.matches.size() <= 1) {
+        const TypeBucket* only = q.matches.empty() ? nullptr : q.matches[0];
+        for (auto& c : components_) {
+            if (c->destroyed_) continue;
+            if (c->bucket_ ? c->bucket_ == only : q.isA(*c)) return c.get();
+        }
+        return nullptr;
+    }
     for (auto& c : components_)
         if (!c->destroyed_ && world_->covers(q, *c)) return c.get();
     return nullptr;

@@ -134,6 +134,52 @@ TEST_F(Movement, WallProbeLooksWhereTheInputGoesAndIgnoresTheFloor) {
     EXPECT_FALSE(f.move->WallInFront()) << "the floor under the feet never blocks";
 }
 
+TEST_F(Movement, APushPartlyIntoAWallKeepsItsFreePart) {
+    // Walls a hair from the fighter (its capsule reaches 0.3): the side one at -x, the back one
+    // at -z. Input (0.6, 0.8) goes toward -x and -z.
+    struct Case {
+        const char* what;
+        eng::Vec2 input;
+        bool sideWall, backWall;
+        eng::Vec2 ground; // pending x, z on the ground
+        eng::Vec2 air;    // pending x, z in the air (depth jumping on)
+    } cases[] = {
+        {"straight, open", {1, 0}, false, false, {-3, 0}, {-0.18f, 0}},
+        {"straight into the side wall", {1, 0}, true, false, {0, 0}, {0, 0}},
+        {"diagonal, open", {0.6f, 0.8f}, false, false, {-1.8f, -1.2f}, {-0.18f, -1.2f}},
+        {"diagonal into the side wall slides in depth", {0.6f, 0.8f}, true, false, {0, -1.2f}, {0, -1.2f}},
+        {"diagonal into the back wall slides in width", {0.6f, 0.8f}, false, true, {-1.8f, 0}, {-0.18f, 0}},
+        {"diagonal into the corner stops", {0.6f, 0.8f}, true, true, {0, 0}, {0, 0}},
+        {"diagonal away from the side wall", {-0.6f, 0.8f}, true, false, {1.8f, -1.2f}, {0.18f, -1.2f}},
+    };
+    for (const Case& c : cases) {
+        for (bool airborne : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (airborne ? ", airborne" : ", on the ground"));
+            fresh();
+            const eng::Vec3 at{0, airborne ? 20.f : 0.f, 0};
+            if (!airborne) floor();
+            if (c.sideWall) box("Side", at + eng::Vec3(-0.85f, 1, 0), {1, 4, 4}, env); // face at x = -0.35
+            if (c.backWall) box("Back", at + eng::Vec3(0, 1, -0.85f), {4, 4, 1}, env); // face at z = -0.35
+            Fighter f = fighter(at);
+            f.move->AllowDepthJumping = true;
+            if (airborne) f.rb->setUseGravity(false);
+            step(2);
+            if (airborne) {
+                f.move->jumpInProgress = true;
+                f.state->currentState = UNITSTATE::JUMPING;
+            }
+            move(c.input);
+            const eng::Vec2 want = airborne ? c.air : c.ground;
+            ASSERT_TRUE(f.move->hasPendingVelocity());
+            EXPECT_NEAR(f.move->pendingVelocity().x, want.x, 1e-4);
+            EXPECT_NEAR(f.move->pendingVelocity().z, want.y, 1e-4);
+            if (!airborne) {
+                EXPECT_EQ(f.state->currentState, want == eng::Vec2(0) ? UNITSTATE::IDLE : UNITSTATE::WALK);
+            }
+        }
+    }
+}
+
 TEST_F(Movement, CameraViewCheck) {
     floor();
     Fighter f = fighter();

@@ -81,16 +81,16 @@ std::optional<float> UnitMotor::pastViewSides(eng::Vec3 offset) const {
     return past;
 }
 
-std::optional<eng::Vec3> UnitMotor::slideOffUnit(eng::LayerMask units) const {
+std::optional<eng::Vec3> UnitMotor::slideOffUnit(eng::LayerMask units, eng::LayerMask walls) const {
     eng::World* w = world();
     eng::CapsuleCollider* own = capsule_.get();
     if (!w || !own) return std::nullopt;
+    auto& physics = eng::PhysicsWorld::of(*w);
     const eng::Vec3 pos = position();
     const float r = radius();
     // A ball at the feet; what it finds counts only when its top is below the unit's waist, so a
     // unit standing beside this one on the floor is not "underfoot".
-    for (eng::Collider* c :
-         eng::PhysicsWorld::of(*w).overlapSphere(pos + eng::Vec3(0, r - 0.1f, 0), r * 0.8f, units.bits)) {
+    for (eng::Collider* c : physics.overlapSphere(pos + eng::Vec3(0, r - 0.1f, 0), r * 0.8f, units.bits)) {
         if (c == own) continue;
         eng::Bounds b = c->bounds();
         if (b.center.y + b.extents.y > pos.y + r) continue;
@@ -99,9 +99,34 @@ std::optional<eng::Vec3> UnitMotor::slideOffUnit(eng::LayerMask units) const {
         float len = glm::length(away);
         // Dead centre: off toward +x, the same way every time.
         away = len > 1e-3f ? away / len : eng::Vec3(1, 0, 0);
-        return eng::Vec3(away.x * kSlideOffSpeed, fallingVelocity(), away.z * kSlideOffSpeed);
+        // Away from the unit's centre first; when a wall or another unit shuts that way (wedged
+        // at the street's edge), along the edge either way, then back over the head.
+        const eng::Vec3 side(-away.z, 0, away.x);
+        eng::Vec3 way = away;
+        for (eng::Vec3 d : {away, side, -side, -away}) {
+            if (!wayShut(d, *c, units | walls)) {
+                way = d;
+                break;
+            }
+        }
+        return eng::Vec3(way.x * kSlideOffSpeed, fallingVelocity(), way.z * kSlideOffSpeed);
     }
     return std::nullopt;
+}
+
+bool UnitMotor::wayShut(eng::Vec3 dir, const eng::Collider& underfoot, eng::LayerMask mask) const {
+    eng::CapsuleCollider* own = capsule_.get();
+    eng::World* w = world();
+    if (!own || !w) return false;
+    // The body moved one radius that way, lifted a little clear of the head it stands on.
+    const float r = radius();
+    eng::Bounds b = own->bounds();
+    const eng::Vec3 shift = dir * r + eng::Vec3(0, 0.1f, 0);
+    const eng::Vec3 half(0, std::max(b.extents.y - r, 0.f), 0);
+    for (eng::Collider* c : eng::PhysicsWorld::of(*w).overlapCapsule(
+             b.center + shift + half, b.center + shift - half, r - kGroundSideInset, mask.bits))
+        if (c != own && c != &underfoot) return true;
+    return false;
 }
 
 float UnitMotor::fallingVelocity() const {

@@ -155,7 +155,7 @@ void EnemyActions::Move(eng::Vec3 vector, float speed) {
     // one that has come down on a unit's head slides off it.
     if (!IsGrounded()) {
         eng::LayerMask units = eng::LayerMask::named(eng::Layers::of(*world()), {"Player", "Enemy"});
-        if (auto slide = motor.slideOffUnit(units)) {
+        if (auto slide = motor.slideOffUnit(units, CollisionLayer)) {
             motor.SetVelocity(*slide);
             return;
         }

@@ -281,7 +281,7 @@ eng::Routine PlayerMovement::JumpRoutine() {
     co_await motor.takeOff({0, JumpForce, 0}, [this] { return isGrounded; });
     while (!isGrounded) {
         // On someone's head: slide off it down to the ground rather than stand there mid-jump.
-        if (auto slide = motor.slideOffUnit(unitLayers())) SetVelocity(*slide);
+        if (auto slide = motor.slideOffUnit(unitLayers(), CollisionLayer)) SetVelocity(*slide);
         co_await eng::nextPhysicsStep();
     }
 

@@ -743,18 +743,25 @@ namespace {
 
 TEST_F(Jump, ALandingOnAHeadSlidesOffOntoTheGround) {
     // Straight down onto the middle of a head, and a little off it, with and without the stick held.
+    // Walls beside the landing shut the way off the head straight away from its centre (toward
+    // -x here): it comes down another way, along the edge or back over the head.
     struct Case {
         const char* what;
         float offsetX;
         eng::Vec2 held;
+        bool wallAway, wallAlong;
     } cases[] = {
-        {"dead centre", 0, {0, 0}},
-        {"a little off to the side", 0.1f, {0, 0}},
-        {"dead centre, stick held up", 0, {0, 1}},
+        {"dead centre", 0, {0, 0}, false, false},
+        {"a little off to the side", 0.1f, {0, 0}, false, false},
+        {"dead centre, stick held up", 0, {0, 1}, false, false},
+        {"off to the side against a wall", 0.1f, {0, 0}, true, false},
+        {"wedged in a corner", 0.1f, {0, 0}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fresh();
+        if (c.wallAway) box("Wall", {-0.85f, 2, 0}, {1, 4, 6}, env); // face at x = -0.35
+        if (c.wallAlong) box("Edge", {0, 2, 0.85f}, {6, 4, 1}, env); // face at z = 0.35
         Fighter f = grounded();
         UnitRoot other = unitRoot("Enemy", "Enemy", "Enemy", {c.offsetX, 0, 5});
         other.rb->setKinematic(true); // stands its ground whatever lands on it

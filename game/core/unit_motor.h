@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace eng {
 class SceneObject;
@@ -154,9 +155,10 @@ public:
 
 private:
     eng::World* world() const;
-    // Whether anything on mask but the unit itself and what it stands on lies where a step of
+    // Whether anything on mask but the unit itself and the units it stands on lies where a step of
     // one radius along dir would take its body.
-    bool wayShut(eng::Vec3 dir, const eng::Collider& underfoot, eng::LayerMask mask) const;
+    bool wayShut(eng::Vec3 dir, const std::vector<const eng::Collider*>& underfoot,
+                 eng::LayerMask mask) const;
 
     eng::Ref<eng::SceneObject> root_;
     eng::Ref<eng::Rigidbody> body_;

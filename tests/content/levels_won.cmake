@@ -23,7 +23,7 @@ set(FISTLINE_LEVELS_WON
   "L20 6 120"
   "L21 2 80"
   "L22 1 75"
-  "L23 6 90"
+  "L23 5 85"
   "L24 3 110"
   "L25 6 120"
   "L26 2 125"
@@ -37,7 +37,7 @@ set(FISTLINE_LEVELS_WON
   "T6 6 110"
   "T7 2 70"
   "T8 6 120"
-  "T9 3 100"
+  "T9 3 85"
   "T10 5 60"
 )
 # The few that sanitizer builds play: short wins, among them a boss fight and a stage.

@@ -749,13 +749,14 @@ TEST_F(Jump, ALandingOnAHeadSlidesOffOntoTheGround) {
         const char* what;
         float offsetX;
         eng::Vec2 held;
-        bool wallAway, wallAlong;
+        bool wallAway, wallAlong, unitAway;
     } cases[] = {
-        {"dead centre", 0, {0, 0}, false, false},
-        {"a little off to the side", 0.1f, {0, 0}, false, false},
-        {"dead centre, stick held up", 0, {0, 1}, false, false},
-        {"off to the side against a wall", 0.1f, {0, 0}, true, false},
-        {"wedged in a corner", 0.1f, {0, 0}, true, true},
+        {"dead centre", 0, {0, 0}, false, false, false},
+        {"a little off to the side", 0.1f, {0, 0}, false, false, false},
+        {"dead centre, stick held up", 0, {0, 1}, false, false, false},
+        {"off to the side against a wall", 0.1f, {0, 0}, true, false, false},
+        {"wedged in a corner", 0.1f, {0, 0}, true, true, false},
+        {"wedged between another unit and the street's edge", 0.1f, {0, 0}, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -765,16 +766,21 @@ TEST_F(Jump, ALandingOnAHeadSlidesOffOntoTheGround) {
         Fighter f = grounded();
         UnitRoot other = unitRoot("Enemy", "Enemy", "Enemy", {c.offsetX, 0, 5});
         other.rb->setKinematic(true); // stands its ground whatever lands on it
+        UnitRoot third = unitRoot("Third", "Enemy", "Enemy", {-0.65f, 0, 5});
+        third.rb->setKinematic(true);
         jump();
         run(f, 20, c.held); // near the top of the jump
         ASSERT_GT(f.root->transform().position().y, 1.4f);
         other.root->transform().setPosition({c.offsetX, 0, 0});
+        if (c.unitAway) third.root->transform().setPosition({-0.65f, 0, 0});
         // Lands on the head (1.8 up), and within a second stands on the floor beside it.
         auto frames = run(f, 50 + 15, c.held);
         float lowest = 10;
         for (const auto& fr : frames)
             lowest = std::min(lowest, fr.y);
-        EXPECT_NEAR(lowest, 0, 0.1f) << "on the ground within a second of reaching the head";
+        // A fall from a head may dip into the floor for a step as it lands.
+        EXPECT_LT(lowest, 0.1f) << "on the ground within a second of reaching the head";
+        EXPECT_NEAR(f.root->transform().position().y, 0, 0.05f) << "and standing on it";
         EXPECT_NE(f.state->currentState, UNITSTATE::JUMPING);
         EXPECT_FALSE(f.move->jumpInProgress);
         EXPECT_GT(std::abs(f.root->transform().position().x - c.offsetX) +

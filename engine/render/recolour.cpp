@@ -36,6 +36,6 @@ void ColourSwap::reflect(Reflect<ColourSwap>& r) {
 
 void Recolour::reflect(Reflect<Recolour>& r) { r.field("swaps", &Recolour::swaps); }
 
-static Registration<Recolour> reg("Recolour");
+static Registration<Recolour> regRecolour("Recolour");
 
 } // namespace eng

@@ -43,6 +43,9 @@ public:
     };
 };
 
+// Debug lines are built by the caller; most are plain concatenations.
+inline void debugTrace(std::string text) { Trace::log(TraceLevel::Debug, std::move(text)); }
+
 template <class... A> void trace(fmt::format_string<A...> f, A&&... a) {
     Trace::log(TraceLevel::Info, fmt::format(f, std::forward<A>(a)...));
 }

@@ -97,6 +97,6 @@ void Button::reflect(Reflect<Button>& r) {
     r.field("interactable", &Button::interactable).field("onClick", &Button::onClick);
 }
 
-static Registration<Button> reg("Button");
+static Registration<Button> regButton("Button");
 
 } // namespace eng

@@ -50,6 +50,6 @@ void Canvas::reflect(Reflect<Canvas>& r) {
         .field("sortOrder", &Canvas::sortOrder);
 }
 
-static Registration<Canvas> reg("Canvas");
+static Registration<Canvas> regCanvas("Canvas");
 
 } // namespace eng

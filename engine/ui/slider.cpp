@@ -26,6 +26,6 @@ void Slider::reflect(Reflect<Slider>& r) {
     r.field("value", &Slider::value_).field("fillRect", &Slider::fillRect);
 }
 
-static Registration<Slider> reg("Slider");
+static Registration<Slider> regSlider("Slider");
 
 } // namespace eng

@@ -65,6 +65,6 @@ void Tween::reflect(Reflect<Tween>& r) {
         .method("Restart", &Tween::restart);
 }
 
-static Registration<Tween> reg("Tween");
+static Registration<Tween> regTween("Tween");
 
 } // namespace eng

@@ -152,6 +152,6 @@ void UIRect::reflect(Reflect<UIRect>& r) {
         .field("sizeDelta", &UIRect::sizeDelta);
 }
 
-static Registration<UIRect> reg("UIRect");
+static Registration<UIRect> regUIRect("UIRect");
 
 } // namespace eng

@@ -229,6 +229,6 @@ void LumoxAdsManager::reflect(eng::Reflect<LumoxAdsManager>& r) {
         .method("showRewardedVideoAdLumox", &LumoxAdsManager::showRewardedVideoAdLumox);
 }
 
-static eng::Registration<LumoxAdsManager> reg("LumoxAdsManager");
+static eng::Registration<LumoxAdsManager> regLumoxAdsManager("LumoxAdsManager");
 
 } // namespace Fistline

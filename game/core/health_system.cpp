@@ -71,6 +71,6 @@ void HealthSystem::reflect(eng::Reflect<HealthSystem>& r) {
         .method("SendUpdateEvent", &HealthSystem::SendUpdateEvent);
 }
 
-static eng::Registration<HealthSystem> reg("HealthSystem");
+static eng::Registration<HealthSystem> regHealthSystem("HealthSystem");
 
 } // namespace Fistline

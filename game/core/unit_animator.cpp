@@ -25,7 +25,7 @@ namespace {
 constexpr float kPushRate = 8;
 constexpr float kHalfPi = std::numbers::pi_v<float> / 2;
 
-void debugTrace(std::string text) { eng::Trace::log(eng::TraceLevel::Debug, std::move(text)); }
+using eng::debugTrace;
 
 // What draws the model, rig bones included.
 void collectRenderers(eng::SceneObject& model, std::vector<eng::Ref<eng::Component>>& out) {

@@ -18,6 +18,6 @@ void UnitState::reflect(eng::Reflect<UnitState>& r) {
     r.field("currentState", &UnitState::currentState).method("SetState", &UnitState::SetState);
 }
 
-static eng::Registration<UnitState> reg("UnitState");
+static eng::Registration<UnitState> regUnitState("UnitState");
 
 } // namespace Fistline

@@ -12,7 +12,7 @@ namespace Fistline {
 
 namespace {
 
-void debugTrace(std::string text) { eng::Trace::log(eng::TraceLevel::Debug, std::move(text)); }
+using eng::debugTrace;
 
 } // namespace
 
@@ -114,6 +114,6 @@ void BossWaveSystem::reflect(eng::Reflect<BossWaveSystem>& r) {
         .method("DestroyAllEnemies", &BossWaveSystem::DestroyAllEnemies);
 }
 
-static eng::Registration<BossWaveSystem> reg("BossWaveSystem");
+static eng::Registration<BossWaveSystem> regBossWaveSystem("BossWaveSystem");
 
 } // namespace Fistline

@@ -52,6 +52,6 @@ void BreakableObject::reflect(eng::Reflect<BreakableObject>& r) {
         .field("destroyOnHit", &BreakableObject::destroyOnHit);
 }
 
-static eng::Registration<BreakableObject> reg("BreakableObject");
+static eng::Registration<BreakableObject> regBreakableObject("BreakableObject");
 
 } // namespace Fistline

@@ -25,7 +25,7 @@ eng::Event<eng::SceneObject*>& EnemyActions::OnUnitDestroy(eng::World& world) {
 
 namespace {
 
-void debugTrace(std::string text) { eng::Trace::log(eng::TraceLevel::Debug, std::move(text)); }
+using eng::debugTrace;
 
 // A zero vector stays zero instead of turning into NaN.
 eng::Vec3 normalised(eng::Vec3 v) {
@@ -458,6 +458,6 @@ void EnemyActions::reflect(eng::Reflect<EnemyActions>& r) {
         .method("OnStart", &EnemyActions::OnStart);
 }
 
-static eng::Registration<EnemyActions> reg("EnemyActions");
+static eng::Registration<EnemyActions> regEnemyActions("EnemyActions");
 
 } // namespace Fistline

@@ -137,6 +137,6 @@ void EnemyAI::reflect(eng::Reflect<EnemyAI>& r) {
         .method("AI", &EnemyAI::AI);
 }
 
-static eng::Registration<EnemyAI> reg("EnemyAI");
+static eng::Registration<EnemyAI> regEnemyAI("EnemyAI");
 
 } // namespace Fistline

@@ -235,7 +235,7 @@ void AreaColliderTrigger::reflect(eng::Reflect<AreaColliderTrigger>& r) {
     r.field("EnemyWaveSystem", &AreaColliderTrigger::EnemyWaveSystem);
 }
 
-static eng::Registration<EnemyWaveSystem> reg("EnemyWaveSystem");
+static eng::Registration<EnemyWaveSystem> regEnemyWaveSystem("EnemyWaveSystem");
 static eng::Registration<AreaColliderTrigger> regTrigger("AreaColliderTrigger");
 
 } // namespace Fistline

@@ -76,6 +76,6 @@ void KillBox::reflect(eng::Reflect<KillBox>& r) {
         .field("RestartOnEnemyKill", &KillBox::RestartOnEnemyKill);
 }
 
-static eng::Registration<KillBox> reg("KillBox");
+static eng::Registration<KillBox> regKillBox("KillBox");
 
 } // namespace Fistline

@@ -82,7 +82,7 @@ static eng::Registration<ProjectileSpawnPos> spawnPosReg("ProjectileSpawnPos");
 
 namespace {
 
-void debugTrace(std::string text) { eng::Trace::log(eng::TraceLevel::Debug, std::move(text)); }
+using eng::debugTrace;
 
 // The template at a resource path, or null (the loader traces why).
 std::shared_ptr<eng::Template> loadTemplate(eng::World& w, const std::string& path) {

@@ -32,6 +32,6 @@ void SpawnItemOnDestroy::reflect(eng::Reflect<SpawnItemOnDestroy>& r) {
         .method(DeathMessage, &SpawnItemOnDestroy::Death);
 }
 
-static eng::Registration<SpawnItemOnDestroy> reg("SpawnItemOnDestroy");
+static eng::Registration<SpawnItemOnDestroy> regSpawnItemOnDestroy("SpawnItemOnDestroy");
 
 } // namespace Fistline

@@ -54,6 +54,6 @@ void StageBounds::reflect(eng::Reflect<StageBounds>& r) {
     r.base<KillBox>().field("Margin", &StageBounds::Margin);
 }
 
-static eng::Registration<StageBounds> reg("StageBounds");
+static eng::Registration<StageBounds> regStageBounds("StageBounds");
 
 } // namespace Fistline

@@ -122,6 +122,6 @@ void InputManager::reflect(eng::Reflect<InputManager>& r) {
         .method("OnDefendButtonPress", &InputManager::DefendButtonByNumber);
 }
 
-static eng::Registration<InputManager> reg("InputManager");
+static eng::Registration<InputManager> regInputManager("InputManager");
 
 } // namespace Fistline

@@ -26,6 +26,6 @@ void UIButton::reflect(eng::Reflect<UIButton>& r) {
         .field("updateEveryFrame", &UIButton::updateEveryFrame);
 }
 
-static eng::Registration<UIButton> reg("UIButton");
+static eng::Registration<UIButton> regUIButton("UIButton");
 
 } // namespace Fistline

@@ -85,6 +85,6 @@ void UIJoystick::reflect(eng::Reflect<UIJoystick>& r) {
         .field("autoReturnSpeed", &UIJoystick::autoReturnSpeed);
 }
 
-static eng::Registration<UIJoystick> reg("UIJoystick");
+static eng::Registration<UIJoystick> regUIJoystick("UIJoystick");
 
 } // namespace Fistline

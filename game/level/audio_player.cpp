@@ -174,7 +174,7 @@ void AudioPlayer::reflect(eng::Reflect<AudioPlayer>& r) {
         .method("playBossMusic", &AudioPlayer::playBossMusic);
 }
 
-static eng::Registration<AudioPlayer> reg("AudioPlayer");
+static eng::Registration<AudioPlayer> regAudioPlayer("AudioPlayer");
 
 namespace {
 AudioPlayer* playerFor(eng::World& world, const std::string& sfxName) {

@@ -38,6 +38,6 @@ void CamShake::reflect(eng::Reflect<CamShake>& r) {
         .method("Shake", &CamShake::Shake);
 }
 
-static eng::Registration<CamShake> reg("CamShake");
+static eng::Registration<CamShake> regCamShake("CamShake");
 
 } // namespace Fistline

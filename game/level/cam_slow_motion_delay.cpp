@@ -32,6 +32,6 @@ void CamSlowMotionDelay::reflect(eng::Reflect<CamSlowMotionDelay>& r) {
         .method("StartSlowMotionDelay", &CamSlowMotionDelay::StartSlowMotionDelay);
 }
 
-static eng::Registration<CamSlowMotionDelay> reg("CamSlowMotionDelay");
+static eng::Registration<CamSlowMotionDelay> regCamSlowMotionDelay("CamSlowMotionDelay");
 
 } // namespace Fistline

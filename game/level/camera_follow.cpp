@@ -64,6 +64,6 @@ void CameraFollow::reflect(eng::Reflect<CameraFollow>& r) {
         .method("SetPlayerAsTarget", &CameraFollow::SetPlayerAsTarget);
 }
 
-static eng::Registration<CameraFollow> reg("CameraFollow");
+static eng::Registration<CameraFollow> regCameraFollow("CameraFollow");
 
 } // namespace Fistline

@@ -39,6 +39,6 @@ void FlickerEffect::reflect(eng::Reflect<FlickerEffect>& r) {
         .field("GFX", &FlickerEffect::GFX);
 }
 
-static eng::Registration<FlickerEffect> reg("FlickerEffect");
+static eng::Registration<FlickerEffect> regFlickerEffect("FlickerEffect");
 
 } // namespace Fistline

@@ -69,6 +69,6 @@ void LevelInit::reflect(eng::Reflect<LevelInit>& r) {
         .method("ShowMenuAtStart", &LevelInit::ShowMenuAtStart);
 }
 
-static eng::Registration<LevelInit> reg("LevelInit");
+static eng::Registration<LevelInit> regLevelInit("LevelInit");
 
 } // namespace Fistline

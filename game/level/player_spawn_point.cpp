@@ -111,6 +111,6 @@ void PlayerSpawnPoint::reflect(eng::Reflect<PlayerSpawnPoint>& r) {
         .field("spawnPostion", &PlayerSpawnPoint::spawnPostion);
 }
 
-static eng::Registration<PlayerSpawnPoint> reg("PlayerSpawnPoint");
+static eng::Registration<PlayerSpawnPoint> regPlayerSpawnPoint("PlayerSpawnPoint");
 
 } // namespace Fistline

@@ -35,6 +35,6 @@ void SpawnerDestroyer::reflect(eng::Reflect<SpawnerDestroyer>& r) {
         .field("spawnObject", &SpawnerDestroyer::spawnObject);
 }
 
-static eng::Registration<SpawnerDestroyer> reg("SpawnerDestroyer");
+static eng::Registration<SpawnerDestroyer> regSpawnerDestroyer("SpawnerDestroyer");
 
 } // namespace Fistline

@@ -259,6 +259,6 @@ void PlayerCombat::reflect(eng::Reflect<PlayerCombat>& r) {
         .method("KnockDown", &PlayerCombat::KnockDown);
 }
 
-static eng::Registration<PlayerCombat> reg("PlayerCombat");
+static eng::Registration<PlayerCombat> regPlayerCombat("PlayerCombat");
 
 } // namespace Fistline

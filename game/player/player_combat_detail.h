@@ -8,7 +8,7 @@
 
 namespace Fistline::player_combat_detail {
 
-inline void debugTrace(std::string text) { eng::Trace::log(eng::TraceLevel::Debug, std::move(text)); }
+using eng::debugTrace;
 
 inline const char* actionName(INPUTACTION a) {
     for (auto& [value, name] : eng::EnumNames<INPUTACTION>::values)

@@ -330,6 +330,6 @@ void PlayerMovement::reflect(eng::Reflect<PlayerMovement>& r) {
         .method("SetDirection", &PlayerMovement::SetDirection);
 }
 
-static eng::Registration<PlayerMovement> reg("PlayerMovement");
+static eng::Registration<PlayerMovement> regPlayerMovement("PlayerMovement");
 
 } // namespace Fistline

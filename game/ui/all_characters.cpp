@@ -33,7 +33,7 @@ void CharacterIndexing::reflect(eng::Reflect<CharacterIndexing>& r) {
     r.field("myIndex", &CharacterIndexing::myIndex);
 }
 
-static eng::Registration<AllCharacters> reg("AllCharacters");
+static eng::Registration<AllCharacters> regAllCharacters("AllCharacters");
 static eng::Registration<CharacterIndexing> regIndex("CharacterIndexing");
 
 } // namespace Fistline

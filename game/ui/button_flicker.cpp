@@ -34,6 +34,6 @@ void ButtonFlicker::reflect(eng::Reflect<ButtonFlicker>& r) {
         .method("StartButtonFlicker", &ButtonFlicker::StartButtonFlicker);
 }
 
-static eng::Registration<ButtonFlicker> reg("ButtonFlicker");
+static eng::Registration<ButtonFlicker> regButtonFlicker("ButtonFlicker");
 
 } // namespace Fistline

@@ -240,6 +240,6 @@ void CharSelection::reflect(eng::Reflect<CharSelection>& r) {
         .method("OnWatchVideo", &CharSelection::OnWatchVideo);
 }
 
-static eng::Registration<CharSelection> reg("CharSelection");
+static eng::Registration<CharSelection> regCharSelection("CharSelection");
 
 } // namespace Fistline

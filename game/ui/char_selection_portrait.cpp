@@ -61,6 +61,6 @@ void UICharSelectionPortrait::reflect(eng::Reflect<UICharSelectionPortrait>& r) 
         .method("ResetAllButtons", &UICharSelectionPortrait::ResetAllButtons);
 }
 
-static eng::Registration<UICharSelectionPortrait> reg("UICharSelectionPortrait");
+static eng::Registration<UICharSelectionPortrait> regUICharSelectionPortrait("UICharSelectionPortrait");
 
 } // namespace Fistline

@@ -40,6 +40,6 @@ eng::Routine FPSCounter::Measure() {
 
 void FPSCounter::reflect(eng::Reflect<FPSCounter>& r) { r.field("frequency", &FPSCounter::frequency); }
 
-static eng::Registration<FPSCounter> reg("FPSCounter");
+static eng::Registration<FPSCounter> regFPSCounter("FPSCounter");
 
 } // namespace Fistline

@@ -162,6 +162,6 @@ void GameOverScrn::reflect(eng::Reflect<GameOverScrn>& r) {
         .method("RestartScene", &GameOverScrn::RestartScene);
 }
 
-static eng::Registration<GameOverScrn> reg("GameOverScrn");
+static eng::Registration<GameOverScrn> regGameOverScrn("GameOverScrn");
 
 } // namespace Fistline

@@ -54,6 +54,6 @@ void HandPointer::reflect(eng::Reflect<HandPointer>& r) {
         .method("DeActivateHandPointer", &HandPointer::DeActivateHandPointer);
 }
 
-static eng::Registration<HandPointer> reg("HandPointer");
+static eng::Registration<HandPointer> regHandPointer("HandPointer");
 
 } // namespace Fistline

@@ -55,6 +55,6 @@ void HealthBar::reflect(eng::Reflect<HealthBar>& r) {
         .method("HideOnDestroy", &HealthBar::HideOnDestroy);
 }
 
-static eng::Registration<HealthBar> reg("HealthBar");
+static eng::Registration<HealthBar> regHealthBar("HealthBar");
 
 } // namespace Fistline

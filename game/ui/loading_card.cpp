@@ -52,6 +52,6 @@ void LoadingCard::reflect(eng::Reflect<LoadingCard>& r) {
     r.field("cover", &LoadingCard::cover).field("barFill", &LoadingCard::barFill);
 }
 
-static eng::Registration<LoadingCard> reg("LoadingCard");
+static eng::Registration<LoadingCard> regLoadingCard("LoadingCard");
 
 } // namespace Fistline

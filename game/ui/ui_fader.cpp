@@ -35,6 +35,6 @@ eng::Routine UIFader::FadeCoroutine(float from, float to, float duration, float 
 
 void UIFader::reflect(eng::Reflect<UIFader>& r) { r.field("img", &UIFader::img); }
 
-static eng::Registration<UIFader> reg("UIFader");
+static eng::Registration<UIFader> regUIFader("UIFader");
 
 } // namespace Fistline

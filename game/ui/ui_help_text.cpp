@@ -42,6 +42,6 @@ void UIHelpText::reflect(eng::Reflect<UIHelpText>& r) {
         .field("DestroyOnFinish", &UIHelpText::DestroyOnFinish);
 }
 
-static eng::Registration<UIHelpText> reg("UIHelpText");
+static eng::Registration<UIHelpText> regUIHelpText("UIHelpText");
 
 } // namespace Fistline

@@ -379,7 +379,7 @@ void UIManager::reflect(eng::Reflect<UIManager>& r) {
         .method("OnBackCharacterSelection", &UIManager::OnBackCharacterSelection);
 }
 
-static eng::Registration<UIManager> reg("UIManager");
+static eng::Registration<UIManager> regUIManager("UIManager");
 static eng::Registration<OnRateUsPanelShown> regRate("OnRateUsPanelShown");
 
 } // namespace Fistline

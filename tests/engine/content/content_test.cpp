@@ -45,7 +45,7 @@ struct ContentProbe : eng::Component {
             .field("shared", &ContentProbe::shared);
     }
 };
-eng::Registration<ContentProbe> reg("ContentProbe");
+eng::Registration<ContentProbe> regContentProbe("ContentProbe");
 
 } // namespace
 

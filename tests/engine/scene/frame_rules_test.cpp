@@ -77,7 +77,7 @@ struct Step : eng::Component {
             .method("KillOther", &Step::KillOther);
     }
 };
-eng::Registration<Step> reg("FrameRulesStep");
+eng::Registration<Step> regStep("FrameRulesStep");
 
 class FrameRules : public fltest::WorldTest {
 protected:

@@ -70,7 +70,7 @@ struct Actor : eng::Component {
             .method(kTakeString, &Actor::TakeString);
     }
 };
-eng::Registration<Actor> reg("FrameActor");
+eng::Registration<Actor> regActor("FrameActor");
 
 class Frame : public fltest::WorldTest {
 protected:

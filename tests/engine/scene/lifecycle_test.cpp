@@ -29,7 +29,7 @@ struct Probe : eng::Component {
     void onDestroy() override { gLog.push_back(tagName + ".destroy"); }
     static void reflect(eng::Reflect<Probe>& r) { r.field("tagName", &Probe::tagName); }
 };
-eng::Registration<Probe> reg("LifeProbe");
+eng::Registration<Probe> regProbe("LifeProbe");
 
 Probe* addProbe(eng::SceneObject* o, std::string name) {
     auto p = std::make_unique<Probe>();

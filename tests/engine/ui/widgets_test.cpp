@@ -120,7 +120,7 @@ TEST_F(Widgets, ButtonDestroyedByItsOwnCallStops) {
         void Go() { world()->destroyImmediate(&object()); }
         static void reflect(eng::Reflect<Destroyer>& r) { r.method("Go", &Destroyer::Go); }
     };
-    static eng::Registration<Destroyer> reg("UiTestDestroyer");
+    static eng::Registration<Destroyer> regDestroyer("UiTestDestroyer");
     auto* o = w().createObject("SelfDestruct", canvasObject);
     o->addComponent<Destroyer>();
     auto* b = o->addComponent<eng::Button>();

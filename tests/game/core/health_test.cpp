@@ -21,7 +21,7 @@ struct DeathCounter : eng::Component {
     void Death() { ++deaths; }
     static void reflect(eng::Reflect<DeathCounter>& r) { r.method("Death", &DeathCounter::Death); }
 };
-eng::Registration<DeathCounter> reg("DeathCounter");
+eng::Registration<DeathCounter> regDeathCounter("DeathCounter");
 
 struct Change {
     float percentage;

@@ -23,7 +23,7 @@ struct AttackListProbe : eng::Component {
             .field("kind", &AttackListProbe::kind);
     }
 };
-eng::Registration<AttackListProbe> reg("AttackListProbe");
+eng::Registration<AttackListProbe> regAttackListProbe("AttackListProbe");
 
 using UnitVocabulary = fltest::WorldTest;
 

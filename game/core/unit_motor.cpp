@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Fistline {
 
@@ -81,27 +82,59 @@ std::optional<float> UnitMotor::pastViewSides(eng::Vec3 offset) const {
     return past;
 }
 
-std::optional<eng::Vec3> UnitMotor::slideOffUnit(eng::LayerMask units) const {
+std::optional<eng::Vec3> UnitMotor::slideOffUnit(eng::LayerMask units, eng::LayerMask walls) const {
     eng::World* w = world();
     eng::CapsuleCollider* own = capsule_.get();
     if (!w || !own) return std::nullopt;
+    auto& physics = eng::PhysicsWorld::of(*w);
     const eng::Vec3 pos = position();
     const float r = radius();
     // A ball at the feet; what it finds counts only when its top is below the unit's waist, so a
-    // unit standing beside this one on the floor is not "underfoot".
-    for (eng::Collider* c :
-         eng::PhysicsWorld::of(*w).overlapSphere(pos + eng::Vec3(0, r - 0.1f, 0), r * 0.8f, units.bits)) {
+    // unit standing beside this one on the floor is not "underfoot". It may stand on two heads.
+    std::vector<const eng::Collider*> underfoot;
+    eng::Vec3 centres(0);
+    for (eng::Collider* c : physics.overlapSphere(pos + eng::Vec3(0, r - 0.1f, 0), r * 0.8f, units.bits)) {
         if (c == own) continue;
         eng::Bounds b = c->bounds();
         if (b.center.y + b.extents.y > pos.y + r) continue;
-        eng::Vec3 away = pos - b.center;
-        away.y = 0;
-        float len = glm::length(away);
-        // Dead centre: off toward +x, the same way every time.
-        away = len > 1e-3f ? away / len : eng::Vec3(1, 0, 0);
-        return eng::Vec3(away.x * kSlideOffSpeed, fallingVelocity(), away.z * kSlideOffSpeed);
+        underfoot.push_back(c);
+        centres += b.center;
     }
-    return std::nullopt;
+    if (underfoot.empty()) return std::nullopt;
+    eng::Vec3 away = pos - centres / static_cast<float>(underfoot.size());
+    away.y = 0;
+    float len = glm::length(away);
+    // Dead centre: off toward +x, the same way every time.
+    away = len > 1e-3f ? away / len : eng::Vec3(1, 0, 0);
+    // Away from the centre first; when a wall or another unit shuts that way (wedged at the
+    // street's edge), along the edge either way, then back over the head.
+    const eng::Vec3 side(-away.z, 0, away.x);
+    eng::Vec3 way = away;
+    for (eng::Vec3 d : {away, side, -side, -away}) {
+        if (!wayShut(d, underfoot, units | walls)) {
+            way = d;
+            break;
+        }
+    }
+    return eng::Vec3(way.x * kSlideOffSpeed, fallingVelocity(), way.z * kSlideOffSpeed);
+}
+
+bool UnitMotor::wayShut(eng::Vec3 dir, const std::vector<const eng::Collider*>& underfoot,
+                        eng::LayerMask mask) const {
+    eng::CapsuleCollider* own = capsule_.get();
+    eng::World* w = world();
+    if (!own || !w) return false;
+    // The body moved one radius that way, down to a little below its feet: a head beside the
+    // one it stands on shuts the way as much as a wall does.
+    const float r = radius();
+    eng::Bounds b = own->bounds();
+    const eng::Vec3 shift = dir * r;
+    const eng::Vec3 top = b.center + eng::Vec3(0, std::max(b.extents.y - r, 0.f), 0) + shift;
+    const eng::Vec3 bottom = position() + eng::Vec3(0, r - 0.15f, 0) + shift;
+    for (eng::Collider* c :
+         eng::PhysicsWorld::of(*w).overlapCapsule(top, bottom, r - kGroundSideInset, mask.bits))
+        if (c != own && std::find(underfoot.begin(), underfoot.end(), c) == underfoot.end()) return true;
+    return false;
 }
 
 float UnitMotor::fallingVelocity() const {

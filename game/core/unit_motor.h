@@ -27,11 +27,13 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace eng {
 class SceneObject;
 class Rigidbody;
 class CapsuleCollider;
+class Collider;
 class World;
 } // namespace eng
 
@@ -77,8 +79,9 @@ public:
     // A unit that lands on another's head is held there by the capsules' round tops and by the
     // walking code's own zero sideways speed; the ground check (environment only) never sees it.
     // The velocity that slides it off, away from the unit under its feet (a body on `units`, not
-    // its own) at kSlideOffSpeed, still falling; none when nothing on `units` is underfoot.
-    std::optional<eng::Vec3> slideOffUnit(eng::LayerMask units) const;
+    // its own) at kSlideOffSpeed, still falling; none when nothing on `units` is underfoot. When
+    // `walls` or another unit shut that way, along the edge of the head or back over it instead.
+    std::optional<eng::Vec3> slideOffUnit(eng::LayerMask units, eng::LayerMask walls) const;
     static constexpr float kSlideOffSpeed = 2.5f;
 
     // ---- velocities ----
@@ -152,6 +155,10 @@ public:
 
 private:
     eng::World* world() const;
+    // Whether anything on mask but the unit itself and the units it stands on lies where a step of
+    // one radius along dir would take its body.
+    bool wayShut(eng::Vec3 dir, const std::vector<const eng::Collider*>& underfoot,
+                 eng::LayerMask mask) const;
 
     eng::Ref<eng::SceneObject> root_;
     eng::Ref<eng::Rigidbody> body_;

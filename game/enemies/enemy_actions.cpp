@@ -155,7 +155,7 @@ void EnemyActions::Move(eng::Vec3 vector, float speed) {
     // one that has come down on a unit's head slides off it.
     if (!IsGrounded()) {
         eng::LayerMask units = eng::LayerMask::named(eng::Layers::of(*world()), {"Player", "Enemy"});
-        if (auto slide = motor.slideOffUnit(units)) {
+        if (auto slide = motor.slideOffUnit(units, CollisionLayer)) {
             motor.SetVelocity(*slide);
             return;
         }
@@ -207,7 +207,7 @@ void EnemyActions::WalkTo(float proximityRange, float movementMargin) {
     eng::Rigidbody* body = rb.get();
     auto speedSquared = [&] { return body ? glm::dot(body->velocity(), body->velocity()) : 0.f; };
     if (distance >= proximityRange) {
-        if (stepAllowed({d.x, 0, d.z}, walkSpeed)) {
+        if (stepAllowed({d.x, 0, d.z}, walkSpeed, true)) {
             setFloat("MovementSpeed", speedSquared());
             return;
         }
@@ -215,7 +215,7 @@ void EnemyActions::WalkTo(float proximityRange, float movementMargin) {
         // Backing off along x alone never lines an engaging enemy up in depth: it would keep its
         // distance beside the fighter, and against a wall stand there for ever.
         const bool lineUp = enemyTactic == ENEMYTACTIC::ENGAGE && std::abs(d.z) >= depthReach();
-        if (stepAllowed({-d.x, 0, lineUp ? d.z : 0.f}, walkBackwardSpeed)) {
+        if (stepAllowed({-d.x, 0, lineUp ? d.z : 0.f}, walkBackwardSpeed, false)) {
             setFloat("MovementSpeed", -speedSquared());
             return;
         }
@@ -224,15 +224,45 @@ void EnemyActions::WalkTo(float proximityRange, float movementMargin) {
     setFloat("MovementSpeed", 0);
 }
 
-bool EnemyActions::stepAllowed(eng::Vec3 dir, float speed) {
-    const eng::Vec3 tries[] = {dir, {dir.x, 0, 0}, {0, 0, dir.z}};
-    for (const eng::Vec3& v : tries) {
-        if (std::abs(v.x) < 1e-3f && std::abs(v.z) < 1e-3f) continue;
+bool EnemyActions::stepAllowed(eng::Vec3 dir, float speed, bool goRound) {
+    auto tryStep = [&](eng::Vec3 v) {
+        if (std::abs(v.x) < 1e-3f && std::abs(v.z) < 1e-3f) return false;
         moveDirection = v;
-        if (terrainAllows()) {
-            Move(normalised(moveDirection), speed);
-            return true;
+        if (!terrainAllows()) return false;
+        Move(normalised(moveDirection), speed);
+        return true;
+    };
+    if (tryStep(dir)) {
+        // The way is clear: a way round, if one was under way, is over.
+        if (goRound) {
+            detourSide = 0;
+            detourTurned = false;
         }
+        return true;
+    }
+    moveDirection = dir;
+    const bool wallAcross = goRound && IsGrounded() && WallSpotted();
+    if (tryStep({dir.x, 0, 0})) return true;
+    if (!wallAcross) {
+        if (tryStep({0, 0, dir.z})) return true;
+        moveDirection = dir;
+        return false;
+    }
+    // Scenery across the way (a car, a dumpster): step along it in depth until the way ahead
+    // clears, toward the target's depth first. The side taken is kept, or stepping toward the
+    // target's depth would undo it and leave the unit dithering in front of the obstacle.
+    // Shut on the side taken, it turns back once; shut there too (a wall across the whole
+    // street), it stands rather than pace from edge to edge.
+    const bool underWay = detourSide != 0;
+    float first = underWay ? detourSide : dir.z < 0 ? -1.f : 1.f;
+    if (tryStep({0, 0, first})) {
+        detourSide = first;
+        return true;
+    }
+    if (!(underWay && detourTurned) && tryStep({0, 0, -first})) {
+        detourTurned = underWay;
+        detourSide = -first;
+        return true;
     }
     moveDirection = dir;
     return false;

@@ -209,8 +209,12 @@ private:
     bool terrainAllows();
     bool resting() const;
     // Moves along `dir` at `speed` when the terrain allows it, else along its x part alone, else
-    // its z part alone (sliding along a wall or a boundary); false when none is allowed.
-    bool stepAllowed(eng::Vec3 dir, float speed);
+    // its z part alone (sliding along a wall or a boundary); false when none is allowed. With
+    // goRound, a wall across the way is gone round in depth on one side or the other.
+    bool stepAllowed(eng::Vec3 dir, float speed, bool goRound);
+    // The depth direction (-1, +1) of the way round under way; 0 for none.
+    float detourSide = 0;
+    bool detourTurned = false; // it has turned back once on this way round
 };
 
 } // namespace Fistline

@@ -95,6 +95,26 @@ bool PlayerMovement::IsGrounded() {
 
 bool PlayerMovement::WallInFront() { return wallAlong({-inputDirection.x, -inputDirection.y}); }
 
+eng::Vec2 PlayerMovement::freePartOfInput() {
+    const eng::Vec2 in = inputDirection;
+    if (!wallAlong({-in.x, -in.y})) return in;
+    // Pushed partly into a wall: the part along it still walks, the larger part tried first.
+    const eng::Vec2 alongX{in.x, 0}, alongZ{0, in.y};
+    const bool xFirst = std::abs(in.x) >= std::abs(in.y);
+    for (eng::Vec2 part : {xFirst ? alongX : alongZ, xFirst ? alongZ : alongX}) {
+        if (part.x == 0 && part.y == 0) continue;
+        // A full look-ahead along the axis, however small the part.
+        eng::Vec2 probe{part.x > 0   ? 1.f
+                        : part.x < 0 ? -1.f
+                                     : 0.f,
+                        part.y > 0   ? 1.f
+                        : part.y < 0 ? -1.f
+                                     : 0.f};
+        if (!wallAlong(-probe)) return part;
+    }
+    return {0, 0};
+}
+
 bool PlayerMovement::wallAlong(eng::Vec2 worldXZ) {
     float r = motor.radius();
     // Lifted so the sphere's bottom clears the floor by 0.1.
@@ -155,8 +175,9 @@ void PlayerMovement::MoveGrounded() {
         currentDirection = static_cast<DIRECTION>(directionSignFromInput(inputDirection.x));
     const bool inView = PlayerInsideCamViewArea();
     eng::Vec3 walk(0);
-    if (rb && length(inputDirection) > 0 && !WallInFront() && inView)
-        walk = keptInView(motor.walkVelocity(-inputDirection.x * walkSpeed, -inputDirection.y * ZSpeed));
+    const eng::Vec2 free = length(inputDirection) > 0 ? freePartOfInput() : eng::Vec2(0);
+    if (rb && length(free) > 0 && inView)
+        walk = keptInView(motor.walkVelocity(-free.x * walkSpeed, -free.y * ZSpeed));
     if (walk.x != 0 || walk.z != 0) {
         SetVelocity(walk);
         setPlayerState(UNITSTATE::WALK);
@@ -185,14 +206,17 @@ void PlayerMovement::MoveAirborne() {
     // As on the ground, the view is checked ahead of the facing this input turns to.
     DIRECTION target = inputDirection.x != 0 ? static_cast<DIRECTION>(nearest) : currentDirection;
     bool turns = target == DIRECTION::Left || target == DIRECTION::Right;
-    if (!WallInFront() && insideCamViewFacing(turns ? target : currentDirection)) {
+    // Steering keeps what of the input a wall leaves free, as on the ground.
+    const eng::Vec2 free = freePartOfInput();
+    const bool steers = length(inputDirection) == 0 ? !WallInFront() : length(free) > 0;
+    if (steers && insideCamViewFacing(turns ? target : currentDirection)) {
         LookToDir(target);
-        float s = static_cast<float>(std::clamp(nearest, -1, 1));
+        float s = static_cast<float>(std::clamp(roundHalfEven(-free.x), -1, 1));
         float dt = eng::PhysicsWorld::of(*world()).stepDuration();
         float vx0 = rb ? rb->velocity().x : 0.f;
         float vx = std::clamp(vx0 + AirMaxSpeed * s * dt * AirAcceleration, -AirMaxSpeed, AirMaxSpeed);
         if (hasPendingVelocity()) return;
-        float vz = AllowDepthJumping ? -inputDirection.y * ZSpeed : 0.f;
+        float vz = AllowDepthJumping ? -free.y * ZSpeed : 0.f;
         SetVelocity(keptInView(motor.walkVelocity(vx, vz)));
     } else {
         if (hasPendingVelocity()) return;
@@ -257,7 +281,7 @@ eng::Routine PlayerMovement::JumpRoutine() {
     co_await motor.takeOff({0, JumpForce, 0}, [this] { return isGrounded; });
     while (!isGrounded) {
         // On someone's head: slide off it down to the ground rather than stand there mid-jump.
-        if (auto slide = motor.slideOffUnit(unitLayers())) SetVelocity(*slide);
+        if (auto slide = motor.slideOffUnit(unitLayers(), CollisionLayer)) SetVelocity(*slide);
         co_await eng::nextPhysicsStep();
     }
 

@@ -89,6 +89,9 @@ private:
     eng::Vec3 keptInView(eng::Vec3 v) const;
     // How far ahead, in seconds of walking, the body is kept whole on screen.
     static constexpr float kViewLookAhead = 0.1f;
+    // The input with what a wall ahead refuses taken out: all of it, its x or z part alone
+    // (sliding along the wall), or nothing (a corner).
+    eng::Vec2 freePartOfInput();
     // The wall probe toward a world direction in x and z (its length scales the look-ahead).
     bool wallAlong(eng::Vec2 worldXZ);
     // The layers of the bodies a landing may end on: the fighter's and the enemies'.

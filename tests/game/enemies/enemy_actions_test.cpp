@@ -178,14 +178,15 @@ TEST_F(Actions, WallsDropsAndTheGroundStopAWalk) {
     struct Case {
         const char* what;
         eng::Vec3 pos;
-        bool wall, grounded, ignoreCliffs;
-        bool walks;
+        bool wall, narrow, grounded, ignoreCliffs;
+        float vx, vz; // the walk queued
     } cases[] = {
-        {"open floor", {0, 0, 0}, false, true, false, true},
-        {"wall ahead", {0, 0, 0}, true, true, false, false},
-        {"edge of the floor ahead", {29.5f, 0, 0}, false, true, false, false},
-        {"edge, cliffs ignored", {29.5f, 0, 0}, false, true, true, true},
-        {"in the air", {0, 6, 0}, false, false, false, false},
+        {"open floor", {0, 0, 0}, false, false, true, false, 1.95f, 0},
+        {"wall ahead: steps round it in depth", {0, 0, 0}, true, false, true, false, 0, 1.95f},
+        {"wall ahead, the street too narrow to go round", {0, 0, 0}, true, true, true, false, 0, 0},
+        {"edge of the floor ahead", {29.5f, 0, 0}, false, false, true, false, 0, 0},
+        {"edge, cliffs ignored", {29.5f, 0, 0}, false, false, true, true, 1.95f, 0},
+        {"in the air", {0, 6, 0}, false, false, false, false, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,6 +194,10 @@ TEST_F(Actions, WallsDropsAndTheGroundStopAWalk) {
         floor();
         player(c.pos + eng::Vec3(10, 0, 0));
         if (c.wall) box("Wall", c.pos + eng::Vec3(0.75f, 1, 0), {0.4f, 2, 4}, env); // face at 0.55
+        if (c.narrow) {
+            box("Back", c.pos + eng::Vec3(0, 1, -0.7f), {4, 2, 0.4f}, env); // faces 0.5 off
+            box("Front", c.pos + eng::Vec3(0, 1, 0.7f), {4, 2, 0.4f}, env);
+        }
         Enemy e = enemy(c.pos);
         e->enableAI = false;
         e->lookaheadDistance = 0.3f;
@@ -202,8 +207,43 @@ TEST_F(Actions, WallsDropsAndTheGroundStopAWalk) {
         e->GetDistanceToTarget();
         e->WalkTo(1.4f, 0);
         EXPECT_EQ(e->isGrounded, c.grounded);
-        EXPECT_EQ(e->wallspotted, c.wall && c.grounded);
-        EXPECT_EQ(e->pendingVelocity().x, c.walks ? 1.95f : 0.f);
+        EXPECT_EQ(e->pendingVelocity().x, c.vx);
+        EXPECT_EQ(e->pendingVelocity().z, c.vz);
+        if (c.wall) {
+            e->moveDirection = {1, 0, 0};
+            EXPECT_TRUE(e->WallSpotted());
+        }
+    }
+}
+
+TEST_F(Actions, SceneryBetweenItAndTheTargetIsWalkedRound) {
+    // A dumpster square across the way; the street's back wall (face at z = -1) shuts one side
+    // where the dumpster stands against it, so the way round is the other side.
+    struct Case {
+        const char* what;
+        eng::Vec3 from, target;
+        bool backWall;
+    } cases[] = {
+        {"open on both sides", {0, 0, 0}, {5, 0, 0}, false},
+        {"shut toward the target's depth", {0, 0, -0.6f}, {5, 0, -0.65f}, true},
+        {"from the other side", {5, 0, -0.6f}, {0, 0, -0.65f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        floor();
+        player(c.target);
+        box("Dumpster", {2.5f, 0.7f, 0}, {1.2f, 1.4f, 2}, env); // depth -1 .. 1
+        if (c.backWall) box("BackWall", {2.5f, 1.5f, -1.25f}, {20, 3, 0.5f}, env);
+        Enemy e = enemy(c.from);
+        e->lookaheadDistance = 0.3f;
+        bool inReach = false;
+        for (int i = 0; i < 400 && !inReach; ++i) { // 8 s
+            step();
+            inReach = e->range == RANGE::ATTACKRANGE;
+        }
+        EXPECT_TRUE(inReach) << "stands at " << e.root->transform().position().x << ", "
+                             << e.root->transform().position().z << " in " << static_cast<int>(e->enemyState);
     }
 }
 

@@ -134,6 +134,52 @@ TEST_F(Movement, WallProbeLooksWhereTheInputGoesAndIgnoresTheFloor) {
     EXPECT_FALSE(f.move->WallInFront()) << "the floor under the feet never blocks";
 }
 
+TEST_F(Movement, APushPartlyIntoAWallKeepsItsFreePart) {
+    // Walls a hair from the fighter (its capsule reaches 0.3): the side one at -x, the back one
+    // at -z. Input (0.6, 0.8) goes toward -x and -z.
+    struct Case {
+        const char* what;
+        eng::Vec2 input;
+        bool sideWall, backWall;
+        eng::Vec2 ground; // pending x, z on the ground
+        eng::Vec2 air;    // pending x, z in the air (depth jumping on)
+    } cases[] = {
+        {"straight, open", {1, 0}, false, false, {-3, 0}, {-0.18f, 0}},
+        {"straight into the side wall", {1, 0}, true, false, {0, 0}, {0, 0}},
+        {"diagonal, open", {0.6f, 0.8f}, false, false, {-1.8f, -1.2f}, {-0.18f, -1.2f}},
+        {"diagonal into the side wall slides in depth", {0.6f, 0.8f}, true, false, {0, -1.2f}, {0, -1.2f}},
+        {"diagonal into the back wall slides in width", {0.6f, 0.8f}, false, true, {-1.8f, 0}, {-0.18f, 0}},
+        {"diagonal into the corner stops", {0.6f, 0.8f}, true, true, {0, 0}, {0, 0}},
+        {"diagonal away from the side wall", {-0.6f, 0.8f}, true, false, {1.8f, -1.2f}, {0.18f, -1.2f}},
+    };
+    for (const Case& c : cases) {
+        for (bool airborne : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (airborne ? ", airborne" : ", on the ground"));
+            fresh();
+            const eng::Vec3 at{0, airborne ? 20.f : 0.f, 0};
+            if (!airborne) floor();
+            if (c.sideWall) box("Side", at + eng::Vec3(-0.85f, 1, 0), {1, 4, 4}, env); // face at x = -0.35
+            if (c.backWall) box("Back", at + eng::Vec3(0, 1, -0.85f), {4, 4, 1}, env); // face at z = -0.35
+            Fighter f = fighter(at);
+            f.move->AllowDepthJumping = true;
+            if (airborne) f.rb->setUseGravity(false);
+            step(2);
+            if (airborne) {
+                f.move->jumpInProgress = true;
+                f.state->currentState = UNITSTATE::JUMPING;
+            }
+            move(c.input);
+            const eng::Vec2 want = airborne ? c.air : c.ground;
+            ASSERT_TRUE(f.move->hasPendingVelocity());
+            EXPECT_NEAR(f.move->pendingVelocity().x, want.x, 1e-4);
+            EXPECT_NEAR(f.move->pendingVelocity().z, want.y, 1e-4);
+            if (!airborne) {
+                EXPECT_EQ(f.state->currentState, want == eng::Vec2(0) ? UNITSTATE::IDLE : UNITSTATE::WALK);
+            }
+        }
+    }
+}
+
 TEST_F(Movement, CameraViewCheck) {
     floor();
     Fighter f = fighter();
@@ -697,31 +743,44 @@ namespace {
 
 TEST_F(Jump, ALandingOnAHeadSlidesOffOntoTheGround) {
     // Straight down onto the middle of a head, and a little off it, with and without the stick held.
+    // Walls beside the landing shut the way off the head straight away from its centre (toward
+    // -x here): it comes down another way, along the edge or back over the head.
     struct Case {
         const char* what;
         float offsetX;
         eng::Vec2 held;
+        bool wallAway, wallAlong, unitAway;
     } cases[] = {
-        {"dead centre", 0, {0, 0}},
-        {"a little off to the side", 0.1f, {0, 0}},
-        {"dead centre, stick held up", 0, {0, 1}},
+        {"dead centre", 0, {0, 0}, false, false, false},
+        {"a little off to the side", 0.1f, {0, 0}, false, false, false},
+        {"dead centre, stick held up", 0, {0, 1}, false, false, false},
+        {"off to the side against a wall", 0.1f, {0, 0}, true, false, false},
+        {"wedged in a corner", 0.1f, {0, 0}, true, true, false},
+        {"wedged between another unit and the street's edge", 0.1f, {0, 0}, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fresh();
+        if (c.wallAway) box("Wall", {-0.85f, 2, 0}, {1, 4, 6}, env); // face at x = -0.35
+        if (c.wallAlong) box("Edge", {0, 2, 0.85f}, {6, 4, 1}, env); // face at z = 0.35
         Fighter f = grounded();
         UnitRoot other = unitRoot("Enemy", "Enemy", "Enemy", {c.offsetX, 0, 5});
         other.rb->setKinematic(true); // stands its ground whatever lands on it
+        UnitRoot third = unitRoot("Third", "Enemy", "Enemy", {-0.65f, 0, 5});
+        third.rb->setKinematic(true);
         jump();
         run(f, 20, c.held); // near the top of the jump
         ASSERT_GT(f.root->transform().position().y, 1.4f);
         other.root->transform().setPosition({c.offsetX, 0, 0});
+        if (c.unitAway) third.root->transform().setPosition({-0.65f, 0, 0});
         // Lands on the head (1.8 up), and within a second stands on the floor beside it.
         auto frames = run(f, 50 + 15, c.held);
         float lowest = 10;
         for (const auto& fr : frames)
             lowest = std::min(lowest, fr.y);
-        EXPECT_NEAR(lowest, 0, 0.1f) << "on the ground within a second of reaching the head";
+        // A fall from a head may dip into the floor for a step as it lands.
+        EXPECT_LT(lowest, 0.1f) << "on the ground within a second of reaching the head";
+        EXPECT_NEAR(f.root->transform().position().y, 0, 0.05f) << "and standing on it";
         EXPECT_NE(f.state->currentState, UNITSTATE::JUMPING);
         EXPECT_FALSE(f.move->jumpInProgress);
         EXPECT_GT(std::abs(f.root->transform().position().x - c.offsetX) +
